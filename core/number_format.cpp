@@ -1,0 +1,147 @@
+#include "core/number_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace dirov::core {
+
+namespace {
+
+std::string applyLocale(std::string_view plain, const NumberLocale& locale, bool group) {
+    // plain is [-]digits[.digits] or an exponent form
+    std::string out;
+    std::size_t pos = 0;
+    bool negative = false;
+    if (!plain.empty() && plain[0] == '-') {
+        negative = true;
+        pos = 1;
+    }
+    std::size_t intEnd = pos;
+    while (intEnd < plain.size() && plain[intEnd] >= '0' && plain[intEnd] <= '9') ++intEnd;
+    std::string_view intPart = plain.substr(pos, intEnd - pos);
+    if (negative) out += locale.minusSign;
+    if (group && !locale.groupSeparator.empty() && intPart.size() > 3) {
+        std::size_t first = intPart.size() % 3;
+        if (first == 0) first = 3;
+        out.append(intPart.substr(0, first));
+        for (std::size_t i = first; i < intPart.size(); i += 3) {
+            out += locale.groupSeparator;
+            out.append(intPart.substr(i, 3));
+        }
+    } else {
+        out.append(intPart);
+    }
+    for (std::size_t i = intEnd; i < plain.size(); ++i) {
+        char c = plain[i];
+        if (c == '.')
+            out += locale.decimalPoint;
+        else if (c == '-')
+            out += locale.minusSign;
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool allZeroDigits(const std::string& s) {
+    for (char c : s)
+        if (c >= '1' && c <= '9') return false;
+    return true;
+}
+
+}  // namespace
+
+std::string formatFixed(double value, int decimals, const NumberLocale& locale) {
+    if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
+    if (decimals < 0) decimals = 0;
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    std::string plain(buf);
+    if (plain[0] == '-' && allZeroDigits(plain)) plain.erase(0, 1);
+    return applyLocale(plain, locale, true);
+}
+
+std::string formatRoundTrip(double value) {
+    if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
+    if (value == 0) return "0";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    std::string s(buf, res.ptr);
+    // to_chars writes "1e-05"; our files and the free-field reader use "1E-05".
+    for (char& c : s)
+        if (c == 'e') c = 'E';
+    return s;
+}
+
+std::string formatShortest(double value, const NumberLocale& locale) {
+    return applyLocale(formatRoundTrip(value), locale, false);
+}
+
+double parseLenient(std::string_view text, const NumberLocale& locale) {
+    std::string s(text);
+    // Translate the locale's own marks to the plain form first.
+    auto replaceAll = [&s](const std::string& from, const std::string& to) {
+        if (from.empty() || from == to) return;
+        for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+            s.replace(p, from.size(), to);
+    };
+    replaceAll(locale.minusSign, "-");
+    if (locale.decimalPoint != "." && s.find(locale.decimalPoint) != std::string::npos) {
+        if (!locale.groupSeparator.empty()) replaceAll(locale.groupSeparator, "");
+        replaceAll(locale.decimalPoint, ".");
+    } else if (!locale.groupSeparator.empty() && locale.groupSeparator != ".") {
+        replaceAll(locale.groupSeparator, "");
+    }
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    std::size_t start = i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    bool digits = false;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') { ++i; digits = true; }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') { ++i; digits = true; }
+    }
+    if (!digits) return 0.0;
+    std::size_t end = i;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+            while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+            s[i] = 'e';
+            end = j;
+        }
+    }
+    std::string number = s.substr(start, end - start);
+    if (!number.empty() && number[0] == '+') number.erase(0, 1);
+    double value = 0;
+    auto res = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (res.ec == std::errc::result_out_of_range) return number[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    if (res.ec != std::errc()) return 0.0;
+    return value;
+}
+
+bool parseStrict(std::string_view text, double& value) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+    if (b == e) return false;
+    std::string s(text.substr(b, e - b));
+    if (s[0] == '+') s.erase(0, 1);
+    if (s.empty()) return false;
+    for (char& c : s)
+        if (c == 'D' || c == 'd') c = 'E';
+    double v = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return false;
+    if (!std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+}  // namespace dirov::core

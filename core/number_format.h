@@ -1,0 +1,38 @@
+#pragma once
+// The one number formatter: fixed decimals in the user's locale for screen and reports,
+// the shortest round-trip form with "." for our files, and the lenient parse that reads
+// a box or a table cell back (empty or non-numeric text counts as 0).
+#include <string>
+#include <string_view>
+
+namespace dirov::core {
+
+struct NumberLocale {
+    std::string decimalPoint = ".";
+    std::string groupSeparator = ",";  // empty: no grouping
+    std::string minusSign = "-";
+
+    static NumberLocale plain() { return NumberLocale{".", "", "-"}; }
+};
+
+// f(v, d): v with d decimals, grouped in threes, rounded from the exact binary value
+// (as printf does). A negative value that rounds to zero is shown without its sign.
+std::string formatFixed(double value, int decimals, const NumberLocale& locale);
+
+// s(v): the shortest text that reads back as v, no grouping, trailing zeros dropped,
+// with the locale's decimal point and minus sign.
+std::string formatShortest(double value, const NumberLocale& locale);
+
+// The shortest round-trip form with "." and "-", for our text files and JSON.
+std::string formatRoundTrip(double value);
+
+// Reads the leading number of a text the way the program's boxes are read: leading spaces,
+// sign, digits, one decimal point, an exponent; stops at the first other character; empty
+// or non-numeric text gives 0. Understands the locale's own separators when present, so a
+// cell written by formatFixed reads back as the value it shows.
+double parseLenient(std::string_view text, const NumberLocale& locale = NumberLocale{});
+
+// Strict parse of a whole item (files): optional spaces around, nothing else. False if bad.
+bool parseStrict(std::string_view text, double& value);
+
+}  // namespace dirov::core

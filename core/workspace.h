@@ -1,0 +1,184 @@
+#pragma once
+// The one record of the test under analysis. Coordinates are image pixels, origin top left,
+// y downwards. Coefficients are in waves at the input wavelength unless a name says
+// "fringes". Values that the user types into the main window's boxes are held here as the
+// typed text and read as numbers when a command needs them.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/number_format.h"
+#include "core/text_grid.h"
+#include "core/wavefront_grid.h"
+
+namespace dirov::core {
+
+inline constexpr int kMaxFringeIndex = 100;   // fringes 0..100
+inline constexpr int kMaxPointNumber = 400;   // points 1..400 (slot 0 unused)
+inline constexpr int kMaxFitPoints = 32767;   // the fit's point count limit
+inline constexpr int kZernikeSlots = 51;      // ZernikeCoef 0..50
+
+struct Circle {
+    double CenterX = 0;
+    double CenterY = 0;
+    double Radius = 0;  // 0: the circle is not defined
+    bool operator==(const Circle&) const = default;
+};
+
+struct ImagePoint {
+    double x = 0;
+    double y = 0;
+    bool operator==(const ImagePoint&) const = default;
+};
+
+// FringePointX / FringePointY / FringePointCount: fringe f 0..100, point p 1..400.
+// Every access is range-checked; an index from a file never reaches storage unchecked.
+class FringeTables {
+public:
+    FringeTables();
+    double& FringePointX(int f, int p) { return m_x[slot(f, p)]; }
+    double& FringePointY(int f, int p) { return m_y[slot(f, p)]; }
+    double FringePointX(int f, int p) const { return m_x[slot(f, p)]; }
+    double FringePointY(int f, int p) const { return m_y[slot(f, p)]; }
+    int FringePointCount(int f) const { return m_count[fringe(f)]; }
+    void setFringePointCount(int f, int count);
+    void clear();
+    bool operator==(const FringeTables&) const = default;
+
+    int numberOfFringes() const;  // fringes with a non-zero count
+    int totalPoints() const;      // sum of the counts
+
+private:
+    static std::size_t fringe(int f);
+    static std::size_t slot(int f, int p);
+    std::vector<double> m_x, m_y;
+    std::array<int, kMaxFringeIndex + 1> m_count{};
+};
+
+enum class AnalysisMode { Standard, Aspheric };
+enum class ReportUnit { Waves, Nanometers };
+
+// The eight REMOVE boxes, in the order they are shown.
+enum class RemoveGroup { Tilt, Power, LowAstigmatism, LowComa, LowSpherical, HighAstigmatism, HighComa, HighSpherical };
+inline constexpr int kRemoveGroupCount = 8;
+const std::vector<int>& RemoveGroupTerms(RemoveGroup group);
+const std::string& RemoveGroupCaption(RemoveGroup group);
+// True when term t belongs to a ticked group.
+bool IsTermRemoved(const std::array<bool, kRemoveGroupCount>& removed, int t);
+
+// The " Zernike number" list and what each entry means.
+inline const std::array<std::string, 5> kZernikeNumberChoices = {"Auto", "9", "16", "25", "37"};
+// ZernikeTopIndex for a list text: "Auto" gives 24, a number n gives n - 1 (rounded).
+int ZernikeTopIndexFromChoice(const std::string& choice);
+
+struct RgbColor {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const RgbColor&) const = default;
+};
+
+struct Preferences {
+    RgbColor circleColor{255, 255, 0};
+    RgbColor activeFringeColor{0, 200, 255};
+    RgbColor otherFringeColor{255, 255, 255};
+    int crossSize = 3;
+    int pointSpacing = 20;
+    ReportUnit reportUnit = ReportUnit::Waves;
+    bool operator==(const Preferences&) const = default;
+};
+
+// The texts the main window shows for the last analysis. Empty means cleared.
+struct ResultTexts {
+    // "Waves" column: PV, RMS, Strehl, tilt, defocus, astigmatism, coma, spherical.
+    std::array<std::string, 8> waves;
+    // "NanoMeters" column: PV, RMS, tilt, defocus, astigmatism, coma, spherical.
+    std::array<std::string, 7> nanometers;
+    std::string numberOfFringes;
+    std::string totalPoints;
+    std::string rmsFitError;
+    std::array<std::string, 3> zernikeSummary;  // "P-to-V", "RMS", "Strehl Ratio" on the Zernike page
+    std::string bestFitConic;                   // beside "Best Fit Conic Constant"
+    bool operator==(const ResultTexts&) const = default;
+};
+
+struct Workspace {
+    Workspace();
+
+    // Image identity
+    std::string ImagePath;
+    std::string ImageTitle;
+    bool ImageLoaded = false;
+
+    // Circles and the three-point construction of Part "apertures"
+    Circle ApertureCircle;
+    Circle ObstructionCircle;
+    std::vector<ImagePoint> circlePoints;  // clicked rim points of the circle being built
+    std::array<std::string, 3> aperturePointLabels{"Point1", "Point2", "Point3"};
+    std::array<std::string, 3> obstructionPointLabels{"Point1", "Point2", "Point3"};
+
+    FringeTables fringes;
+    int activeFringe = 0;  // index of the active fringe (shown as index + 1)
+
+    // Main-window boxes, as typed
+    std::string inputWavelengthText = "632.8";
+    std::string outputWavelengthText = "632.8";
+    std::string wavesPerFringeText = "0.5";
+    std::string zernikeNumberChoice = "Auto";
+    std::array<bool, kRemoveGroupCount> removeGroups{};
+    AnalysisMode analysisMode = AnalysisMode::Standard;
+    std::string surfaceDiameterText = "0";
+    std::string curvatureRadiusText = "0";
+    std::string targetConicText = "-1";
+
+    // Stored by the analysis
+    float WavesPerFringe = 0.5f;
+    float WavelengthRatio = 1.0f;
+    int ZernikeTopIndex = 0;  // 0: no analysis yet
+    std::array<double, kZernikeSlots> ZernikeCoef{};
+    std::vector<double> IdealConicCoef;  // empty in standard analysis
+    std::optional<float> BestFitConic;
+    bool CoefficientsValid = false;
+
+    // Coefficient tables: MSFlexGrid1 (results, fringes) and MSFlexGrid2 (reference, fringes)
+    TextGrid resultsTable{50, 3};
+    TextGrid referenceTable{51, 2};
+
+    // Result figures of the last CalcAberrations
+    double PeakToValley = 0;
+    double RmsError = 0;
+    double StrehlRatio = 0;
+    std::string TiltMagnitude, DefocusMagnitude, AstigmatismMagnitude, ComaMagnitude, SphericalMagnitude;
+    ResultTexts shown;
+
+    int GridSize = 32;   // intervals per side of the next grid computation ("APPLY" sets 32)
+    WavefrontGrid grid;  // the shared wavefront grid of the last computation
+
+    // Notes: "File Name", "DATE", "OPERATOR", "INSTRUMENT", "OPTIC Description" / "NOTES"
+    std::array<std::string, 5> userData;
+
+    Preferences preferences;
+    bool autoTracingChecked = false;
+    bool autoTracePlacement = false;
+
+    // Panel states set by the reset (the windows mirror them)
+    bool apertureFrameEnabled = true;
+    bool obstructionFrameEnabled = false;
+    bool fringeTracingFrameEnabled = false;
+    bool analysisToolboxEnabled = true;
+    int currentTab = 0;
+    std::uint64_t plotsGeneration = 0;  // bumped when every plot area must be cleared
+
+    NumberLocale locale;  // the user's number format for everything shown
+};
+
+// Resets the marking part of the workspace after a new image is loaded.
+void InitializeCellsandPoints(Workspace& ws);
+
+// Strictly inside the aperture and strictly outside the obstruction.
+bool IsInsideAperture(const Workspace& ws, double x, double y);
+
+// Header rows, term indices, names and "0" values of the two coefficient tables.
+void ResetCoefficientTables(Workspace& ws);
+
+}  // namespace dirov::core

@@ -1,0 +1,142 @@
+#include "core/zernike_fit.h"
+
+#include <cmath>
+
+#include "core/aberrations.h"
+#include "core/best_conic.h"
+#include "core/error.h"
+#include "core/normal_equations.h"
+#include "core/progress.h"
+#include "core/workspace.h"
+#include "core/zernike.h"
+
+namespace dirov::core {
+
+float ReadWavesPerFringe(const Workspace& ws) {
+    return static_cast<float>(std::fabs(parseLenient(ws.wavesPerFringeText, ws.locale)));
+}
+
+float ReadWavelengthRatio(const Workspace& ws) {
+    const double input = parseLenient(ws.inputWavelengthText, ws.locale);
+    const double output = parseLenient(ws.outputWavelengthText, ws.locale);
+    if (output == 0) throw InputError("The \"Output\" wavelength must be a number other than 0.");
+    return static_cast<float>(input / output);
+}
+
+std::vector<FitPoint> CollectFitPoints(const Workspace& ws, float wavesPerFringe) {
+    const Circle& a = ws.ApertureCircle;
+    if (a.Radius == 0) throw InputError("The aperture circle is not defined: mark the aperture first.");
+    const long total = ws.fringes.totalPoints();
+    if (total > kMaxFitPoints)
+        throw InputError("Too many points to fit: " + std::to_string(total) + " (at most 32767).");
+    std::vector<FitPoint> points;
+    points.reserve(static_cast<std::size_t>(total));
+    for (int f = 0; f <= kMaxFringeIndex; ++f) {
+        const float target = static_cast<float>(f) * wavesPerFringe;
+        for (int p = 1; p <= ws.fringes.FringePointCount(f); ++p) {
+            FitPoint fp;
+            fp.fringe = f;
+            fp.point = p;
+            fp.x = (ws.fringes.FringePointX(f, p) - a.CenterX) / a.Radius;
+            fp.y = (ws.fringes.FringePointY(f, p) - a.CenterY) / a.Radius;
+            fp.target = static_cast<double>(target);
+            points.push_back(fp);
+        }
+    }
+    return points;
+}
+
+FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, int top,
+                     float wavesPerFringe, Progress& progress) {
+    (void)progress;
+    if (points.empty()) throw InputError("There are no fringe points to fit: mark points on the fringes first.");
+    if (top < 0 || top >= kNormalSize - 1)
+        throw InputError("The number of Zernike terms must be 1 to 50.");
+    const int n = top + 1;
+
+    // Build G = A^T A and r = A^T b row by row of A, without holding A: each element is still
+    // summed over the points in order k = 1..M. Only the upper triangle is accumulated.
+    NormalEquations eq;
+    double z[kNormalSize];
+    for (const FitPoint& p : points) {
+        ZernikeValues(top, p.x, p.y, z);
+        for (int i = 0; i < n; ++i) {
+            const double zi = z[i];
+            auto& row = eq.NormalMatrix[static_cast<std::size_t>(i + 1)];
+            for (int j = i; j < n; ++j) row[static_cast<std::size_t>(j + 1)] += zi * z[j];
+            eq.NormalRhs[static_cast<std::size_t>(i + 1)] += zi * p.target;
+        }
+    }
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j < i; ++j)
+            eq.NormalMatrix[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+                eq.NormalMatrix[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
+
+    SolveNormalEquations(eq, n);
+
+    FitResult result;
+    result.terms = n;
+    result.pointCount = static_cast<int>(points.size());
+    result.solution.resize(static_cast<std::size_t>(n));
+    result.coef.resize(static_cast<std::size_t>(n));
+    const double wpf = static_cast<double>(wavesPerFringe);
+    for (int j = 0; j < n; ++j) {
+        const double s = eq.NormalRhs[static_cast<std::size_t>(j + 1)];
+        const double ref = parseLenient(ws.referenceTable.cell(j + 1, 1), ws.locale);
+        double c = s - wpf * ref;
+        if (c == 0) c = 1e-8;
+        result.solution[static_cast<std::size_t>(j)] = s;
+        result.coef[static_cast<std::size_t>(j)] = c;
+    }
+
+    double sumSq = 0;
+    for (const FitPoint& p : points) {
+        ZernikeValues(top, p.x, p.y, z);
+        double w = 0;
+        for (int i = 0; i < n; ++i) w += result.coef[static_cast<std::size_t>(i)] * z[i];
+        const double e = p.target - w;
+        sumSq += e * e;
+    }
+    result.rmsFitError = std::sqrt(sumSq / static_cast<double>(points.size()));
+    return result;
+}
+
+void CmdApply(Workspace& ws, Progress& progress) {
+    Workspace next = ws;  // everything is computed here and committed at the end
+    next.WavelengthRatio = ReadWavelengthRatio(next);
+    next.WavesPerFringe = ReadWavesPerFringe(next);
+    if (next.WavesPerFringe == 0)
+        throw InputError("\"Waves/ Fringe\" must be a number other than 0.");
+    next.shown.numberOfFringes = std::to_string(next.fringes.numberOfFringes());
+    next.shown.totalPoints = std::to_string(next.fringes.totalPoints());
+    next.ZernikeTopIndex = ZernikeTopIndexFromChoice(next.zernikeNumberChoice);
+    if (next.ZernikeTopIndex < 0 || next.ZernikeTopIndex > kZernikeTermCount - 1)
+        throw InputError("The \" Zernike number\" must be Auto, 9, 16, 25 or 37.");
+    next.GridSize = 32;
+
+    const std::vector<FitPoint> points = CollectFitPoints(next, next.WavesPerFringe);
+    if (points.empty()) throw InputError("There are no fringe points to fit: mark points on the fringes first.");
+
+    if (next.analysisMode == AnalysisMode::Aspheric)
+        next.IdealConicCoef = MdlBestConic::ComputeIdealConic(next, progress);
+    else
+        next.IdealConicCoef.clear();
+
+    const FitResult fit = FitZernike(next, points, next.ZernikeTopIndex, next.WavesPerFringe, progress);
+    for (int row = 1; row < next.resultsTable.rows(); ++row) next.resultsTable.setCell(row, 1, "");
+    for (int j = 0; j < fit.terms; ++j) {
+        next.ZernikeCoef[static_cast<std::size_t>(j)] = fit.coef[static_cast<std::size_t>(j)];
+        next.resultsTable.setCell(
+            j + 1, 1,
+            formatFixed(fit.solution[static_cast<std::size_t>(j)] / static_cast<double>(next.WavesPerFringe), 6,
+                        next.locale));
+    }
+    next.shown.rmsFitError = formatFixed(fit.rmsFitError, 3, next.locale);
+
+    CalcAberrations(next, progress);
+    if (next.analysisMode == AnalysisMode::Aspheric) MdlBestConic::ShowBestFitConic(next);
+    next.CoefficientsValid = true;
+    ws = std::move(next);
+}
+
+}  // namespace dirov::core

@@ -1,0 +1,44 @@
+#pragma once
+// The least-squares Zernike fit of the fringe points and the "APPLY" command.
+// A point on fringe f lies where the optical path difference is f * WavesPerFringe waves.
+#include <vector>
+
+namespace dirov::core {
+
+class Progress;
+struct Workspace;
+
+struct FitPoint {
+    int fringe = 0;
+    int point = 0;  // 1..count within its fringe
+    double x = 0;   // normalised pupil coordinates (y down the image)
+    double y = 0;
+    double target = 0;  // fringe * WavesPerFringe, in single precision as the fit takes it
+};
+
+// The points in fit order (fringe 0..100, point 1..count), normalised by the aperture.
+std::vector<FitPoint> CollectFitPoints(const Workspace& ws, float wavesPerFringe);
+
+struct FitResult {
+    int terms = 0;                  // n = top + 1
+    std::vector<double> solution;   // s(1..n) as solution[0..n-1], waves at the input wavelength
+    std::vector<double> coef;       // ZernikeCoef(0..n-1): solution less WavesPerFringe * reference
+    double rmsFitError = 0;         // waves at the input wavelength
+    int pointCount = 0;             // M
+};
+
+// Fits terms 0..top to the points and subtracts the reference table. Throws InputError for no
+// points or too many, SingularMatrixError for an exactly singular normal matrix.
+FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, int top,
+                     float wavesPerFringe, Progress& progress);
+
+// The "APPLY" command: reads the boxes, fits, subtracts the reference, runs CalcAberrations.
+// Either completes or throws with the workspace exactly as it was.
+void CmdApply(Workspace& ws, Progress& progress);
+
+// Reads the "Waves/ Fringe" box as the analysis stores it (absolute value, 32-bit float).
+float ReadWavesPerFringe(const Workspace& ws);
+// Input / Output wavelength ratio as a 32-bit float; throws InputError for a zero "Output".
+float ReadWavelengthRatio(const Workspace& ws);
+
+}  // namespace dirov::core
