@@ -1,0 +1,176 @@
+#include "core/zernike_fit.h"
+
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+#include "core/progress.h"
+#include "core/testing/synthetic.h"
+#include "core/workspace.h"
+
+using namespace dirov::core;
+using dirov::testing::PlaceFringePoints;
+
+namespace {
+
+std::array<double, 51> Mirror() {
+    std::array<double, 51> c{};
+    c[0] = 3.0;   // piston keeps every fringe index positive
+    c[1] = 0.8;
+    c[2] = -0.5;
+    c[3] = 1.2;
+    c[4] = 0.3;
+    c[5] = -0.2;
+    c[6] = 0.15;
+    c[8] = 0.25;
+    c[11] = 0.05;
+    c[24] = -0.03;
+    return c;
+}
+
+Workspace FittedMirror(const char* choice = "Auto", const char* wpf = "0.5") {
+    Workspace ws;
+    ws.zernikeNumberChoice = choice;
+    ws.wavesPerFringeText = wpf;
+    PlaceFringePoints(ws, Mirror(), 24, static_cast<float>(parseLenient(wpf)), 48);
+    NullProgress progress;
+    CmdApply(ws, progress);
+    return ws;
+}
+
+}  // namespace
+
+TEST(ZernikeFit, RecoversTheCoefficientsOfASyntheticInterferogram) {
+    Workspace ws = FittedMirror();
+    const auto c = Mirror();
+    EXPECT_EQ(ws.ZernikeTopIndex, 24);
+    for (int t = 0; t <= 24; ++t) EXPECT_NEAR(ws.ZernikeCoef[static_cast<std::size_t>(t)], c[static_cast<std::size_t>(t)] == 0 ? 0 : c[static_cast<std::size_t>(t)], 1e-6) << t;
+    EXPECT_LT(parseLenient(ws.shown.rmsFitError), 1e-3);
+    EXPECT_TRUE(ws.CoefficientsValid);
+    // The table shows fringes (waves / WavesPerFringe) with six decimals.
+    EXPECT_EQ(ws.resultsTable.cell(4, 1), "2.400000");
+    EXPECT_EQ(ws.resultsTable.cell(26, 1), "");
+    EXPECT_EQ(ws.shown.numberOfFringes, std::to_string(ws.fringes.numberOfFringes()));
+}
+
+TEST(ZernikeFit, WavesPerFringeScalesCoefficientsNotTheTable) {
+    Workspace half;
+    half.wavesPerFringeText = "0.5";
+    PlaceFringePoints(half, Mirror(), 24, 0.5f, 40);
+    Workspace one = half;
+    one.wavesPerFringeText = "1";
+    NullProgress progress;
+    CmdApply(half, progress);
+    CmdApply(one, progress);
+    for (int t = 0; t <= 24; ++t) {
+        EXPECT_NEAR(one.ZernikeCoef[static_cast<std::size_t>(t)], 2 * half.ZernikeCoef[static_cast<std::size_t>(t)], 1e-9);
+        EXPECT_EQ(one.resultsTable.cell(t + 1, 1), half.resultsTable.cell(t + 1, 1));
+    }
+}
+
+TEST(ZernikeFit, TermChoicesFitTheRightNumberOfTerms) {
+    EXPECT_EQ(FittedMirror("37").ZernikeTopIndex, 36);
+    Workspace nine = FittedMirror("9");
+    EXPECT_EQ(nine.ZernikeTopIndex, 8);
+    EXPECT_NE(nine.resultsTable.cell(9, 1), "");
+    EXPECT_EQ(nine.resultsTable.cell(10, 1), "");
+}
+
+TEST(ZernikeFit, AllPointsOnFringeZeroGiveTheZeroFloor) {
+    Workspace ws;
+    ws.zernikeNumberChoice = "9";
+    ws.ApertureCircle = {0, 0, 100};
+    int p = 0;
+    for (int i = -4; i <= 4; ++i)
+        for (int j = -4; j <= 4; ++j) {
+            if (i * i + j * j > 16) continue;
+            ++p;
+            ws.fringes.setFringePointCount(0, p);
+            ws.fringes.FringePointX(0, p) = 20 * i + 3 * j;
+            ws.fringes.FringePointY(0, p) = 20 * j - i;
+        }
+    NullProgress progress;
+    CmdApply(ws, progress);
+    for (int t = 0; t <= 8; ++t) {
+        EXPECT_EQ(ws.ZernikeCoef[static_cast<std::size_t>(t)], 1e-8);
+        EXPECT_EQ(ws.resultsTable.cell(t + 1, 1), "0.000000");
+    }
+}
+
+TEST(ZernikeFit, ReferenceIsSubtractedAndCountsInTheFitError) {
+    Workspace ws;
+    PlaceFringePoints(ws, Mirror(), 24, 0.5f, 40);
+    Workspace withRef = ws;
+    withRef.referenceTable.setCell(4, 1, "2.4");    // power: 1.2 waves = 2.4 fringes, exactly
+    withRef.referenceTable.setCell(2, 1, "0.5");    // tilt x
+    NullProgress progress;
+    CmdApply(ws, progress);
+    CmdApply(withRef, progress);
+    EXPECT_NEAR(withRef.ZernikeCoef[1], ws.ZernikeCoef[1] - 0.25, 1e-12);
+    EXPECT_NEAR(withRef.ZernikeCoef[3], 0, 1e-6);
+    EXPECT_EQ(withRef.resultsTable.cell(2, 1), ws.resultsTable.cell(2, 1));  // table is before subtraction
+    EXPECT_GT(parseLenient(withRef.shown.rmsFitError), 0.1);
+}
+
+TEST(ZernikeFit, ExactMatchWithTheReferenceStoresTheFloor) {
+    // 32 points on fringe 2 at 0.5 waves per fringe, piston only: s = 1 wave exactly, and a
+    // reference of 2 fringes takes it to exactly 0, which is stored as 1E-08.
+    Workspace ws;
+    std::vector<FitPoint> points(32);
+    for (std::size_t k = 0; k < points.size(); ++k)
+        points[k] = FitPoint{2, static_cast<int>(k) + 1, 0.01 * static_cast<double>(k), 0.0, 1.0};
+    ws.referenceTable.setCell(1, 1, "2");
+    NullProgress progress;
+    const FitResult r = FitZernike(ws, points, 0, 0.5f, progress);
+    EXPECT_EQ(r.solution[0], 1.0);
+    EXPECT_EQ(r.coef[0], 1e-8);
+}
+
+TEST(ZernikeFit, FailuresLeaveTheWorkspaceAsItWas) {
+    Workspace good = FittedMirror();
+    const std::string shownPv = good.shown.waves[0];
+    NullProgress progress;
+
+    struct Case { const char* what; void (*spoil)(Workspace&); };
+    const Case cases[] = {
+        {"no points", [](Workspace& w) { w.fringes.clear(); }},
+        {"zero output wavelength", [](Workspace& w) { w.outputWavelengthText = "0"; }},
+        {"non-numeric output wavelength", [](Workspace& w) { w.outputWavelengthText = "abc"; }},
+        {"zero waves per fringe", [](Workspace& w) { w.wavesPerFringeText = "0"; }},
+        {"no aperture", [](Workspace& w) { w.ApertureCircle = Circle{}; }},
+        {"singular: one point at the centre for 25 terms",
+         [](Workspace& w) {
+             w.fringes.clear();
+             w.fringes.setFringePointCount(1, 1);
+             w.fringes.FringePointX(1, 1) = w.ApertureCircle.CenterX;
+             w.fringes.FringePointY(1, 1) = w.ApertureCircle.CenterY;
+         }},
+        {"more points than the fit takes",
+         [](Workspace& w) {
+             for (int f = 0; f <= kMaxFringeIndex; ++f) w.fringes.setFringePointCount(f, 400);
+         }},
+    };
+    for (const Case& c : cases) {
+        Workspace ws = good;
+        ws.CoefficientsValid = false;
+        c.spoil(ws);
+        const Workspace before = ws;
+        EXPECT_THROW(CmdApply(ws, progress), dirov::Error) << c.what;
+        EXPECT_EQ(ws.ZernikeCoef, before.ZernikeCoef) << c.what;
+        EXPECT_EQ(ws.resultsTable, before.resultsTable) << c.what;
+        EXPECT_EQ(ws.shown, before.shown) << c.what;
+        EXPECT_EQ(ws.shown.waves[0], shownPv) << c.what;
+        EXPECT_FALSE(ws.CoefficientsValid) << c.what;
+    }
+}
+
+TEST(ZernikeFit, PointsOutsideTheApertureAreStillFitted) {
+    Workspace ws;
+    PlaceFringePoints(ws, Mirror(), 24, 0.5f, 40);
+    NullProgress progress;
+    const auto points = CollectFitPoints(ws, 0.5f);
+    ws.ApertureCircle.Radius *= 0.5;  // circle redrawn smaller: points now lie outside it
+    const auto outside = CollectFitPoints(ws, 0.5f);
+    ASSERT_EQ(points.size(), outside.size());
+    EXPECT_GT(std::abs(outside.back().x), 1.0 * std::abs(points.back().x));
+    EXPECT_NO_THROW(CmdApply(ws, progress));
+}
