@@ -7,6 +7,7 @@
 #include "core/progress.h"
 #include "core/wavefront_grid.h"
 #include "core/workspace.h"
+#include "core/zernike.h"
 #include "core/zernike_fit.h"
 
 namespace {
@@ -40,6 +41,20 @@ void BM_Fit32767Points37Terms(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Fit32767Points37Terms)->Unit(benchmark::kMillisecond);
+
+void BM_ZernikeValuesAt32767Points(benchmark::State& state) {
+    const auto points = RandomPoints(32767);
+    double z[51];
+    for (auto _ : state) {
+        double sum = 0;
+        for (const FitPoint& p : points) {
+            dirov::core::ZernikeValues(36, p.x, p.y, z);
+            sum += z[36];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ZernikeValuesAt32767Points)->Unit(benchmark::kMillisecond);
 
 void BM_WavefrontGrid128(benchmark::State& state) {
     Workspace ws;

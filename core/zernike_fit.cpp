@@ -1,5 +1,6 @@
 #include "core/zernike_fit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/aberrations.h"
@@ -56,21 +57,47 @@ FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, i
 
     // Build G = A^T A and r = A^T b row by row of A, without holding A: each element is still
     // summed over the points in order k = 1..M. Only the upper triangle is accumulated.
-    NormalEquations eq;
-    double z[kNormalSize];
-    for (const FitPoint& p : points) {
-        ZernikeValues(top, p.x, p.y, z);
+    // G = A^T A and r = A^T b without holding A: the term values of a block of points are kept,
+    // and each element of G is summed over the points in order k = 1..M, eight elements at a
+    // time in registers (the upper triangle, rounded out to whole groups of eight).
+    constexpr int kBlock = 128;
+    const int stride = (n + 7) / 8 * 8;
+    std::vector<double> g(static_cast<std::size_t>(n * stride), 0.0);
+    std::vector<double> rhs(static_cast<std::size_t>(n), 0.0);
+    std::vector<double> zb(static_cast<std::size_t>(kBlock * stride), 0.0);
+    std::vector<double> tb(kBlock, 0.0);
+    for (std::size_t start = 0; start < points.size(); start += kBlock) {
+        const int count = static_cast<int>(std::min<std::size_t>(kBlock, points.size() - start));
+        for (int k = 0; k < count; ++k) {
+            const FitPoint& p = points[start + static_cast<std::size_t>(k)];
+            ZernikeValues(top, p.x, p.y, zb.data() + k * stride);
+            tb[static_cast<std::size_t>(k)] = p.target;
+        }
         for (int i = 0; i < n; ++i) {
-            const double zi = z[i];
-            auto& row = eq.NormalMatrix[static_cast<std::size_t>(i + 1)];
-            for (int j = i; j < n; ++j) row[static_cast<std::size_t>(j + 1)] += zi * z[j];
-            eq.NormalRhs[static_cast<std::size_t>(i + 1)] += zi * p.target;
+            double* row = g.data() + i * stride;
+            for (int j = i / 8 * 8; j < n; j += 8) {
+                double a[8];
+                for (int m = 0; m < 8; ++m) a[m] = row[j + m];
+                const double* zk = zb.data();
+                for (int k = 0; k < count; ++k, zk += stride) {
+                    const double zi = zk[i];
+                    for (int m = 0; m < 8; ++m) a[m] += zi * zk[j + m];
+                }
+                for (int m = 0; m < 8; ++m) row[j + m] = a[m];
+            }
+            double r = rhs[static_cast<std::size_t>(i)];
+            const double* zk = zb.data();
+            for (int k = 0; k < count; ++k, zk += stride) r += zk[i] * tb[static_cast<std::size_t>(k)];
+            rhs[static_cast<std::size_t>(i)] = r;
         }
     }
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j < i; ++j)
-            eq.NormalMatrix[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
-                eq.NormalMatrix[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
+    NormalEquations eq;
+    for (int i = 0; i < n; ++i) {
+        eq.NormalRhs[static_cast<std::size_t>(i + 1)] = rhs[static_cast<std::size_t>(i)];
+        for (int j = 0; j < n; ++j)
+            eq.NormalMatrix[static_cast<std::size_t>(i + 1)][static_cast<std::size_t>(j + 1)] =
+                g[static_cast<std::size_t>(i <= j ? i * stride + j : j * stride + i)];
+    }
 
     SolveNormalEquations(eq, n);
 
@@ -90,6 +117,7 @@ FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, i
     }
 
     double sumSq = 0;
+    double z[kNormalSize];
     for (const FitPoint& p : points) {
         ZernikeValues(top, p.x, p.y, z);
         double w = 0;
