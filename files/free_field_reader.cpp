@@ -31,68 +31,72 @@ std::string ReadTextFile(const std::string& path) {
     return text;
 }
 
-FreeFieldReader::FreeFieldReader(const std::string& text, std::string fileName) : m_fileName(std::move(fileName)) {
-    int line = 1;
-    std::size_t i = 0;
+FreeFieldReader::FreeFieldReader(std::string text, std::string fileName)
+    : m_text(std::move(text)), m_fileName(std::move(fileName)) {}
+
+bool FreeFieldReader::peek() const {
+    if (m_peeked) return m_haveItem;
+    m_peeked = true;
+    m_haveItem = false;
+    const std::string& text = m_text;
     const std::size_t n = text.size();
+    std::size_t& i = m_pos;
     auto atLineEnd = [&](std::size_t k) { return text[k] == '\n' || text[k] == '\r'; };
     auto skipLineEnd = [&]() {  // CR LF, LF or a lone CR
         if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
         ++i;
-        ++line;
+        ++m_line;
     };
-    while (i < n) {
-        // One line: items separated by commas. An empty line holds no item.
-        if (atLineEnd(i)) {
-            skipLineEnd();
-            continue;
-        }
-        while (true) {
-            while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
-            Item item;
-            item.line = line;
-            if (i < n && text[i] == '"') {
-                item.quoted = true;
-                ++i;
-                while (true) {
-                    if (i >= n) fail(item.line, "a quoted text has no closing quotation mark");
-                    if (text[i] == '"') {
-                        if (i + 1 < n && text[i + 1] == '"') {
-                            item.text += '"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    if (text[i] == '\n' || (text[i] == '\r' && !(i + 1 < n && text[i + 1] == '\n'))) ++line;
-                    item.text += text[i++];
-                }
-                while (i < n && text[i] != ',' && !atLineEnd(i)) ++i;  // ignored after the mark
-            } else {
-                while (i < n && text[i] != ',' && !atLineEnd(i)) item.text += text[i++];
-            }
-            m_items.push_back(std::move(item));
-            if (i < n && text[i] == ',') {
-                ++i;
-                continue;  // an item follows, possibly empty
-            }
-            break;
-        }
-        if (i < n) skipLineEnd();
+    if (!m_afterComma) {
+        while (i < n && atLineEnd(i)) skipLineEnd();  // an empty line holds no item
+        if (i >= n) return false;
     }
-    m_lastLine = line;
+    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+    Item item;
+    item.line = m_line;
+    if (i < n && text[i] == '"') {
+        item.quoted = true;
+        ++i;
+        while (true) {
+            if (i >= n) fail(item.line, "a quoted text has no closing quotation mark");
+            if (text[i] == '"') {
+                if (i + 1 < n && text[i + 1] == '"') {
+                    item.text += '"';
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            if (text[i] == '\n' || (text[i] == '\r' && !(i + 1 < n && text[i + 1] == '\n'))) ++m_line;
+            item.text += text[i++];
+        }
+        while (i < n && text[i] != ',' && !atLineEnd(i)) ++i;  // ignored after the closing mark
+    } else {
+        const std::size_t b = i;
+        while (i < n && text[i] != ',' && !atLineEnd(i)) ++i;
+        item.text.assign(text, b, i - b);
+    }
+    m_afterComma = i < n && text[i] == ',';
+    if (m_afterComma)
+        ++i;
+    else if (i < n)
+        skipLineEnd();
+    m_item = std::move(item);
+    m_haveItem = true;
+    return true;
 }
 
-int FreeFieldReader::line() const { return atEnd() ? m_lastLine : m_items[m_next].line; }
+int FreeFieldReader::line() const { return peek() ? m_item.line : m_line; }
 
 void FreeFieldReader::fail(int line, const std::string& message) const {
     throw FileError(m_fileName + ", line " + std::to_string(line) + ": " + message);
 }
 
-const FreeFieldReader::Item& FreeFieldReader::take(const std::string& what) {
-    if (atEnd()) fail(m_lastLine, "the file ends where " + what + " was expected");
-    return m_items[m_next++];
+FreeFieldReader::Item FreeFieldReader::take(const std::string& what) {
+    if (!peek()) fail(m_line, "the file ends where " + what + " was expected");
+    m_peeked = false;
+    return std::move(m_item);
 }
 
 namespace {
@@ -104,7 +108,7 @@ std::string shown(const std::string& text) {
 }  // namespace
 
 double FreeFieldReader::readNumber(const std::string& what) {
-    const Item& item = take(what);
+    const Item item = take(what);
     double value = 0;
     if (item.quoted || !core::parseStrict(item.text, value))
         fail(item.line, what + " \"" + shown(item.text) + "\" is not a number");
@@ -124,7 +128,7 @@ int FreeFieldReader::readInteger(const std::string& what, int low, int high) {
 std::string FreeFieldReader::readText(const std::string& what) { return take(what).text; }
 
 std::string FreeFieldReader::readRaw(const std::string& what) {
-    const Item& item = take(what);
+    const Item item = take(what);
     std::size_t e = item.text.size();
     while (e > 0 && (item.text[e - 1] == ' ' || item.text[e - 1] == '\t')) --e;
     return item.text.substr(0, e);

@@ -18,14 +18,13 @@ std::string ReadTextFile(const std::string& path);
 
 class FreeFieldReader {
 public:
-    // fileName is used in messages only.
-    FreeFieldReader(const std::string& text, std::string fileName);
+    // fileName is used in messages only. Items are split as they are read, so trailing
+    // content after the last item a reader wants is never looked at.
+    FreeFieldReader(std::string text, std::string fileName);
 
-    bool atEnd() const { return m_next >= m_items.size(); }
+    bool atEnd() const { return !peek(); }
     // Line of the next item (or of the end of the file).
     int line() const;
-    // The number of items read so far.
-    std::size_t itemsRead() const { return m_next; }
 
     // "what" names the item in the message ("the aperture centre x").
     double readNumber(const std::string& what);
@@ -33,7 +32,7 @@ public:
     int readInteger(const std::string& what, int low, int high);
     // A text: the quoted text without its marks, or the bare item with leading spaces dropped.
     std::string readText(const std::string& what);
-    // The next item as written (quotes removed for a quoted one), for messages and echoes.
+    // The next item as written (quotes removed for a quoted one), trailing spaces dropped.
     std::string readRaw(const std::string& what);
 
     // "name, line N: message"
@@ -45,12 +44,18 @@ private:
         int line = 1;
         bool quoted = false;
     };
-    const Item& take(const std::string& what);
+    // Splits the next item off the text once; false at the end of the file.
+    bool peek() const;
+    Item take(const std::string& what);
 
-    std::vector<Item> m_items;
-    std::size_t m_next = 0;
-    int m_lastLine = 1;
+    std::string m_text;
     std::string m_fileName;
+    mutable std::size_t m_pos = 0;
+    mutable int m_line = 1;
+    mutable bool m_afterComma = false;  // an item follows even at a line end
+    mutable bool m_peeked = false;
+    mutable bool m_haveItem = false;
+    mutable Item m_item;
 };
 
 // Items for writing: a quoted text with inner marks doubled, and records ended by CR LF.

@@ -33,6 +33,13 @@ TEST(FreeFieldReader, QuotedTextsKeepCommasLineBreaksAndDoubledMarks) {
     EXPECT_TRUE(in.atEnd());
 }
 
+TEST(FreeFieldReader, ContentAfterTheLastItemReadIsNeverLookedAt) {
+    FreeFieldReader in("\"a\",1\r\n\"never closed", "notes.txt");
+    EXPECT_EQ(in.readText("1"), "a");
+    EXPECT_EQ(in.readNumber("2"), 1);
+    EXPECT_THROW(in.atEnd(), FileError);
+}
+
 TEST(FreeFieldReader, ErrorsNameTheFileAndLine) {
     struct Case { const char* text; const char* message; };
     const Case cases[] = {
