@@ -13,6 +13,7 @@ namespace dirov::core {
 void Command3_Click(Workspace& ws, Progress& progress) {
     Workspace next = ws;
     next.WavesPerFringe = ReadWavesPerFringe(next);
+    if (next.WavesPerFringe == 0) throw InputError("\"Waves/ Fringe\" must be a number other than 0.");
     const double wpf = static_cast<double>(next.WavesPerFringe);
     const int top = next.ZernikeTopIndex;
     if (top < 0 || top >= kZernikeSlots - 1) throw InputError("The number of Zernike terms must be 1 to 50.");

@@ -55,6 +55,8 @@ void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths,
         average[static_cast<std::size_t>(t)] = sum / static_cast<double>(values.size());
     }
     next.WavesPerFringe = core::ReadWavesPerFringe(next);
+    // A zero would turn every coefficient into 0 and report a perfect wavefront.
+    if (next.WavesPerFringe == 0) throw InputError("\"Waves/ Fringe\" must be a number other than 0.");
     const double wpf = static_cast<double>(next.WavesPerFringe);
     for (int t = 0; t <= n0; ++t) {
         const double ref = core::parseLenient(next.referenceTable.cell(t + 1, 1), next.locale);

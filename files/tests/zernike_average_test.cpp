@@ -63,8 +63,9 @@ TEST(ZernikeAverage, FailuresLeaveTheWorkspaceAsItWas) {
     const std::string b = FileOfTerms(dir, "b.zrk", 16, 1);
     const std::string bad = dir.write("bad.zrk", "0,1\r\n1,2\r\n2,x\r\n");
     const std::string shortFile = dir.write("short.zrk", "0,1\r\n1,2\r\n");
-    struct Case { std::vector<std::string> paths; bool aperture; std::string message; };
+    struct Case { std::vector<std::string> paths; bool aperture; std::string message; const char* wpf = "0.5"; };
     const Case cases[] = {
+        {{a}, true, "\"Waves/ Fringe\" must be a number other than 0.", "0"},
         {{a, b}, true, "Error: not all files have the same number of Zernike coeff.!"},
         {{a}, false, "Error: Missing Aperture!"},
         {{a, bad}, true, "bad.zrk, line 3: the coefficient of term 2 \"x\" is not a number"},
@@ -74,6 +75,7 @@ TEST(ZernikeAverage, FailuresLeaveTheWorkspaceAsItWas) {
     for (const Case& c : cases) {
         core::Workspace ws = ApertureWorkspace();
         if (!c.aperture) ws.ApertureCircle = {};
+        ws.wavesPerFringeText = c.wpf;
         ws.ZernikeTopIndex = 7;
         ws.ZernikeCoef[3] = 0.25;
         core::NullProgress progress;
