@@ -141,6 +141,23 @@ TEST(FringeFile, BadFilesNameFileAndLineAndLeaveTheWorkspaceAlone) {
     }
 }
 
+TEST(FringeFile, EveryTruncationLoadsWholeOrFailsCleanly) {
+    TempFolder dir;
+    const std::string text = FringeFileText(MarkedWorkspace());
+    int loaded = 0;
+    for (std::size_t cut = 0; cut < text.size(); ++cut) {
+        const std::string path = dir.write("cut.frg", text.substr(0, cut));
+        try {
+            const FringeFileData data = ReadFringeFile(path);
+            EXPECT_EQ(data.fringes.totalPoints(), 7) << cut;
+            ++loaded;
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("cut.frg, line ", 0), 0u) << e.what();
+        }
+    }
+    EXPECT_GT(loaded, 0);  // the cuts inside the last lines still read
+}
+
 TEST(FringeFile, MissingAndHugeFilesAreErrors) {
     TempFolder dir;
     EXPECT_THROW(ReadFringeFile(dir.file("none.frg")), FileError);
