@@ -139,6 +139,7 @@ struct Workspace {
     std::vector<double> IdealConicCoef;  // empty in standard analysis
     std::optional<float> BestFitConic;
     bool CoefficientsValid = false;
+    double RmsFitError = 0;  // of the last fit, waves at the input wavelength (shown.rmsFitError is its text)
 
     // Coefficient tables: MSFlexGrid1 (results, fringes) and MSFlexGrid2 (reference, fringes)
     TextGrid resultsTable{50, 3};

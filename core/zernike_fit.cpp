@@ -160,6 +160,7 @@ void CmdApply(Workspace& ws, Progress& progress) {
                         next.locale));
     }
     next.shown.rmsFitError = formatFixed(fit.rmsFitError, 3, next.locale);
+    next.RmsFitError = fit.rmsFitError;
 
     CalcAberrations(next, progress);
     if (next.analysisMode == AnalysisMode::Aspheric) MdlBestConic::ShowBestFitConic(next);

@@ -1,0 +1,144 @@
+#include "files/fringe_file.h"
+
+#include <charconv>
+
+#include "core/error.h"
+#include "files/free_field_reader.h"
+
+namespace dirov::files {
+
+namespace {
+
+std::string floatText(float value) {
+    if (value == 0) return "0";
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    std::string s(buf, res.ptr);
+    for (char& c : s)
+        if (c == 'e') c = 'E';
+    return s;
+}
+
+core::Circle readCircle(FreeFieldReader& in, const std::string& name, double divideX, double divideY) {
+    core::Circle c;
+    c.CenterX = in.readNumber("the " + name + " centre x") / divideX;
+    c.CenterY = in.readNumber("the " + name + " centre y") / divideY;
+    c.Radius = in.readNumber("the " + name + " radius") / divideX;
+    return c;
+}
+
+}  // namespace
+
+std::string BoxText(float value, const core::NumberLocale& locale) {
+    std::string plain = floatText(value);
+    std::string out = value < 0 ? "" : " ";
+    for (char c : plain) {
+        if (c == '.')
+            out += locale.decimalPoint;
+        else if (c == '-')
+            out += locale.minusSign;
+        else
+            out += c;
+    }
+    return out;
+}
+
+FringeFileData ReadFringeFile(const std::string& path, const std::optional<TwipsPerPixel>& twips) {
+    const double divX = twips ? twips->x : 1.0;
+    const double divY = twips ? twips->y : 1.0;
+    if (!(divX > 0) || !(divY > 0)) throw InputError("The twips per pixel factor must be greater than 0.");
+    FreeFieldReader in(ReadTextFile(path), FileNameOf(path));
+    FringeFileData data;
+    data.aperture = readCircle(in, "aperture", divX, divY);
+    data.obstruction = readCircle(in, "obstruction", divX, divY);
+    const int count = in.readInteger("the point count", 0, core::kMaxFitPoints);
+    for (int k = 0; k < count; ++k) {
+        const int line = in.line();
+        const int f = in.readInteger("the fringe index", 0, core::kMaxFringeIndex);
+        const double x = in.readNumber("the point x") / divX;
+        const double y = in.readNumber("the point y") / divY;
+        const int n = data.fringes.FringePointCount(f) + 1;
+        if (n > core::kMaxPointNumber)
+            in.fail(line, "fringe " + std::to_string(f) + " has more than 400 points");
+        data.fringes.setFringePointCount(f, n);
+        data.fringes.FringePointX(f, n) = x;
+        data.fringes.FringePointY(f, n) = y;
+        data.lastFringe = f;
+    }
+    data.inputWavelength = static_cast<float>(in.readNumber("the input wavelength"));
+    data.outputWavelength = static_cast<float>(in.readNumber("the output wavelength"));
+    data.wavesPerFringe = static_cast<float>(in.readNumber("the waves per fringe"));
+    if (!in.atEnd()) {  // a file written before the analysis lines existed ends here
+        AnalysisLines a;
+        a.diameter = static_cast<float>(in.readNumber("the surface diameter"));
+        a.curvature = static_cast<float>(in.readNumber("the curvature radius"));
+        a.targetConic = static_cast<float>(in.readNumber("the target conic constant"));
+        data.analysis = a;
+    }
+    return data;
+}
+
+void ApplyFringeFile(core::Workspace& ws, const FringeFileData& data) {
+    ws.ApertureCircle = data.aperture;
+    ws.ObstructionCircle = data.obstruction;
+    ws.fringes = data.fringes;
+    ws.activeFringe = data.lastFringe;
+    ws.inputWavelengthText = BoxText(data.inputWavelength, ws.locale);
+    ws.outputWavelengthText = BoxText(data.outputWavelength, ws.locale);
+    ws.WavesPerFringe = data.wavesPerFringe;
+    ws.wavesPerFringeText = BoxText(data.wavesPerFringe, ws.locale);
+    if (data.analysis) {
+        const AnalysisLines& a = *data.analysis;
+        ws.analysisMode = a.diameter == 0 ? core::AnalysisMode::Standard : core::AnalysisMode::Aspheric;
+        ws.surfaceDiameterText = BoxText(static_cast<float>(a.diameter), ws.locale);
+        ws.curvatureRadiusText = BoxText(static_cast<float>(a.curvature), ws.locale);
+        ws.targetConicText = BoxText(static_cast<float>(a.targetConic), ws.locale);
+    } else {
+        ws.analysisMode = core::AnalysisMode::Standard;
+    }
+    ws.fringeTracingFrameEnabled = true;
+    ws.obstructionFrameEnabled = true;
+    ws.apertureFrameEnabled = false;
+}
+
+void LoadFringeData(core::Workspace& ws, const std::string& path, const std::optional<TwipsPerPixel>& twips) {
+    if (!ws.ImageLoaded) throw InputError("You must first load an Interferogram image !");
+    const FringeFileData data = ReadFringeFile(path, twips);
+    ApplyFringeFile(ws, data);
+}
+
+std::string FringeFileText(const core::Workspace& ws) {
+    const long total = ws.fringes.totalPoints();
+    if (total > core::kMaxFitPoints)
+        throw FileError("Cannot save " + std::to_string(total) +
+                        " fringe points: a fringe file holds at most 32767. Nothing was written.");
+    using core::formatRoundTrip;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(total) * 24 + 256);
+    auto circle = [&](const core::Circle& c) {
+        out += formatRoundTrip(c.CenterX) + "," + formatRoundTrip(c.CenterY) + "," + formatRoundTrip(c.Radius) + kLineEnd;
+    };
+    circle(ws.ApertureCircle);
+    circle(ws.ObstructionCircle);
+    out += std::to_string(total) + kLineEnd;
+    for (int f = 0; f <= core::kMaxFringeIndex; ++f)
+        for (int p = 1; p <= ws.fringes.FringePointCount(f); ++p)
+            out += std::to_string(f) + "," + formatRoundTrip(ws.fringes.FringePointX(f, p)) + "," +
+                   formatRoundTrip(ws.fringes.FringePointY(f, p)) + kLineEnd;
+    out += formatRoundTrip(core::parseLenient(ws.inputWavelengthText, ws.locale)) + "," +
+           formatRoundTrip(core::parseLenient(ws.outputWavelengthText, ws.locale)) + "," +
+           floatText(ws.WavesPerFringe) + kLineEnd;
+    if (ws.analysisMode == core::AnalysisMode::Aspheric) {
+        for (const std::string* box : {&ws.surfaceDiameterText, &ws.curvatureRadiusText, &ws.targetConicText})
+            out += formatRoundTrip(core::parseLenient(*box, ws.locale)) + kLineEnd;
+    } else {
+        out += std::string("0") + kLineEnd + "0" + kLineEnd + "-1" + kLineEnd;
+    }
+    return out;
+}
+
+void SaveFringeData(const core::Workspace& ws, const std::string& path) {
+    WriteFileAtomically(path, FringeFileText(ws));
+}
+
+}  // namespace dirov::files

@@ -1,0 +1,26 @@
+#pragma once
+// "Average Zernikes": averages the coefficients of several .zrk files term by term and loads
+// the result as the working coefficients, as if it were a fit.
+#include <string>
+#include <vector>
+
+#include "core/workspace.h"
+
+namespace dirov::core {
+class Progress;
+}
+
+namespace dirov::files {
+
+// The term count of one file's values: the first t >= 1 with values t and t - 1 both 0 gives
+// t - 1 (a fit of k terms, k < 50, gives k); none gives 0.
+int InferTermCount(const std::vector<double>& values);
+
+// The averaging "APPLY". InputError "Error: Missing Aperture!" without an aperture and
+// "Error: not all files have the same number of Zernike coeff.!" when the counts differ;
+// FileError for a file that cannot be read. On any failure the workspace is unchanged.
+// Uses the stored WavelengthRatio, like "Update/Subtract  Ref. Zernike". The window finishes a
+// pending reference edit before calling.
+void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths, core::Progress& progress);
+
+}  // namespace dirov::files
