@@ -111,8 +111,8 @@ InterferogramResult UpdateIdealInterferogram(const core::Workspace& ws, const Sy
         const int g = ColourComponent(f.descending ? 255 - v : v);
         return RgbColor{g, g, g};
     });
-    for (int k = 1; k <= r.count; k += 2)
-        AppendContourNodes(r.wavefront, r.FringeLevels[static_cast<std::size_t>(k)], r.skeleton);
+    for (const std::vector<GridNode>& level : ContourNodes(r.wavefront, r.FringeLevels, r.count))
+        r.skeleton.insert(r.skeleton.end(), level.begin(), level.end());
     return r;
 }
 

@@ -1,6 +1,8 @@
 #include "optics/local_wavefront.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <string>
 
 #include "core/error.h"
@@ -11,7 +13,7 @@
 namespace dirov::optics {
 
 namespace {
-constexpr double kMaxFringeLevels = 100000;
+constexpr double kMaxFringeLevels = 10000;
 }
 
 LocalWavefront SampleLocalWavefront(const core::WavefrontTerms& terms, int S, const LocalSampling& sampling,
@@ -83,7 +85,7 @@ int FringeLevelCount(double pv, double w) {
     if (!(w > 0)) throw InputError("\"Waves/ Fringe\" must be greater than 0 to draw fringes.");
     const double n = std::nearbyint(2 * pv / w + 1);
     if (!(n <= kMaxFringeLevels))
-        throw InputError("\"Waves/ Fringe\" is too small for this wavefront: it would need more than 100000 fringe levels.");
+        throw InputError("\"Waves/ Fringe\" is too small for this wavefront: it would need more than 10000 fringe levels.");
     return n < 2 ? 1 : static_cast<int>(n);
 }
 
@@ -94,15 +96,32 @@ std::vector<double> FringeLevels(double peak, int count, double w) {
     return levels;
 }
 
-void AppendContourNodes(const LocalWavefront& w, double level, std::vector<GridNode>& out) {
+std::vector<std::vector<GridNode>> ContourNodes(const LocalWavefront& w, const std::vector<double>& levels, int count) {
+    std::vector<std::vector<GridNode>> contours(static_cast<std::size_t>((count + 1) / 2));
+    const auto first = levels.begin();
+    const auto last = levels.begin() + std::min<std::ptrdiff_t>(count + 1, static_cast<std::ptrdiff_t>(levels.size()));
     for (int p = 0; p < w.S; ++p)
         for (int q = 0; q < w.S; ++q) {
             if (!w.inPupil(p, q)) continue;
+            // Each tested pair spans an interval holding a, so together they span one interval.
             const double a = w.W(p, q);
-            if ((w.inPupil(p, q + 1) && LevelBetween(a, w.W(p, q + 1), level)) ||
-                (w.inPupil(p + 1, q) && LevelBetween(a, w.W(p + 1, q), level)))
-                out.push_back({p, q});
+            double lo = a, hi = a;
+            bool paired = false;
+            for (const auto& [i, j] : {std::pair{p, q + 1}, std::pair{p + 1, q}})
+                if (w.inPupil(i, j)) {
+                    lo = std::min(lo, w.W(i, j));
+                    hi = std::max(hi, w.W(i, j));
+                    paired = true;
+                }
+            if (!paired) continue;
+            // Levels descend: those within [lo, hi] form one run.
+            const auto begin = std::partition_point(first, last, [hi](double level) { return level > hi; });
+            const auto end = std::partition_point(begin, last, [lo](double level) { return level >= lo; });
+            std::ptrdiff_t m = begin - first;
+            if (m % 2 == 0) ++m;
+            for (; m < end - first; m += 2) contours[static_cast<std::size_t>(m / 2)].push_back({p, q});
         }
+    return contours;
 }
 
 double IdealConicTerm(const core::Workspace& ws, int k) {

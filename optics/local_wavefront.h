@@ -48,7 +48,7 @@ LocalWavefront SampleLocalWavefront(const core::WavefrontTerms& terms, int S, co
 double ReadWavesPerFringe(const core::Workspace& ws);
 
 // count = 2*pv/w + 1 rounded half to even, 1 when below 2. Throws InputError when w is not
-// above 0 or the count is beyond what any picture can show.
+// above 0 or the count is beyond what any picture can show (more than 10000 levels).
 int FringeLevelCount(double pv, double w);
 
 // FringeLevels(0..count+1): the peak, then each level w/2 below the one before.
@@ -65,10 +65,13 @@ struct GridNode {
     bool operator==(const GridNode&) const = default;
 };
 
-// Nodes (p, q), p and q in 0..S-1, where the level passes between the node and its right
-// neighbour or between the node and the one below; only pupil nodes and pupil neighbours
-// count, so the zeros outside the pupil never draw a false contour along its edge.
-void AppendContourNodes(const LocalWavefront& w, double level, std::vector<GridNode>& out);
+// For the levels 1, 3, 5, ... up to count (every second level, one fringe apart), the nodes
+// (p, q), p and q in 0..S-1, where the level passes between the node and its right neighbour
+// or between the node and the one below, ends included; each list in row order. Only pupil
+// nodes and pupil neighbours count, so the zeros outside the pupil never draw a false contour
+// along its edge. The levels between each pair are found by bisection, so the cost does not
+// grow with the number of levels.
+std::vector<std::vector<GridNode>> ContourNodes(const LocalWavefront& w, const std::vector<double>& levels, int count);
 
 double IdealConicTerm(const core::Workspace& ws, int k);  // IdealConicCoef(k), 0 when absent
 

@@ -25,10 +25,12 @@ double CutoffFrequencyOf(double apertureRatio, double inputWavelengthNm) {
     if (apertureRatio == 0) return 1;
     if (!(apertureRatio > 0))
         throw InputError("The aperture ratio (F-number) must be a positive number, or 0 for a normalised axis.");
+    if (!(inputWavelengthNm > 0))
+        throw InputError("The input wavelength must be above 0 nm to give frequencies in lines per mm.");
     const double wavelengthMm = inputWavelengthNm / 1000000;
     const float product = static_cast<float>(apertureRatio) * static_cast<float>(wavelengthMm);
     if (!(product > 0) || !std::isfinite(product))
-        throw InputError("The input wavelength must be above 0 nm to give frequencies in lines per mm.");
+        throw InputError("The aperture ratio (F-number) and input wavelength give no usable cutoff frequency.");
     return 1 / static_cast<double>(product);
 }
 
@@ -74,14 +76,19 @@ MtfResult ComputeMtf(const core::WavefrontGrid& grid, double cutoffFrequency) {
 
     r.CutoffFrequency = cutoffFrequency;
     r.idealCurve.push_back({0, 1});
-    if (cutoffFrequency != 1) {
+    // One point per line pair per mm up to the cutoff, or 100 steps on the normalised axis.
+    // An absurd cutoff (a tiny F-number) is drawn with at most kMaxIdealSteps steps instead
+    // of millions of points; the curve is the same.
+    constexpr double kMaxIdealSteps = 10000;
+    if (cutoffFrequency != 1 && cutoffFrequency <= kMaxIdealSteps) {
         for (int k = 0; k <= cutoffFrequency; ++k) {
             const double v = k / cutoffFrequency;
             r.idealCurve.push_back({v * half, IdealMtf(v)});
         }
     } else {
-        for (int k = 0; k <= 100; ++k) {
-            const double v = k / 100.0;
+        const int steps = cutoffFrequency == 1 ? 100 : static_cast<int>(kMaxIdealSteps);
+        for (int k = 0; k <= steps; ++k) {
+            const double v = static_cast<double>(k) / steps;
             r.idealCurve.push_back({v * half, IdealMtf(v)});
         }
     }

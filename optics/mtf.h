@@ -30,7 +30,9 @@ struct MtfResult {
     std::vector<double> tangential;  // k = 0..NS/2: MtfArray(k, 0)/M0, along the rows (y)
     std::vector<double> sagittal;    // k = 0..NS/2: MtfArray(0, k)/M0, along the columns (x)
     double CutoffFrequency = 1;      // 1: normalised axis; else lines per mm
-    std::vector<PlotPoint> idealCurve;  // polyline in plot units (x = k, y = modulation), from (0, 1)
+    // Polyline in plot units (x = k, y = modulation) from (0, 1): one point per line pair per
+    // mm up to the cutoff (at most 10000 steps), or 100 steps on the normalised axis.
+    std::vector<PlotPoint> idealCurve;
 
     double at(int a, int b) const { return MtfArray[static_cast<std::size_t>(a * NS + b)]; }
 };

@@ -25,9 +25,8 @@ std::size_t OverlayResult::pointCount() const {
 
 namespace {
 
-// Progress: the grid takes the first part, the contours the rest up to 98.
 template <typename Place>
-OverlayResult Contours(LocalWavefront wavefront, double w, int progressBase, core::Progress& progress, Place place) {
+OverlayResult Contours(LocalWavefront wavefront, double w, Place place) {
     OverlayResult r;
     r.N = wavefront.S;
     r.wavefront = std::move(wavefront);
@@ -40,16 +39,12 @@ OverlayResult Contours(LocalWavefront wavefront, double w, int progressBase, cor
     r.levels = FringeLevels(r.wavefront.hasExtremes ? r.maximum : 0, r.n, w);
     if (!r.wavefront.hasExtremes) return r;
 
-    core::ProgressScope scope(progress);
-    std::vector<GridNode> nodes;
-    for (int m = 1; m <= r.n; m += 2) {
-        scope.setValue(progressBase + (98 - progressBase) * m / r.n);
+    const std::vector<std::vector<GridNode>> nodes = ContourNodes(r.wavefront, r.levels, r.n);
+    for (std::size_t c = 0; c < nodes.size(); ++c) {
         OverlayContour contour;
-        contour.level = r.levels[static_cast<std::size_t>(m)];
-        nodes.clear();
-        AppendContourNodes(r.wavefront, contour.level, nodes);
-        contour.points.reserve(nodes.size());
-        for (const GridNode& node : nodes) contour.points.push_back(place(node));
+        contour.level = r.levels[2 * c + 1];
+        contour.points.reserve(nodes[c].size());
+        for (const GridNode& node : nodes[c]) contour.points.push_back(place(node));
         r.contours.push_back(std::move(contour));
     }
     return r;
@@ -78,12 +73,12 @@ OverlayResult OverlayIdeal(const core::Workspace& ws, const OverlaySettings& set
     LocalSampling sampling;
     sampling.singlePrecisionSteps = false;
     sampling.obstructionEdgeInPupil = true;
-    sampling.progressTop = 49;
+    sampling.progressTop = 99;
     LocalWavefront wavefront = SampleLocalWavefront(terms, N, sampling, progress);
 
     const double half = N / 2.0;
     const double s = aperture.Radius / half;
-    OverlayResult r = Contours(std::move(wavefront), w, 49, progress, [&](const GridNode& node) {
+    OverlayResult r = Contours(std::move(wavefront), w, [&](const GridNode& node) {
         return core::ImagePoint{aperture.CenterX + (node.q - half) * s + 1, aperture.CenterY + (node.p - half) * s + 1};
     });
     r.colour = settings.OverlayColor.value_or(RgbColor{255, 255, 0});  // black is honoured for this run
@@ -115,7 +110,7 @@ OverlayResult OverlayIdealOnSynthetic(const core::Workspace& ws, const Synthetic
     sampling.progressTop = 99;
     LocalWavefront wavefront = SampleLocalWavefront(terms, 128, sampling, progress);
 
-    OverlayResult r = Contours(std::move(wavefront), w, 98, progress, [](const GridNode& node) {
+    OverlayResult r = Contours(std::move(wavefront), w, [](const GridNode& node) {
         return core::ImagePoint{static_cast<double>(node.q), static_cast<double>(node.p)};
     });
     r.colour = RgbColor{220, 220, 150};

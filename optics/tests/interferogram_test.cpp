@@ -98,6 +98,33 @@ TEST(FringePattern, AgreesWithScanningTheLevels) {
     }
 }
 
+// The bisection over the levels marks exactly the nodes a scan of every second level marks,
+// values equal to a level included (x tilt on a 64 grid puts nodes exactly on the levels).
+TEST(ContourNodes, AgreeWithScanningEveryLevel) {
+    for (auto [tilt, coma, w] : {std::tuple{1.0, 0.0, 0.5}, std::tuple{0.7, 0.4, 0.3}, std::tuple{3.0, -1.1, 0.25}}) {
+        core::WavefrontTerms terms;
+        terms.top = 7;
+        terms.coef[1] = tilt;
+        terms.coef[6] = coma;
+        core::NullProgress progress;
+        const LocalWavefront wf = SampleLocalWavefront(terms, 64, LocalSampling{}, progress);
+        const int count = FringeLevelCount(wf.pv, w);
+        const std::vector<double> levels = FringeLevels(wf.peak, count, w);
+        const std::vector<std::vector<GridNode>> found = ContourNodes(wf, levels, count);
+        ASSERT_EQ(found.size(), static_cast<std::size_t>((count + 1) / 2));
+        for (int m = 1; m <= count; m += 2) {
+            const double level = levels[static_cast<std::size_t>(m)];
+            std::vector<GridNode> scanned;
+            for (int p = 0; p < 64; ++p)
+                for (int q = 0; q < 64; ++q)
+                    if (wf.inPupil(p, q) && ((wf.inPupil(p, q + 1) && LevelBetween(wf.W(p, q), wf.W(p, q + 1), level)) ||
+                                             (wf.inPupil(p + 1, q) && LevelBetween(wf.W(p, q), wf.W(p + 1, q), level))))
+                        scanned.push_back({p, q});
+            EXPECT_EQ(found[static_cast<std::size_t>(m / 2)], scanned) << tilt << " level " << m;
+        }
+    }
+}
+
 // Every pupil cell shows the triangular profile: full colour where the wavefront is a whole
 // number of fringes below the peak, black half-way between.
 TEST(SyntheticInterferogram, TriangularFringesInTheDrawingColour) {

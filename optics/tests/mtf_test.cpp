@@ -89,6 +89,7 @@ TEST(Mtf, CutoffFrequency) {
     EXPECT_NEAR(CutoffFrequencyOf(8, 632.8), 1 / (8 * 0.0006328), 1e-6 * 197.5);
     EXPECT_THROW(CutoffFrequencyOf(-2, 632.8), InputError);
     EXPECT_THROW(CutoffFrequencyOf(8, 0), InputError);
+    EXPECT_THROW(CutoffFrequencyOf(1e-300, 632.8), InputError);  // the product underflows
 }
 
 TEST(Mtf, IdealCurvePointsInPlotUnits) {
@@ -104,6 +105,10 @@ TEST(Mtf, IdealCurvePointsInPlotUnits) {
     ASSERT_EQ(perMm.idealCurve.size(), 1u + 198u);  // k = 0..197 for a cutoff of 197.5
     EXPECT_NEAR(perMm.idealCurve.back().x, 197 / perMm.CutoffFrequency * 32, 1e-12);
     EXPECT_NEAR(perMm.idealCurve.back().y, IdealMtf(197 / perMm.CutoffFrequency), 1e-12);
+
+    const MtfResult tinyF = UpdateMtf(ws, "0.0000001", progress);  // some 1.6e10 lines per mm
+    EXPECT_EQ(tinyF.idealCurve.size(), 1u + 10001u);
+    EXPECT_DOUBLE_EQ(tinyF.idealCurve.back().x, 32);
 }
 
 TEST(Mtf, ReadoutAndLabels) {
