@@ -40,7 +40,9 @@ MtfResult ComputeMtf(const core::WavefrontGrid& grid, double cutoffFrequency) {
     r.NS = 2 * N;
     const Fft2d fft(r.NS);  // throws the transform's length error for a size that is not 2^k
     const std::size_t ns = static_cast<std::size_t>(r.NS);
-    std::vector<double> re(ns * ns, 0.0), im(ns * ns, 0.0);
+    thread_local std::vector<double> re, im;  // reused: see ComputePsf
+    re.assign(ns * ns, 0.0);
+    im.assign(ns * ns, 0.0);
 
     const int s = r.NS / 4;
     for (int i = 0; i < N; ++i)

@@ -1,5 +1,6 @@
 #include "optics/psf.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/progress.h"
@@ -20,7 +21,11 @@ PsfResult ComputePsf(const core::WavefrontGrid& grid) {
     PsfResult r;
     r.gridSize = N;
 
-    std::vector<double> re(ns * ns, 0.0), im(ns * ns, 0.0);
+    // The planes are reused from call to call: allocating a megabyte afresh costs more page
+    // faults than the transform takes.
+    thread_local std::vector<double> re, im;
+    re.assign(ns * ns, 0.0);
+    im.assign(ns * ns, 0.0);
     const int o = (NS - N) / 2;
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j) {
@@ -36,21 +41,25 @@ PsfResult ComputePsf(const core::WavefrontGrid& grid) {
     static const Fft2d fft(NS);
     fft.transformTransposed(re.data(), im.data());
 
+    double maxV = 0, minV = 999999999999999.0;
+    for (std::size_t k = 0; k < ns * ns; ++k) re[k] = std::sqrt(re[k] * re[k] + im[k] * im[k]);
+    for (std::size_t k = 0; k < ns * ns; ++k) {
+        maxV = std::max(maxV, re[k]);
+        minV = std::min(minV, re[k]);
+    }
     // Element (q, p) of the transposed result is X(p, q); it goes to ((p + NS/2) mod NS,
     // (q + NS/2) mod NS), which both undoes the transposition and centres zero frequency.
-    double maxV = 0, minV = 999999999999999.0;
-    constexpr std::size_t half = ns / 2;
-    for (std::size_t q = 0; q < ns; ++q) {
-        const double* rowRe = re.data() + q * ns;
-        const double* rowIm = im.data() + q * ns;
-        const std::size_t b = (q + half) % ns;
-        for (std::size_t p = 0; p < ns; ++p) {
-            const double v = std::sqrt(rowRe[p] * rowRe[p] + rowIm[p] * rowIm[p]);
-            if (v > maxV) maxV = v;
-            if (v < minV) minV = v;
-            r.PsfAmplitude[((p + half) % ns) * ns + b] = v;
+    // Tiles keep both sides in cache; a tile never straddles the half-way wrap.
+    constexpr std::size_t half = ns / 2, tile = 16;
+    for (std::size_t q0 = 0; q0 < ns; q0 += tile)
+        for (std::size_t p0 = 0; p0 < ns; p0 += tile) {
+            const std::size_t a0 = (p0 + half) % ns, b0 = (q0 + half) % ns;
+            for (std::size_t dq = 0; dq < tile; ++dq) {
+                const double* from = re.data() + (q0 + dq) * ns + p0;
+                double* to = r.PsfAmplitude.data() + a0 * ns + b0 + dq;
+                for (std::size_t dp = 0; dp < tile; ++dp) to[dp * ns] = from[dp];
+            }
         }
-    }
     r.PsfMax = maxV;
     r.PsfMin = minV;
     r.PsfRange = maxV - minV;
