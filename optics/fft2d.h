@@ -12,7 +12,7 @@ namespace dirov::optics {
 
 class Fft2d {
 public:
-    // n must be a power of two of at least 2 (throws dirov::Error otherwise).
+    // n must be a power of two of at least 2 (throws VBFFT::LengthError otherwise).
     explicit Fft2d(int n);
     int size() const { return m_n; }
 

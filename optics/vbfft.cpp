@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/error.h"
 
 namespace dirov::optics::VBFFT {
 
@@ -26,7 +25,7 @@ std::uint32_t ReverseBits(std::uint32_t index, int numBits) {
 
 void CheckLength(std::int64_t numSamples) {
     if (!IsPowerOfTwo(numSamples))
-        throw Error("Error in procedure Fourier:\n NumSamples is " + std::to_string(numSamples) +
+        throw LengthError("Error in procedure Fourier:\n NumSamples is " + std::to_string(numSamples) +
                     ", which is not a positive integer power of two.");
 }
 

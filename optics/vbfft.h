@@ -5,7 +5,17 @@
 // last bit with every other transform of this program built on the same recurrence.
 #include <cstdint>
 
+#include "core/error.h"
+
 namespace dirov::optics::VBFFT {
+
+// A transform length that is not a power of two of at least 2. The window reports it in a
+// box titled kTitle and carries on.
+class LengthError : public Error {
+public:
+    static constexpr const char* kTitle = "Error!";
+    using Error::Error;
+};
 
 // x >= 2 with a single bit set.
 bool IsPowerOfTwo(std::int64_t x);
@@ -16,7 +26,7 @@ int NumberOfBitsNeeded(std::int64_t p);
 // The lowest numBits bits of index in reverse order.
 std::uint32_t ReverseBits(std::uint32_t index, int numBits);
 
-// Throws dirov::Error with the transform's own message when numSamples is not a power of
+// Throws LengthError ("Error in procedure Fourier:" ...) when numSamples is not a power of
 // two of at least 2.
 void CheckLength(std::int64_t numSamples);
 

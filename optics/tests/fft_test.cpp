@@ -110,13 +110,13 @@ TEST(Fft, BadLengthIsReportedNotFatal) {
         try {
             VBFFT::FFT(in.data(), in.data(), out.data(), out.data(), n);
             FAIL() << n;
-        } catch (const dirov::Error& e) {
+        } catch (const VBFFT::LengthError& e) {
             EXPECT_EQ(std::string(e.what()), "Error in procedure Fourier:\n NumSamples is " +
                                                  std::to_string(n) +
                                                  ", which is not a positive integer power of two.");
         }
     }
-    EXPECT_THROW(Fft2d(24), dirov::Error);
+    EXPECT_THROW(Fft2d(24), VBFFT::LengthError);
 }
 
 // The two-dimensional transform must give, bit for bit, what the line-by-line transform

@@ -6,6 +6,7 @@
 #include "core/progress.h"
 #include "core/workspace.h"
 #include "optics/mtf.h"
+#include "optics/vbfft.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST(Mtf, FailuresLeaveWorkspaceUnchanged) {
     try {
         UpdateMtf(ws, "0", progress);
         FAIL();
-    } catch (const Error& e) {
+    } catch (const VBFFT::LengthError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Error in procedure Fourier:\n NumSamples is 96, which is not a positive integer power of two.");
     }
