@@ -1,0 +1,102 @@
+#include "optics/psf.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/progress.h"
+#include "core/wavefront_grid.h"
+#include "core/workspace.h"
+#include "optics/fft2d.h"
+
+namespace dirov::optics {
+
+namespace {
+constexpr double kTwoPi = 2 * 3.14159265358979;
+}
+
+PsfResult ComputePsf(const core::WavefrontGrid& grid) {
+    constexpr int NS = PsfResult::NS;
+    constexpr std::size_t ns = NS;
+    const int N = grid.GridSize;
+    PsfResult r;
+    r.gridSize = N;
+
+    // The planes are reused from call to call: allocating a megabyte afresh costs more page
+    // faults than the transform takes.
+    thread_local std::vector<double> re, im;
+    re.assign(ns * ns, 0.0);
+    im.assign(ns * ns, 0.0);
+    const int o = (NS - N) / 2;
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < N; ++j) {
+            if (!grid.inPupil(i, j)) continue;
+            const std::size_t p = static_cast<std::size_t>(NS - 1 - (o + i));
+            const std::size_t q = static_cast<std::size_t>(NS - 1 - (o + j));
+            const double phi = kTwoPi * grid.W(i, j);
+            re[p * ns + q] = std::sin(phi);
+            im[p * ns + q] = std::cos(phi);
+            ++r.pupilPoints;
+        }
+
+    static const Fft2d fft(NS);
+    fft.transformTransposed(re.data(), im.data());
+
+    double maxV = 0, minV = 999999999999999.0;
+    for (std::size_t k = 0; k < ns * ns; ++k) re[k] = std::sqrt(re[k] * re[k] + im[k] * im[k]);
+    for (std::size_t k = 0; k < ns * ns; ++k) {
+        maxV = std::max(maxV, re[k]);
+        minV = std::min(minV, re[k]);
+    }
+    // Element (q, p) of the transposed result is X(p, q); it goes to ((p + NS/2) mod NS,
+    // (q + NS/2) mod NS), which both undoes the transposition and centres zero frequency.
+    // Tiles keep both sides in cache; a tile never straddles the half-way wrap.
+    constexpr std::size_t half = ns / 2, tile = 16;
+    for (std::size_t q0 = 0; q0 < ns; q0 += tile)
+        for (std::size_t p0 = 0; p0 < ns; p0 += tile) {
+            const std::size_t a0 = (p0 + half) % ns, b0 = (q0 + half) % ns;
+            for (std::size_t dq = 0; dq < tile; ++dq) {
+                const double* from = re.data() + (q0 + dq) * ns + p0;
+                double* to = r.PsfAmplitude.data() + a0 * ns + b0 + dq;
+                for (std::size_t dp = 0; dp < tile; ++dp) to[dp * ns] = from[dp];
+            }
+        }
+    r.PsfMax = maxV;
+    r.PsfMin = minV;
+    r.PsfRange = maxV - minV;
+    return r;
+}
+
+PsfResult UpdatePsf(core::Workspace& ws, int gridSize, core::Progress& progress) {
+    core::WavefrontGrid grid = core::ComputeWavefrontGrid(ws, gridSize, progress);
+    PsfResult r = ComputePsf(grid);
+    ws.GridSize = gridSize;
+    ws.grid = std::move(grid);
+    return r;
+}
+
+RgbColor PsfMapColor(double v, double min, double range, PsfShading shading) {
+    const double fv = static_cast<double>(static_cast<float>(v));
+    if (shading == PsfShading::GreyScale) {
+        const int g = range > 0 ? ColourComponent(std::fabs(255 * fv / range) + 20) : 20;
+        return {g, g, g};
+    }
+    return FiveBandColor(FiveBandPosition(fv, min, range / 5), 60);
+}
+
+RgbColor PsfSurfaceColor(double v, double range, PsfShading shading) {
+    const double fv = static_cast<double>(static_cast<float>(v));
+    if (shading == PsfShading::GreyScale) {
+        const int g = range > 0 ? ColourComponent(255 * fv / range + 50) : 50;
+        return {g, g, g};
+    }
+    return FiveBandColor(FiveBandPosition(fv, 0, range / 5), 70);
+}
+
+double PsfSurfaceHeightFactor(PsfNormalize normalize, double strehlRatio) {
+    constexpr double quarter = PsfResult::NS / 4.0;
+    return normalize == PsfNormalize::UnaberratedPsf ? quarter * strehlRatio : quarter;
+}
+
+double PsfSurfaceHeight(double v, double max, double h) { return max > 0 ? -h * v / max : 0.0; }
+
+}  // namespace dirov::optics

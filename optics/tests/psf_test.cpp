@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/progress.h"
+#include "core/workspace.h"
+#include "optics/psf.h"
+
+namespace {
+
+using namespace dirov;
+using namespace dirov::optics;
+
+core::Workspace AnalysedWorkspace() {
+    core::Workspace ws;
+    ws.ApertureCircle = core::Circle{400, 300, 250};
+    ws.ZernikeTopIndex = 8;
+    return ws;
+}
+
+int PupilPointsOf(const core::WavefrontGrid& g) {
+    int count = 0;
+    for (int i = 0; i < g.GridSize; ++i)
+        for (int j = 0; j < g.GridSize; ++j) count += g.inPupil(i, j) ? 1 : 0;
+    return count;
+}
+
+// Amplitude of the Airy pattern of a disc holding `points` samples, r pixels from its centre.
+double AiryAmplitude(int points, double r) {
+    const double diameter = 2 * std::sqrt(points / M_PI);  // in pupil samples
+    const double u = M_PI * diameter * r / PsfResult::NS;
+    return r == 0 ? points : points * std::fabs(2 * std::cyl_bessel_j(1.0, u) / u);
+}
+
+class PsfFlat : public ::testing::TestWithParam<int> {};
+
+// A flat wavefront (every term removed, so every pupil value is exactly 0) must still give the
+// Airy pattern: the pupil is the grid's mask, not the points with a non-zero value.
+TEST_P(PsfFlat, FlatPupilGivesAiryPattern) {
+    const int N = GetParam();
+    core::Workspace ws = AnalysedWorkspace();
+    ws.ZernikeCoef[3] = 0.7;
+    ws.ZernikeCoef[8] = -0.3;
+    ws.removeGroups.fill(true);
+    core::NullProgress progress;
+    const PsfResult psf = UpdatePsf(ws, N, progress);
+
+    EXPECT_EQ(ws.GridSize, N);
+    EXPECT_EQ(ws.grid.GridSize, N);
+    EXPECT_EQ(psf.pupilPoints, PupilPointsOf(ws.grid));
+    ASSERT_GT(psf.pupilPoints, 0);
+
+    EXPECT_NEAR(psf.at(128, 128), psf.pupilPoints, 1e-9 * psf.pupilPoints);
+    EXPECT_DOUBLE_EQ(psf.PsfMax, psf.at(128, 128));
+    EXPECT_DOUBLE_EQ(psf.PsfRange, psf.PsfMax - psf.PsfMin);
+    EXPECT_GE(psf.PsfMin, 0);
+
+    // Along the row and the column through the centre the profile is the Airy amplitude,
+    // within the staircase error of a disc of only N samples across.
+    const double tolerance = 0.03 * psf.pupilPoints;
+    for (int r = 0; r <= 40; ++r) {
+        const double airy = AiryAmplitude(psf.pupilPoints, r);
+        EXPECT_NEAR(psf.at(128, 128 + r), airy, tolerance) << "N=" << N << " r=" << r;
+        EXPECT_NEAR(psf.at(128 - r, 128), airy, tolerance) << "N=" << N << " r=" << r;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GridSizes, PsfFlat, ::testing::Values(32, 64, 128));
+
+// A pure tilt moves the star image by 2 * tilt * 256 / N pixels and leaves its height: x tilt
+// along the row, y tilt along the column (towards smaller indexes for a positive tilt, from the
+// half-turned pupil and the positive transform).
+TEST(Psf, TiltMovesThePeakAndKeepsItsHeight) {
+    struct Case {
+        int term;
+        double tilt;
+        int row, column;
+    };
+    for (const Case& c : {Case{1, 1.0, 128, 120}, Case{2, 1.0, 120, 128}, Case{1, -2.0, 128, 144}}) {
+        core::Workspace ws = AnalysedWorkspace();
+        ws.ZernikeCoef[static_cast<std::size_t>(c.term)] = c.tilt;
+        core::NullProgress progress;
+        const PsfResult psf = UpdatePsf(ws, 64, progress);
+        EXPECT_NEAR(psf.at(c.row, c.column), psf.pupilPoints, 1e-6 * psf.pupilPoints) << c.term << " " << c.tilt;
+        EXPECT_DOUBLE_EQ(psf.PsfMax, psf.at(c.row, c.column));
+    }
+}
+
+TEST(Psf, AberrationLowersThePeak) {
+    core::Workspace ws = AnalysedWorkspace();
+    ws.ZernikeCoef[8] = 0.25;
+    core::NullProgress progress;
+    const PsfResult psf = UpdatePsf(ws, 64, progress);
+    EXPECT_LT(psf.PsfMax, 0.9 * psf.pupilPoints);
+    EXPECT_GT(psf.PsfMax, 0.3 * psf.pupilPoints);
+}
+
+// An obstruction bigger than the aperture leaves no pupil point: an all-zero transform whose
+// colours and heights must stay finite.
+TEST(Psf, NoPupilPointDividesByNothing) {
+    core::Workspace ws = AnalysedWorkspace();
+    ws.ObstructionCircle = core::Circle{400, 300, 600};
+    core::NullProgress progress;
+    const PsfResult psf = UpdatePsf(ws, 32, progress);
+    EXPECT_EQ(psf.pupilPoints, 0);
+    EXPECT_EQ(psf.PsfMax, 0);
+    EXPECT_EQ(psf.PsfRange, 0);
+    EXPECT_EQ(PsfMapColor(0, psf.PsfMin, psf.PsfRange, PsfShading::FalseColor), (RgbColor{0, 0, 60}));
+    EXPECT_EQ(PsfMapColor(0, psf.PsfMin, psf.PsfRange, PsfShading::GreyScale), (RgbColor{20, 20, 20}));
+    EXPECT_EQ(PsfSurfaceColor(0, psf.PsfRange, PsfShading::FalseColor), (RgbColor{0, 0, 70}));
+    EXPECT_EQ(PsfSurfaceColor(0, psf.PsfRange, PsfShading::GreyScale), (RgbColor{50, 50, 50}));
+    EXPECT_EQ(PsfSurfaceHeight(0, psf.PsfMax, 64), 0);
+}
+
+TEST(Psf, BadGridSizeLeavesWorkspaceUnchanged) {
+    core::Workspace ws = AnalysedWorkspace();
+    core::NullProgress progress;
+    EXPECT_THROW(UpdatePsf(ws, 200, progress), Error);
+    EXPECT_EQ(ws.GridSize, 32);
+}
+
+TEST(PsfColours, MapAndSurfaceBands) {
+    // min 10, range 50: bands of 10 from 10 (map) or from 0 (surface).
+    struct Case {
+        double v;
+        RgbColor map, surface;
+    };
+    const Case cases[] = {
+        {10, {0, 0, 60}, {0, 0, 255}},        // map band 1 at its start; surface band 1 full
+        {15, {0, 0, 188}, {0, 128, 255}},     // c = 127.5 rounds half to even
+        {25, {0, 128, 255}, {0, 255, 127}},
+        {60, {255, 0, 0}, {255, 0, 0}},       // the maximum is red
+        {200, {255, 0, 0}, {255, 0, 0}},      // above the top band stays red
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PsfMapColor(c.v, 10, 50, PsfShading::FalseColor), c.map) << c.v;
+        EXPECT_EQ(PsfSurfaceColor(c.v, 50, PsfShading::FalseColor), c.surface) << c.v;
+    }
+    EXPECT_EQ(PsfMapColor(25, 10, 50, PsfShading::GreyScale), (RgbColor{148, 148, 148}));  // 127.5 + 20
+    EXPECT_EQ(PsfMapColor(50, 10, 50, PsfShading::GreyScale), (RgbColor{255, 255, 255}));
+    EXPECT_EQ(PsfSurfaceColor(25, 50, PsfShading::GreyScale), (RgbColor{178, 178, 178}));
+    EXPECT_DOUBLE_EQ(PsfSurfaceHeightFactor(PsfNormalize::UnaberratedPsf, 0.5), 32);
+    EXPECT_DOUBLE_EQ(PsfSurfaceHeightFactor(PsfNormalize::Unity, 0.5), 64);
+    EXPECT_DOUBLE_EQ(PsfSurfaceHeight(30, 60, 64), -32);
+}
+
+}  // namespace
