@@ -58,8 +58,9 @@ WavefrontGrid SampleWavefront(const WavefrontTerms& terms, int N, Progress& prog
             std::size_t k = static_cast<std::size_t>(i) * side + static_cast<std::size_t>(j);
             const double x = g.GridX[k], y = g.GridY[k];
             if (std::sqrt(x * x + y * y) > 1) continue;
+            // A radius of 0 means no obstruction, not a hole at its centre point.
             const double dx = terms.obstructionX - x, dy = terms.obstructionY - y;
-            if (std::sqrt(dx * dx + dy * dy) <= terms.obstructionR) continue;
+            if (terms.obstructionR > 0 && std::sqrt(dx * dx + dy * dy) <= terms.obstructionR) continue;
             double sum = 0;
             if (top >= 1) {
                 ZernikeValues(top, x, y, z);

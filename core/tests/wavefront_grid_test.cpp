@@ -47,6 +47,7 @@ TEST(WavefrontGrid, RimIsInsideObstructionEdgeIsOutside) {
 
 TEST(WavefrontGrid, ZeroValuedPupilPointsStayInThePupil) {
     Workspace ws = Tilted();
+    ws.ObstructionCircle = {100, 100, 0};  // no obstruction, centred on the aperture
     ws.ZernikeCoef[8] = 0;
     NullProgress progress;
     WavefrontGrid g = ComputeWavefrontGrid(ws, 32, progress);
