@@ -27,8 +27,8 @@ enum class HighPassOption { VeryWeak, Weak, Strong };            // "3x3  Very W
 Kernel LowPassKernel(LowPassOption option);
 Kernel HighPassKernel(HighPassOption option);
 
-// Weights must be finite and at most 1000 in size (the six filters stay within 5); others
-// throw dirov::Error. When out is in, the result is built aside first.
+// Weights must be finite and add up to at most 64 in size (the six filters stay below 10);
+// others throw dirov::Error. When out is in, the result is built aside first.
 void ConvolveImage(const PixelGrid& in, const Kernel& kernel, PixelGrid& out);
 PixelGrid ConvolveImage(const PixelGrid& in, const Kernel& kernel);
 

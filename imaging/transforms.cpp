@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace dirov::imaging {
@@ -52,12 +53,28 @@ SumTable greyTable() {
 
 int channelSum(const BitmapPixel& p) { return p.Red + p.Green + p.Blue; }
 
+// Looks up two bytes at a time in a 65536-entry table built from the one-byte table: half the
+// lookups, and the table (128 KiB) still sits in the second-level cache.
 void applyToBytes(const PixelGrid& in, const ChannelTable& table, PixelGrid& out) {
     if (&out != &in) out.reshape(in.width(), in.height());
+    std::vector<std::uint16_t> pairs(65536);
+    for (std::size_t high = 0; high < 256; ++high) {
+        for (std::size_t low = 0; low < 256; ++low) {
+            // Byte order in memory does not matter: each byte maps through the same table.
+            pairs[high << 8 | low] = static_cast<std::uint16_t>(table[high] << 8 | table[low]);
+        }
+    }
     const std::uint8_t* src = in.bytes();
     std::uint8_t* dst = out.bytes();
     const std::size_t count = in.pixelCount() * 3;
-    for (std::size_t i = 0; i < count; ++i) dst[i] = table[src[i]];
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        std::uint16_t word;
+        std::memcpy(&word, src + i, 2);
+        const std::uint16_t mapped = pairs[word];
+        std::memcpy(dst + i, &mapped, 2);
+    }
+    if (i < count) dst[i] = table[src[i]];
 }
 
 void applyPerChannel(const PixelGrid& in, const ChannelTable& red, const ChannelTable& green,

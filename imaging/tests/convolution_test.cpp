@@ -105,6 +105,9 @@ TEST(Convolution, MatchesTheTermByTermRunningSumForEveryFilter) {
     lopsided(0, 1) = -1.75f;
     lopsided(1, 1) = 2.25f;
     lopsided(0, 0) = 0.125f;
+    // Single precision rounds 29 x 0.913793087 across a half: this weight must take the exact path.
+    lopsided(1, -1) = 0.913793087f;
+    lopsided(-1, -1) = -2.7251308f;
     EXPECT_EQ(ConvolveImage(picture, lopsided), referenceConvolve(picture, lopsided));
 }
 
@@ -119,7 +122,8 @@ TEST(Convolution, RefusesUnusableWeights) {
     Kernel bad;
     bad(0, 0) = std::nanf("");
     EXPECT_THROW(ConvolveImage(PixelGrid(4, 4), bad), Error);
-    bad(0, 0) = 1e6f;
+    bad(0, 0) = 60.0f;
+    bad(1, 1) = -5.0f;  // 65 in all: the 16-bit running sum could overflow
     EXPECT_THROW(ConvolveImage(PixelGrid(4, 4), bad), Error);
 }
 
