@@ -190,8 +190,16 @@ void ConvolveImage(const PixelGrid& in, const Kernel& kernel, PixelGrid& out) {
     }
     const int width = in.width();
     const int height = in.height();
-    out = PixelGrid(width, height);  // black, so the frame is done
-    if (width < 3 || height < 3) return;
+    // Reuse out's storage: a transform holds its input and output grids and nothing larger.
+    out.reshape(width, height);
+    if (width < 3 || height < 3) {
+        std::fill_n(out.data(), out.pixelCount(), BitmapPixel{});
+        return;
+    }
+    // The black frame; everything inside it is written below.
+    std::fill_n(out.row(0), width, BitmapPixel{});
+    std::fill_n(out.row(height - 1), width, BitmapPixel{});
+    for (int y = 1; y < height - 1; ++y) out(0, y) = out(width - 1, y) = BitmapPixel{};
 
     std::vector<WeightTable> tables;
     std::vector<Term> terms;

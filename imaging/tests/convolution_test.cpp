@@ -67,7 +67,9 @@ TEST(Convolution, KernelsHaveTheirWeights) {
 
 TEST(Convolution, UniformFilterOnAFlatAreaGives99AndABlackFrame) {
     const PixelGrid flat(6, 5, BitmapPixel{100, 100, 100});
-    const PixelGrid out = LOW_PASS(flat, LowPassOption::Uniform);
+    // An output grid reused from an earlier result still gets its black frame.
+    PixelGrid out(6, 5, BitmapPixel{255, 255, 255});
+    ConvolveImage(flat, LowPassKernel(LowPassOption::Uniform), out);
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 6; ++x) {
             const bool frame = x == 0 || y == 0 || x == 5 || y == 4;
