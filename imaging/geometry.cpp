@@ -133,6 +133,98 @@ float ATan2(float y, float x) {
     return y < 0 ? -Pi / 2 : Pi / 2;
 }
 
+namespace {
+
+// One target row of the turn: source position xs = dx cos a + xRow, ys = dx sin a + yRow for
+// dx = x - cxt, sampled where 0 <= xs < xLimit and 0 <= ys < yLimit (so the cells of the
+// source's last column and row are never used), white elsewhere.
+class RowTurn {
+public:
+    RowTurn(const PixelGrid& source, double cxt, double ca, double sa, double xRow, double yRow)
+        : m_source(source), m_cxt(cxt), m_ca(ca), m_sa(sa), m_xRow(xRow), m_yRow(yRow),
+          m_xLimit(source.width() - 1), m_yLimit(source.height() - 1) {}
+
+    bool inside(int x) const {
+        const double dx = x - m_cxt;
+        const double xs = dx * m_ca + m_xRow;
+        const double ys = dx * m_sa + m_yRow;
+        return xs >= 0 && xs < m_xLimit && ys >= 0 && ys < m_yLimit;
+    }
+
+    // Rounding is monotone, so xs and ys are monotone in x and the sampled pixels of the row
+    // form one run [first, last). It is estimated, then its ends are settled with the exact
+    // test, so that sample() needs no test at all. false when the estimate found no run: the
+    // row is then filled with the test on every pixel.
+    bool findRun(int width, int& first, int& last) const {
+        first = 0;
+        last = width;
+        estimateRun(width, first, last);
+        while (first < last && !inside(first)) ++first;
+        while (last > first && !inside(last - 1)) --last;
+        if (first == last) return false;
+        while (first > 0 && inside(first - 1)) --first;
+        while (last < width && inside(last)) ++last;
+        return true;
+    }
+
+    // Pixels [from, to) of a run found by findRun.
+    void sample(BitmapPixel* dst, int from, int to) const {
+        // Locals: the byte stores below may alias anything, which would reload every member.
+        const BitmapPixel* src = m_source.data();
+        const auto stride = static_cast<std::ptrdiff_t>(m_source.width());
+        const double cxt = m_cxt, ca = m_ca, sa = m_sa, xRow = m_xRow, yRow = m_yRow;
+        for (int x = from; x < to; ++x) {
+            const double dx = x - cxt;
+            const auto ix = static_cast<std::ptrdiff_t>(dx * ca + xRow);
+            const auto iy = static_cast<std::ptrdiff_t>(dx * sa + yRow);
+            dst[x] = src[iy * stride + ix];
+        }
+    }
+
+    void checkedFill(BitmapPixel* dst, int from, int to) const {
+        for (int x = from; x < to; ++x) {
+            const double dx = x - m_cxt;
+            const double xs = dx * m_ca + m_xRow;
+            const double ys = dx * m_sa + m_yRow;
+            dst[x] = (xs >= 0 && xs < m_xLimit && ys >= 0 && ys < m_yLimit)
+                         ? m_source(static_cast<int>(xs), static_cast<int>(ys))
+                         : White;
+        }
+    }
+
+private:
+    // Narrows [first, last) to where lower <= dx k + offset < upper, in real arithmetic.
+    void narrow(double k, double offset, double lower, double upper, double& from, double& to) const {
+        if (k == 0) {
+            if (!(offset >= lower && offset < upper)) to = from;
+            return;
+        }
+        double a = m_cxt + (lower - offset) / k;
+        double b = m_cxt + (upper - offset) / k;
+        if (k < 0) std::swap(a, b);
+        from = std::max(from, a);
+        to = std::min(to, b);
+    }
+
+    void estimateRun(int width, int& first, int& last) const {
+        double from = 0;
+        double to = width;
+        narrow(m_ca, m_xRow, 0, m_xLimit, from, to);
+        narrow(m_sa, m_yRow, 0, m_yLimit, from, to);
+        if (!(from < to)) {
+            first = last = 0;
+            return;
+        }
+        first = static_cast<int>(std::clamp(std::ceil(from), 0.0, static_cast<double>(width)));
+        last = static_cast<int>(std::clamp(std::ceil(to), 0.0, static_cast<double>(width)));
+    }
+
+    const PixelGrid& m_source;
+    double m_cxt, m_ca, m_sa, m_xRow, m_yRow, m_xLimit, m_yLimit;
+};
+
+}  // namespace
+
 void RotateImage(const PixelGrid& source, PixelGrid& target, float a) {
     if (&source == &target) {
         PixelGrid turned = PixelGrid::forOverwrite(target.width(), target.height());
@@ -150,24 +242,34 @@ void RotateImage(const PixelGrid& source, PixelGrid& target, float a) {
     const float cyt = static_cast<float>(target.height()) / 2;
     const double ca = std::cos(static_cast<double>(a));
     const double sa = std::sin(static_cast<double>(a));
-    // Cells of the last column and row are never sampled.
-    const double xLimit = source.width() - 1;
-    const double yLimit = source.height() - 1;
-    for (int y = 0; y < target.height(); ++y) {
+    const auto rowTurn = [&](int y) {
         const double dy = y - static_cast<double>(cyt);
-        const double xRow = cxs - dy * sa;
-        const double yRow = cys + dy * ca;
+        return RowTurn(source, cxt, ca, sa, cxs - dy * sa, cys + dy * ca);
+    };
+    const int width = target.width();
+    std::vector<int> first(static_cast<std::size_t>(target.height()));
+    std::vector<int> last(first.size());
+    for (int y = 0; y < target.height(); ++y) {
+        const RowTurn row = rowTurn(y);
         BitmapPixel* dst = target.row(y);
-        for (int x = 0; x < target.width(); ++x) {
-            const double dx = x - static_cast<double>(cxt);
-            const double xs = dx * ca + xRow;
-            const double ys = dx * sa + yRow;
-            // 0 <= floor(v) < limit exactly when 0 <= v < limit; then truncation is floor.
-            if (xs >= 0 && xs < xLimit && ys >= 0 && ys < yLimit) {
-                dst[x] = source(static_cast<int>(xs), static_cast<int>(ys));
-            } else {
-                dst[x] = White;
-            }
+        auto& f = first[static_cast<std::size_t>(y)];
+        auto& l = last[static_cast<std::size_t>(y)];
+        if (!row.findRun(width, f, l)) {
+            row.checkedFill(dst, 0, width);
+            f = l = 0;
+            continue;
+        }
+        std::fill(dst, dst + f, White);
+        std::fill(dst + l, dst + width, White);
+    }
+    // Sampled in strips of target columns: a strip's source pixels stay in the cache from one
+    // target row to the next, whatever the angle.
+    constexpr int Strip = 64;
+    for (int x0 = 0; x0 < width; x0 += Strip) {
+        for (int y = 0; y < target.height(); ++y) {
+            const int from = std::max(first[static_cast<std::size_t>(y)], x0);
+            const int to = std::min(last[static_cast<std::size_t>(y)], x0 + Strip);
+            if (from < to) rowTurn(y).sample(target.row(y), from, to);
         }
     }
 }
