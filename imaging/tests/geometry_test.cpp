@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace dirov::imaging {
 namespace {
@@ -156,6 +157,43 @@ TEST(Geometry, RotationAgreesWithThePolarFormUpToRounding) {
             EXPECT_LT(differing, turned.width() * turned.height() / 200) << degrees << " degrees";
         }
     }
+}
+
+// The turn tested pixel by pixel, as the fast row runs must reproduce it exactly.
+PixelGrid turnPixelByPixel(const PixelGrid& source, int width, int height, float a) {
+    PixelGrid target(width, height);
+    const double ca = std::cos(static_cast<double>(a)), sa = std::sin(static_cast<double>(a));
+    const double cxs = source.width() / 2.0, cys = source.height() / 2.0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double dx = x - width / 2.0, dy = y - height / 2.0;
+            const double xs = dx * ca + (cxs - dy * sa);
+            const double ys = dx * sa + (cys + dy * ca);
+            const bool inside = xs >= 0 && xs < source.width() - 1 && ys >= 0 && ys < source.height() - 1;
+            target(x, y) = inside ? source(static_cast<int>(xs), static_cast<int>(ys)) : White;
+        }
+    }
+    return target;
+}
+
+TEST(Geometry, RotationRunsMatchThePixelByPixelTurn) {
+    // Thin and tiny sources give runs of one pixel or none; wide targets cross several strips.
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 40}, std::pair{300, 2}, std::pair{150, 97}}) {
+        const PixelGrid source = randomGrid(w, h, 7);
+        std::vector<int> angles{90, 180, 270};
+        for (int degrees = 0; degrees < 360; degrees += 7) angles.push_back(degrees);
+        for (int degrees : angles) {
+            const float a = RotationAngle(degrees);
+            const PixelGrid turned = RotateImage(source, a);
+            EXPECT_EQ(turned, turnPixelByPixel(source, turned.width(), turned.height(), a))
+                << w << " x " << h << " by " << degrees;
+        }
+    }
+    // A target larger than the turned picture (the window may keep a bigger view).
+    const PixelGrid source = randomGrid(31, 17, 8);
+    PixelGrid target(200, 90);
+    RotateImage(source, target, RotationAngle(33));
+    EXPECT_EQ(target, turnPixelByPixel(source, 200, 90, RotationAngle(33)));
 }
 
 TEST(Geometry, RotationIntoAGivenTargetKeepsItsSize) {
