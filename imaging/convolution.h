@@ -4,6 +4,7 @@
 // the order: column offset -1, 0, 1 outer, row offset -1, 0, 1 inner. So the uniform filter
 // turns a flat 100 into 99: 100 / 9 rounds to 11 nine times.
 #include <array>
+#include <cstddef>
 
 #include "imaging/pixel_grid.h"
 

@@ -172,9 +172,11 @@ void SATURATION(const PixelGrid& in, int position, PixelGrid& out) {
     const BitmapPixel* src = in.data();
     BitmapPixel* dst = out.data();
     const std::size_t count = in.pixelCount();
+    // A local pointer: byte stores may alias the vector's own, which would reload it per pixel.
+    const std::uint8_t* byGrey = table.data();
     for (std::size_t i = 0; i < count; ++i) {
         const BitmapPixel p = src[i];
-        const std::uint8_t* row = table.data() + 256 * std::size_t{grey[static_cast<std::size_t>(channelSum(p))]};
+        const std::uint8_t* row = byGrey + 256 * std::size_t{grey[static_cast<std::size_t>(channelSum(p))]};
         dst[i] = {row[p.Blue], row[p.Green], row[p.Red]};
     }
 }
