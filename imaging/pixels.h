@@ -100,7 +100,9 @@ int BytesPerPixel(int bitsPerPixel);
 
 // Reads the whole picture into pixels (reallocated to its size) and reports the format read.
 // A 16-bit picture is probed through probe when one is given (15 for 5-5-5), and read as 5-6-5
-// otherwise. An unsupported format throws before pixels is touched.
+// otherwise. At 8 bits indices map through picture.palette, which the caller first makes an
+// identity palette with MatchColorPalette where the display has a system palette.
+// An unsupported format throws before pixels is touched.
 void GetBitmapPixels(const RawImageView& picture, PixelGrid& pixels, std::int16_t& bitsPerPixel,
                      SixteenBitSurface* probe = nullptr);
 
