@@ -1,0 +1,39 @@
+#pragma once
+// 3 x 3 filters. The result keeps a one-pixel black frame; inside it each channel is the
+// running sum of the nine weighted neighbours, rounded (halves to even) after every term, in
+// the order: column offset -1, 0, 1 outer, row offset -1, 0, 1 inner. So the uniform filter
+// turns a flat 100 into 99: 100 / 9 rounds to 11 nine times.
+#include <array>
+#include <cstddef>
+
+#include "imaging/pixel_grid.h"
+
+namespace dirov::imaging {
+
+// Single-precision weights K(i, j), i and j from -1 to 1, K(0, 0) the centre. The pixel at
+// column offset dx and row offset dy is weighted by K(dy, dx).
+class Kernel {
+public:
+    float& operator()(int i, int j) { return m_weights[index(i, j)]; }
+    float operator()(int i, int j) const { return m_weights[index(i, j)]; }
+
+private:
+    static std::size_t index(int i, int j) { return static_cast<std::size_t>((i + 1) * 3 + (j + 1)); }
+    std::array<float, 9> m_weights{};
+};
+
+enum class LowPassOption { Uniform, Peaked, StronglyPeaked };    // "3x3 Uniform", "3x3 Peaked", "3x3 Strongly Peaked"
+enum class HighPassOption { VeryWeak, Weak, Strong };            // "3x3  Very Weak", "3x3  Weak", "3x3  Strong"
+
+Kernel LowPassKernel(LowPassOption option);
+Kernel HighPassKernel(HighPassOption option);
+
+// Weights must be finite and add up to at most 64 in size (the six filters stay below 10);
+// others throw dirov::Error. When out is in, the result is built aside first.
+void ConvolveImage(const PixelGrid& in, const Kernel& kernel, PixelGrid& out);
+PixelGrid ConvolveImage(const PixelGrid& in, const Kernel& kernel);
+
+PixelGrid LOW_PASS(const PixelGrid& in, LowPassOption option);
+PixelGrid HIGH_PASS(const PixelGrid& in, HighPassOption option);
+
+}  // namespace dirov::imaging

@@ -1,0 +1,284 @@
+#include "imaging/geometry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "imaging/transforms.h"
+
+namespace dirov::imaging {
+
+namespace {
+
+constexpr float Pi = 3.14159265f;
+constexpr BitmapPixel White{255, 255, 255};
+
+int roundedLength(double value) {
+    const double rounded = RoundHalfEven(value);
+    if (!(rounded > 0)) return 0;
+    if (rounded > 2147483647.0) return 2147483647;  // PixelGrid refuses it with a clear message
+    return static_cast<int>(rounded);
+}
+
+// Where one output column or row samples the input: the two neighbours and the weight of the
+// second, mapping pixel centres onto pixel centres.
+struct Sample {
+    int first;
+    int second;
+    double weight;
+};
+
+std::vector<Sample> samples(int inLength, int outLength) {
+    std::vector<Sample> result(static_cast<std::size_t>(outLength));
+    const double scale = static_cast<double>(inLength) / outLength;
+    for (int i = 0; i < outLength; ++i) {
+        const double position = std::clamp((i + 0.5) * scale - 0.5, 0.0, static_cast<double>(inLength - 1));
+        const int first = static_cast<int>(position);
+        result[static_cast<std::size_t>(i)] = {first, std::min(first + 1, inLength - 1), position - first};
+    }
+    return result;
+}
+
+std::uint8_t blend(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d, double fx, double fy) {
+    const double top = a + (b - a) * fx;
+    const double bottom = c + (d - c) * fx;
+    return static_cast<std::uint8_t>(std::clamp(RoundHalfEven(top + (bottom - top) * fy), 0.0, 255.0));
+}
+
+}  // namespace
+
+PixelGrid FlipVertical(const PixelGrid& in) {
+    PixelGrid out = PixelGrid::forOverwrite(in.width(), in.height());
+    for (int y = 0; y < in.height(); ++y) std::copy_n(in.row(y), in.width(), out.row(in.height() - 1 - y));
+    return out;
+}
+
+PixelGrid FlipHorizontal(const PixelGrid& in) {
+    PixelGrid out = PixelGrid::forOverwrite(in.width(), in.height());
+    for (int y = 0; y < in.height(); ++y) std::reverse_copy(in.row(y), in.row(y) + in.width(), out.row(y));
+    return out;
+}
+
+PixelGrid StretchImage(const PixelGrid& in, int width, int height) {
+    PixelGrid out = PixelGrid::forOverwrite(width, height);
+    if (out.empty()) return out;
+    if (in.empty()) return PixelGrid(width, height);
+    const std::vector<Sample> columns = samples(in.width(), width);
+    const std::vector<Sample> rows = samples(in.height(), height);
+    for (int y = 0; y < height; ++y) {
+        const Sample& r = rows[static_cast<std::size_t>(y)];
+        const BitmapPixel* upper = in.row(r.first);
+        const BitmapPixel* lower = in.row(r.second);
+        BitmapPixel* dst = out.row(y);
+        for (int x = 0; x < width; ++x) {
+            const Sample& c = columns[static_cast<std::size_t>(x)];
+            const BitmapPixel& a = upper[c.first];
+            const BitmapPixel& b = upper[c.second];
+            const BitmapPixel& p = lower[c.first];
+            const BitmapPixel& q = lower[c.second];
+            dst[x] = {blend(a.Blue, b.Blue, p.Blue, q.Blue, c.weight, r.weight),
+                      blend(a.Green, b.Green, p.Green, q.Green, c.weight, r.weight),
+                      blend(a.Red, b.Red, p.Red, q.Red, c.weight, r.weight)};
+        }
+    }
+    return out;
+}
+
+double ScaleFactor(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+    }
+    if (digits == 0) return 0.0;
+    std::string number(text.substr(start, i - start));
+    // An exponent counts only when digits follow it ("5E" is 5).
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        const std::size_t expDigits = j;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+        if (j > expDigits) number += std::string(text.substr(i, j - i));
+    }
+    const double value = std::strtod(number.c_str(), nullptr);
+    if (!std::isfinite(value)) return 1.0;
+    return value / 100.0;
+}
+
+int ScaledLength(int length, double factor) { return roundedLength(factor * length); }
+
+float RotationAngle(int degrees) { return static_cast<float>(degrees * 3.14159265 / 180.0); }
+
+ImageSize RotatedSize(int width, int height, float a) {
+    const double c = std::cos(static_cast<double>(a));
+    const double s = std::sin(static_cast<double>(a));
+    return {roundedLength(std::fabs(width * c) + std::fabs(height * s)),
+            roundedLength(std::fabs(width * s) + std::fabs(height * c))};
+}
+
+float ATan2(float y, float x) {
+    if (std::fabs(x) >= 0.01f) {
+        auto t = static_cast<float>(std::atan(static_cast<double>(y / x)));
+        if (x < 0) t = t + Pi;
+        return t;
+    }
+    return y < 0 ? -Pi / 2 : Pi / 2;
+}
+
+namespace {
+
+// One target row of the turn: source position xs = dx cos a + xRow, ys = dx sin a + yRow for
+// dx = x - cxt, sampled where 0 <= xs < xLimit and 0 <= ys < yLimit (so the cells of the
+// source's last column and row are never used), white elsewhere.
+class RowTurn {
+public:
+    RowTurn(const PixelGrid& source, double cxt, double ca, double sa, double xRow, double yRow)
+        : m_source(source), m_cxt(cxt), m_ca(ca), m_sa(sa), m_xRow(xRow), m_yRow(yRow),
+          m_xLimit(source.width() - 1), m_yLimit(source.height() - 1) {}
+
+    bool inside(int x) const {
+        const double dx = x - m_cxt;
+        const double xs = dx * m_ca + m_xRow;
+        const double ys = dx * m_sa + m_yRow;
+        return xs >= 0 && xs < m_xLimit && ys >= 0 && ys < m_yLimit;
+    }
+
+    // Rounding is monotone, so xs and ys are monotone in x and the sampled pixels of the row
+    // form one run [first, last). It is estimated, then its ends are settled with the exact
+    // test, so that sample() needs no test at all. false when the estimate found no run: the
+    // row is then filled with the test on every pixel.
+    bool findRun(int width, int& first, int& last) const {
+        first = 0;
+        last = width;
+        estimateRun(width, first, last);
+        while (first < last && !inside(first)) ++first;
+        while (last > first && !inside(last - 1)) --last;
+        if (first == last) return false;
+        while (first > 0 && inside(first - 1)) --first;
+        while (last < width && inside(last)) ++last;
+        return true;
+    }
+
+    // Pixels [from, to) of a run found by findRun.
+    void sample(BitmapPixel* dst, int from, int to) const {
+        // Locals: the byte stores below may alias anything, which would reload every member.
+        const BitmapPixel* src = m_source.data();
+        const auto stride = static_cast<std::ptrdiff_t>(m_source.width());
+        const double cxt = m_cxt, ca = m_ca, sa = m_sa, xRow = m_xRow, yRow = m_yRow;
+        for (int x = from; x < to; ++x) {
+            const double dx = x - cxt;
+            const auto ix = static_cast<std::ptrdiff_t>(dx * ca + xRow);
+            const auto iy = static_cast<std::ptrdiff_t>(dx * sa + yRow);
+            dst[x] = src[iy * stride + ix];
+        }
+    }
+
+    void checkedFill(BitmapPixel* dst, int from, int to) const {
+        for (int x = from; x < to; ++x) {
+            const double dx = x - m_cxt;
+            const double xs = dx * m_ca + m_xRow;
+            const double ys = dx * m_sa + m_yRow;
+            dst[x] = (xs >= 0 && xs < m_xLimit && ys >= 0 && ys < m_yLimit)
+                         ? m_source(static_cast<int>(xs), static_cast<int>(ys))
+                         : White;
+        }
+    }
+
+private:
+    // Narrows [first, last) to where lower <= dx k + offset < upper, in real arithmetic.
+    void narrow(double k, double offset, double lower, double upper, double& from, double& to) const {
+        if (k == 0) {
+            if (!(offset >= lower && offset < upper)) to = from;
+            return;
+        }
+        double a = m_cxt + (lower - offset) / k;
+        double b = m_cxt + (upper - offset) / k;
+        if (k < 0) std::swap(a, b);
+        from = std::max(from, a);
+        to = std::min(to, b);
+    }
+
+    void estimateRun(int width, int& first, int& last) const {
+        double from = 0;
+        double to = width;
+        narrow(m_ca, m_xRow, 0, m_xLimit, from, to);
+        narrow(m_sa, m_yRow, 0, m_yLimit, from, to);
+        if (!(from < to)) {
+            first = last = 0;
+            return;
+        }
+        first = static_cast<int>(std::clamp(std::ceil(from), 0.0, static_cast<double>(width)));
+        last = static_cast<int>(std::clamp(std::ceil(to), 0.0, static_cast<double>(width)));
+    }
+
+    const PixelGrid& m_source;
+    double m_cxt, m_ca, m_sa, m_xRow, m_yRow, m_xLimit, m_yLimit;
+};
+
+}  // namespace
+
+void RotateImage(const PixelGrid& source, PixelGrid& target, float a) {
+    if (&source == &target) {
+        PixelGrid turned = PixelGrid::forOverwrite(target.width(), target.height());
+        RotateImage(source, turned, a);
+        target = std::move(turned);
+        return;
+    }
+    // The target pixel at (dx, dy) from its centre lies at distance r and angle t, and takes
+    // the source pixel at r (cos(t + a), sin(t + a)) from the source centre. That is the
+    // plain turn dx cos a - dy sin a, dx sin a + dy cos a, evaluated here in double without
+    // a square root and an arctangent per pixel.
+    const float cxs = static_cast<float>(source.width()) / 2;
+    const float cys = static_cast<float>(source.height()) / 2;
+    const float cxt = static_cast<float>(target.width()) / 2;
+    const float cyt = static_cast<float>(target.height()) / 2;
+    const double ca = std::cos(static_cast<double>(a));
+    const double sa = std::sin(static_cast<double>(a));
+    const auto rowTurn = [&](int y) {
+        const double dy = y - static_cast<double>(cyt);
+        return RowTurn(source, cxt, ca, sa, cxs - dy * sa, cys + dy * ca);
+    };
+    const int width = target.width();
+    std::vector<int> first(static_cast<std::size_t>(target.height()));
+    std::vector<int> last(first.size());
+    for (int y = 0; y < target.height(); ++y) {
+        const RowTurn row = rowTurn(y);
+        BitmapPixel* dst = target.row(y);
+        auto& f = first[static_cast<std::size_t>(y)];
+        auto& l = last[static_cast<std::size_t>(y)];
+        if (!row.findRun(width, f, l)) {
+            row.checkedFill(dst, 0, width);
+            f = l = 0;
+            continue;
+        }
+        std::fill(dst, dst + f, White);
+        std::fill(dst + l, dst + width, White);
+    }
+    // Sampled in strips of target columns: a strip's source pixels stay in the cache from one
+    // target row to the next, whatever the angle.
+    constexpr int Strip = 64;
+    for (int x0 = 0; x0 < width; x0 += Strip) {
+        for (int y = 0; y < target.height(); ++y) {
+            const int from = std::max(first[static_cast<std::size_t>(y)], x0);
+            const int to = std::min(last[static_cast<std::size_t>(y)], x0 + Strip);
+            if (from < to) rowTurn(y).sample(target.row(y), from, to);
+        }
+    }
+}
+
+PixelGrid RotateImage(const PixelGrid& source, float a) {
+    const ImageSize size = RotatedSize(source.width(), source.height(), a);
+    PixelGrid target = PixelGrid::forOverwrite(size.width, size.height);
+    RotateImage(source, target, a);
+    return target;
+}
+
+}  // namespace dirov::imaging

@@ -1,0 +1,206 @@
+#include "imaging/transforms.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace dirov::imaging {
+
+namespace {
+
+// Each transform is a function of one channel (or of the channel sum), so it is tabulated once
+// per call with the exact formula and then applied by lookup: exact and fast on large pictures.
+using ChannelTable = std::array<std::uint8_t, 256>;
+// Indexed by R + G + B (0..765).
+using SumTable = std::array<std::uint8_t, 766>;
+
+std::uint8_t clampToByte(double value) {
+    const double rounded = RoundHalfEven(value);
+    if (rounded <= 0) return 0;
+    if (rounded >= 255) return 255;
+    return static_cast<std::uint8_t>(rounded);
+}
+
+template <typename Formula>
+ChannelTable tabulate(Formula formula) {
+    ChannelTable table{};
+    for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = clampToByte(formula(static_cast<double>(c)));
+    return table;
+}
+
+// c + (255 - c) k towards white for k > 0, c + c k towards black otherwise.
+ChannelTable brightnessTable(float factor) {
+    const double k = factor;
+    if (factor > 0) return tabulate([k](double c) { return c + (255 - c) * k; });
+    return tabulate([k](double c) { return c + c * k; });
+}
+
+// The branches the other way round, as the green and blue balance sliders use them.
+ChannelTable reversedBrightnessTable(float factor) {
+    const double k = factor;
+    if (factor < 0) return tabulate([k](double c) { return c + (255 - c) * k; });
+    return tabulate([k](double c) { return c + c * k; });
+}
+
+// The rounded grey mean of a pixel from its channel sum; (R + G + B) / 3 is never a half.
+SumTable greyTable() {
+    SumTable table{};
+    for (int sum = 0; sum <= 765; ++sum) table[static_cast<std::size_t>(sum)] = clampToByte(sum / 3.0);
+    return table;
+}
+
+int channelSum(const BitmapPixel& p) { return p.Red + p.Green + p.Blue; }
+
+// Looks up two bytes at a time in a 65536-entry table built from the one-byte table: half the
+// lookups, and the table (128 KiB) still sits in the second-level cache.
+void applyToBytes(const PixelGrid& in, const ChannelTable& table, PixelGrid& out) {
+    if (&out != &in) out.reshape(in.width(), in.height());
+    std::vector<std::uint16_t> pairs(65536);
+    for (std::size_t high = 0; high < 256; ++high) {
+        for (std::size_t low = 0; low < 256; ++low) {
+            // Byte order in memory does not matter: each byte maps through the same table.
+            pairs[high << 8 | low] = static_cast<std::uint16_t>(table[high] << 8 | table[low]);
+        }
+    }
+    const std::uint8_t* src = in.bytes();
+    std::uint8_t* dst = out.bytes();
+    const std::size_t count = in.pixelCount() * 3;
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        std::uint16_t word;
+        std::memcpy(&word, src + i, 2);
+        const std::uint16_t mapped = pairs[word];
+        std::memcpy(dst + i, &mapped, 2);
+    }
+    if (i < count) dst[i] = table[src[i]];
+}
+
+void applyPerChannel(const PixelGrid& in, const ChannelTable& red, const ChannelTable& green,
+                     const ChannelTable& blue, PixelGrid& out) {
+    if (&out != &in) out.reshape(in.width(), in.height());
+    const BitmapPixel* src = in.data();
+    BitmapPixel* dst = out.data();
+    const std::size_t count = in.pixelCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        const BitmapPixel p = src[i];
+        dst[i] = {blue[p.Blue], green[p.Green], red[p.Red]};
+    }
+}
+
+// One grey value from the channel sum, written to all three channels.
+void applyToSum(const PixelGrid& in, const SumTable& table, PixelGrid& out) {
+    if (&out != &in) out.reshape(in.width(), in.height());
+    const BitmapPixel* src = in.data();
+    BitmapPixel* dst = out.data();
+    const std::size_t count = in.pixelCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t v = table[static_cast<std::size_t>(channelSum(src[i]))];
+        dst[i] = {v, v, v};
+    }
+}
+
+template <typename Transform>
+PixelGrid intoNewGrid(const PixelGrid& in, Transform transform) {
+    PixelGrid out = PixelGrid::forOverwrite(in.width(), in.height());
+    transform(out);
+    return out;
+}
+
+}  // namespace
+
+double RoundHalfEven(double value) {
+    // nearbyint rounds in the current mode, which the program never changes from
+    // round-to-nearest-even.
+    return std::nearbyint(value);
+}
+
+float SliderFactor(int position) { return static_cast<float>(position) / 100.0f; }
+
+void TransformImageBRIGHTNESS(const PixelGrid& in, int position, PixelGrid& out) {
+    applyToBytes(in, brightnessTable(SliderFactor(position)), out);
+}
+
+PixelGrid TransformImageBRIGHTNESS(const PixelGrid& in, int position) {
+    return intoNewGrid(in, [&](PixelGrid& out) { TransformImageBRIGHTNESS(in, position, out); });
+}
+
+void TransformImageCONTRAST(const PixelGrid& in, int position, PixelGrid& out) {
+    const double k = SliderFactor(position);
+    applyToBytes(in, tabulate([k](double c) { return (c - 128) * k + 128; }), out);
+}
+
+PixelGrid TransformImageCONTRAST(const PixelGrid& in, int position) {
+    return intoNewGrid(in, [&](PixelGrid& out) { TransformImageCONTRAST(in, position, out); });
+}
+
+void TransformImageBINARY(const PixelGrid& in, float threshold, PixelGrid& out) {
+    const SumTable grey = greyTable();
+    SumTable table{};
+    for (std::size_t sum = 0; sum < table.size(); ++sum) {
+        table[sum] = static_cast<double>(grey[sum]) < static_cast<double>(threshold) ? 0 : 255;
+    }
+    applyToSum(in, table, out);
+}
+
+PixelGrid TransformImageBINARY(const PixelGrid& in, float threshold) {
+    return intoNewGrid(in, [&](PixelGrid& out) { TransformImageBINARY(in, threshold, out); });
+}
+
+void COLORBALANCE(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition, PixelGrid& out) {
+    applyPerChannel(in, brightnessTable(SliderFactor(redPosition)),
+                    reversedBrightnessTable(SliderFactor(greenPosition)),
+                    reversedBrightnessTable(SliderFactor(bluePosition)), out);
+}
+
+PixelGrid COLORBALANCE(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition) {
+    return intoNewGrid(in, [&](PixelGrid& out) { COLORBALANCE(in, redPosition, greenPosition, bluePosition, out); });
+}
+
+void SATURATION(const PixelGrid& in, int position, PixelGrid& out) {
+    const double k = SliderFactor(position);
+    const SumTable grey = greyTable();
+    // The result depends on the channel and the grey mean only: one 256 x 256 table.
+    std::vector<std::uint8_t> table(256 * 256);
+    for (int g = 0; g < 256; ++g) {
+        for (int c = 0; c < 256; ++c) {
+            table[static_cast<std::size_t>(g * 256 + c)] = clampToByte(c + k * (c - g));
+        }
+    }
+    if (&out != &in) out.reshape(in.width(), in.height());
+    const BitmapPixel* src = in.data();
+    BitmapPixel* dst = out.data();
+    const std::size_t count = in.pixelCount();
+    // A local pointer: byte stores may alias the vector's own, which would reload it per pixel.
+    const std::uint8_t* byGrey = table.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const BitmapPixel p = src[i];
+        const std::uint8_t* row = byGrey + 256 * std::size_t{grey[static_cast<std::size_t>(channelSum(p))]};
+        dst[i] = {row[p.Blue], row[p.Green], row[p.Red]};
+    }
+}
+
+PixelGrid SATURATION(const PixelGrid& in, int position) {
+    return intoNewGrid(in, [&](PixelGrid& out) { SATURATION(in, position, out); });
+}
+
+void TransformImageGREYSCALE(const PixelGrid& in, PixelGrid& out) { applyToSum(in, greyTable(), out); }
+
+PixelGrid TransformImageGREYSCALE(const PixelGrid& in) {
+    return intoNewGrid(in, [&](PixelGrid& out) { TransformImageGREYSCALE(in, out); });
+}
+
+void TransformImageINVERT(const PixelGrid& in, PixelGrid& out) {
+    if (&out != &in) out.reshape(in.width(), in.height());
+    const std::uint8_t* src = in.bytes();
+    std::uint8_t* dst = out.bytes();
+    const std::size_t count = in.pixelCount() * 3;
+    for (std::size_t i = 0; i < count; ++i) dst[i] = static_cast<std::uint8_t>(255 - src[i]);
+}
+
+PixelGrid TransformImageINVERT(const PixelGrid& in) {
+    return intoNewGrid(in, [&](PixelGrid& out) { TransformImageINVERT(in, out); });
+}
+
+}  // namespace dirov::imaging
