@@ -57,11 +57,7 @@ RobustScale robustScale(const std::vector<double>& v, const std::vector<bool>& s
     return s;
 }
 
-double dot(const double* a, const double* b, int n) {
-    double s = 0;
-    for (int i = 0; i < n; ++i) s += a[i] * b[i];
-    return s;
-}
+double dot(const double* a, const double* b, int n) { return Dot(a, b, static_cast<std::size_t>(n)); }
 
 // The level a fit takes for fringe f: f * WavesPerFringe in single precision.
 double levelOf(int f, float wavesPerFringe) { return static_cast<double>(static_cast<float>(f) * wavesPerFringe); }
@@ -180,20 +176,49 @@ int misnumbering(const FringeStats& st, double wpf) {
     return shift;
 }
 
-// |grad W| of the surface at each point, in waves per pupil radius, by forward differences.
+// |grad W| of the surface at each point, in waves per pupil radius. The gradient only turns a
+// residual into a distance, so it is taken from a coarse grid of the surface over the points
+// (central differences at the nodes, interpolated bilinearly) rather than point by point.
 std::vector<double> slopes(const FitSample& s, const std::vector<double>& solution) {
-    const Index N = static_cast<Index>(s.terms);
-    const int top = s.terms - 1;
-    constexpr double h = 1e-6;
-    std::vector<double> g(s.points.size());
+    constexpr int G = 33;
+    double x0 = s.points[0].x, x1 = x0, y0 = s.points[0].y, y1 = y0;
+    for (const FitPoint& p : s.points) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const double pad = 0.02 + 0.02 * std::max(x1 - x0, y1 - y0);
+    x0 -= pad, x1 += pad, y0 -= pad, y1 += pad;
+    const double hx = (x1 - x0) / (G - 1), hy = (y1 - y0) / (G - 1);
+
+    const Index GG = static_cast<Index>(G);
+    std::vector<double> w(GG * GG), gx(GG * GG), gy(GG * GG);
     double z[kZernikeTermCount];
+    for (Index i = 0; i < GG; ++i)
+        for (Index j = 0; j < GG; ++j) {
+            ZernikeValues(s.terms - 1, x0 + static_cast<double>(j) * hx, y0 + static_cast<double>(i) * hy, z);
+            w[i * GG + j] = dot(z, solution.data(), s.terms);
+        }
+    for (Index i = 0; i < GG; ++i)
+        for (Index j = 0; j < GG; ++j) {
+            const Index jl = j == 0 ? 0 : j - 1, jr = j + 1 == GG ? j : j + 1;
+            const Index il = i == 0 ? 0 : i - 1, ir = i + 1 == GG ? i : i + 1;
+            gx[i * GG + j] = (w[i * GG + jr] - w[i * GG + jl]) / (static_cast<double>(jr - jl) * hx);
+            gy[i * GG + j] = (w[ir * GG + j] - w[il * GG + j]) / (static_cast<double>(ir - il) * hy);
+        }
+
+    std::vector<double> g(s.points.size());
     for (Index k = 0; k < s.points.size(); ++k) {
-        const double w0 = dot(s.z.data() + k * N, solution.data(), s.terms);
-        ZernikeValues(top, s.points[k].x + h, s.points[k].y, z);
-        const double gx = (dot(z, solution.data(), s.terms) - w0) / h;
-        ZernikeValues(top, s.points[k].x, s.points[k].y + h, z);
-        const double gy = (dot(z, solution.data(), s.terms) - w0) / h;
-        g[k] = std::hypot(gx, gy);
+        const double u = std::clamp((s.points[k].x - x0) / hx, 0.0, G - 1.000001);
+        const double v = std::clamp((s.points[k].y - y0) / hy, 0.0, G - 1.000001);
+        const Index j = static_cast<Index>(u), i = static_cast<Index>(v);
+        const double fu = u - static_cast<double>(j), fv = v - static_cast<double>(i);
+        auto at = [&](const std::vector<double>& a) {
+            return (1 - fv) * ((1 - fu) * a[i * GG + j] + fu * a[i * GG + j + 1]) +
+                   fv * ((1 - fu) * a[(i + 1) * GG + j] + fu * a[(i + 1) * GG + j + 1]);
+        };
+        g[k] = std::hypot(at(gx), at(gy));
     }
     const double flat = kFlatSlopeFraction * median(g);
     for (double& v : g) v = std::max(v, flat);
@@ -317,11 +342,15 @@ ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& o
     // Points: against the surface of the renumbered fringes, each measured as a distance across
     // the fringes (points are placed with an error in position, so dense fringes scatter more in
     // waves), the ones beyond the threshold set aside and the rest judged again until it settles.
-    PartialFit fit;
-    if (!fitWithout(s, sums, level, std::vector<bool>(B, false), fit)) return out;
-    rho = residualsAgainst(s, sums, level, fit.solution);
+    PartialFit renumbered;
+    const PartialFit* fit = &full;
+    if (!out.suspects.empty()) {
+        if (!fitWithout(s, sums, level, std::vector<bool>(B, false), renumbered)) return out;
+        fit = &renumbered;
+        rho = residualsAgainst(s, sums, level, renumbered.solution);
+    }
     out.robustSigma = robustScale(rho).sigma;
-    const std::vector<double> slope = slopes(s, fit.solution);
+    const std::vector<double> slope = slopes(s, fit->solution);
     const double radiusPx = s.apertureRadiusPx;
     std::vector<bool> outlier(M, false);
     std::vector<double> px(M);

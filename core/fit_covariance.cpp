@@ -13,17 +13,14 @@ bool CholeskyFactor::factor(const double* g, int n) {
     for (std::size_t i = 0; i < N; ++i) maxDiag = std::max(maxDiag, std::fabs(g[i * N + i]));
     const double floor = 1e-12 * maxDiag;
     for (std::size_t j = 0; j < N; ++j) {
-        double d = g[j * N + j];
         const double* lj = m_l.data() + j * N;
-        for (std::size_t k = 0; k < j; ++k) d -= lj[k] * lj[k];
+        const double d = g[j * N + j] - Dot(lj, lj, j);
         if (!(d > floor)) return false;
         const double ljj = std::sqrt(d);
         m_l[j * N + j] = ljj;
         for (std::size_t i = j + 1; i < N; ++i) {
-            double s = g[j * N + i];  // upper triangle: G(j, i) == G(i, j)
-            const double* li = m_l.data() + i * N;
-            for (std::size_t k = 0; k < j; ++k) s -= li[k] * lj[k];
-            m_l[i * N + j] = s / ljj;
+            // upper triangle: G(j, i) == G(i, j)
+            m_l[i * N + j] = (g[j * N + i] - Dot(m_l.data() + i * N, lj, j)) / ljj;
         }
     }
     return true;
@@ -32,10 +29,8 @@ bool CholeskyFactor::factor(const double* g, int n) {
 void CholeskyFactor::solveLower(double* b) const {
     const std::size_t N = static_cast<std::size_t>(m_n);
     for (std::size_t i = 0; i < N; ++i) {
-        double s = b[i];
         const double* li = m_l.data() + i * N;
-        for (std::size_t k = 0; k < i; ++k) s -= li[k] * b[k];
-        b[i] = s / li[i];
+        b[i] = (b[i] - Dot(li, b, i)) / li[i];
     }
 }
 
@@ -84,17 +79,51 @@ FringeNormalSums BuildFringeNormalSums(const std::vector<FitPoint>& points, cons
     }
     sums.blockG.assign(sums.blocks.size() * N * N, 0.0);
     sums.blockZsum.assign(sums.blocks.size() * N, 0.0);
+    // Each block's A^T A as dot products of its columns: long, independent sums that the
+    // processor can overlap, instead of one short triangular update per point.
+    std::vector<double> cols;
     for (std::size_t b = 0; b < sums.blocks.size(); ++b) {
+        const auto& blk = sums.blocks[b];
+        const std::size_t m = static_cast<std::size_t>(blk.count);
+        cols.resize(N * m);
+        for (std::size_t k = 0; k < m; ++k) {
+            const double* zk = z.data() + (static_cast<std::size_t>(blk.first) + k) * N;
+            for (std::size_t i = 0; i < N; ++i) cols[i * m + k] = zk[i];
+        }
         double* g = sums.blockG.data() + b * N * N;
         double* zs = sums.blockZsum.data() + b * N;
-        const auto& blk = sums.blocks[b];
-        for (int k = blk.first; k < blk.first + blk.count; ++k) {
-            const double* zk = z.data() + static_cast<std::size_t>(k) * N;
-            for (std::size_t i = 0; i < N; ++i) {
-                const double zi = zk[i];
-                double* gi = g + i * N;
-                for (std::size_t j = i; j < N; ++j) gi[j] += zi * zk[j];
-                zs[i] += zi;
+        for (std::size_t i = 0; i < N; ++i) {
+            const double* ci = cols.data() + i * m;
+            double s0 = 0, s1 = 0;
+            std::size_t k = 0;
+            for (; k + 2 <= m; k += 2) {
+                s0 += ci[k];
+                s1 += ci[k + 1];
+            }
+            for (; k < m; ++k) s0 += ci[k];
+            zs[i] = s0 + s1;
+        }
+        // Two rows by two columns at a time: four sums share every load.
+        for (std::size_t i = 0; i < N; i += 2) {
+            const std::size_t i1 = std::min(i + 1, N - 1);
+            const double* a0 = cols.data() + i * m;
+            const double* a1 = cols.data() + i1 * m;
+            for (std::size_t j = i; j < N; j += 2) {
+                const std::size_t j1 = std::min(j + 1, N - 1);
+                const double* b0 = cols.data() + j * m;
+                const double* b1 = cols.data() + j1 * m;
+                double d00 = 0, d01 = 0, d10 = 0, d11 = 0;
+                for (std::size_t k = 0; k < m; ++k) {
+                    const double x0 = a0[k], x1 = a1[k], y0 = b0[k], y1 = b1[k];
+                    d00 += x0 * y0;
+                    d01 += x0 * y1;
+                    d10 += x1 * y0;
+                    d11 += x1 * y1;
+                }
+                g[i * N + j] = d00;
+                g[i * N + j1] = d01;
+                if (i1 <= j) g[i1 * N + j] = d10;
+                g[i1 * N + j1] = d11;
             }
         }
     }
