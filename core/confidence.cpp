@@ -46,7 +46,7 @@ std::vector<SamplingWarning> CheckSampling(const FitSample& s, const ConfidenceO
     static const char* sideNames[4] = {"right", "lower", "left", "upper"};
     bool reached[4] = {false, false, false, false};
     for (const FitPoint& p : s.points) {
-        if (std::hypot(p.x, p.y) <= options.edgeRadius) continue;
+        if (p.x * p.x + p.y * p.y <= options.edgeRadius * options.edgeRadius) continue;
         const int sector = std::abs(p.x) >= std::abs(p.y) ? (p.x >= 0 ? 0 : 2) : (p.y >= 0 ? 1 : 3);
         reached[sector] = true;
     }

@@ -218,7 +218,8 @@ std::vector<double> slopes(const FitSample& s, const std::vector<double>& soluti
             return (1 - fv) * ((1 - fu) * a[i * GG + j] + fu * a[i * GG + j + 1]) +
                    fv * ((1 - fu) * a[(i + 1) * GG + j] + fu * a[(i + 1) * GG + j + 1]);
         };
-        g[k] = std::hypot(at(gx), at(gy));
+        const double sx = at(gx), sy = at(gy);
+        g[k] = std::sqrt(sx * sx + sy * sy);
     }
     const double flat = kFlatSlopeFraction * median(g);
     for (double& v : g) v = std::max(v, flat);
@@ -300,6 +301,7 @@ ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& o
     // Fringes: each judged against the others. The one that sits most clearly off is set aside
     // from the fits that judge the rest, and all are judged again, until none sits off.
     const double wpf = static_cast<double>(s.wavesPerFringe);
+    if (!(wpf > 0)) return out;  // no fringe spacing to judge against
     const double floor = options.thresholdFloorFringes * wpf;
     std::vector<bool> doubtful(B, false);
     std::size_t setAside = 0;

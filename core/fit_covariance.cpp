@@ -2,8 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace dirov::core {
+
+namespace {
+
+typedef double V2 __attribute__((vector_size(16)));
+
+V2 load2(const double* p) {
+    V2 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+}  // namespace
 
 bool CholeskyFactor::factor(const double* g, int n) {
     m_n = n;
@@ -112,13 +125,23 @@ FringeNormalSums BuildFringeNormalSums(const std::vector<FitPoint>& points, cons
                 const std::size_t j1 = std::min(j + 1, N - 1);
                 const double* b0 = cols.data() + j * m;
                 const double* b1 = cols.data() + j1 * m;
-                double d00 = 0, d01 = 0, d10 = 0, d11 = 0;
-                for (std::size_t k = 0; k < m; ++k) {
-                    const double x0 = a0[k], x1 = a1[k], y0 = b0[k], y1 = b1[k];
-                    d00 += x0 * y0;
-                    d01 += x0 * y1;
-                    d10 += x1 * y0;
-                    d11 += x1 * y1;
+                // Pairs of points at once in two-lane vectors; the compiler does not reorder
+                // floating-point sums by itself.
+                V2 v00{0, 0}, v01{0, 0}, v10{0, 0}, v11{0, 0};
+                std::size_t k = 0;
+                for (; k + 2 <= m; k += 2) {
+                    const V2 x0 = load2(a0 + k), x1 = load2(a1 + k), y0 = load2(b0 + k), y1 = load2(b1 + k);
+                    v00 += x0 * y0;
+                    v01 += x0 * y1;
+                    v10 += x1 * y0;
+                    v11 += x1 * y1;
+                }
+                double d00 = v00[0] + v00[1], d01 = v01[0] + v01[1], d10 = v10[0] + v10[1], d11 = v11[0] + v11[1];
+                for (; k < m; ++k) {
+                    d00 += a0[k] * b0[k];
+                    d01 += a0[k] * b1[k];
+                    d10 += a1[k] * b0[k];
+                    d11 += a1[k] * b1[k];
                 }
                 g[i * N + j] = d00;
                 g[i * N + j1] = d01;

@@ -434,6 +434,25 @@ TEST(Confidence, SpreadsRepeatExactly) {
     EXPECT_EQ(a.figures.comaAngle.sigma, b.figures.comaAngle.sigma);
 }
 
+// Points deleted after "APPLY" can leave fewer points than terms: the residuals are still
+// given, but nothing that needs the points to determine the surface.
+TEST(Confidence, TooFewPointsLeftForTheTermsGiveResidualsOnly) {
+    Workspace ws = MakeWorkspace();
+    Apply(ws);
+    for (int f = 0; f <= kMaxFringeIndex; ++f) ws.fringes.setFringePointCount(f, std::min(ws.fringes.FringePointCount(f), 1));
+    const FitConfidence c = Judge(ws);
+    EXPECT_EQ(c.residuals.size(), static_cast<std::size_t>(ws.fringes.totalPoints()));
+    EXPECT_LT(c.pointCount, c.termCount);
+    EXPECT_TRUE(c.suspects.empty());
+    EXPECT_FALSE(c.uncertaintiesAvailable);
+    EXPECT_TRUE(c.coefficientSigma.empty());
+    EXPECT_EQ(c.draws, 0);
+    ASSERT_FALSE(c.warnings.empty());
+    EXPECT_EQ(c.warnings.back().issue, SamplingIssue::Undetermined);
+    const auto lines = ConfidenceSectionLines(c, ws.locale);
+    EXPECT_EQ(lines.back(), " Warning: " + c.warnings.back().text);
+}
+
 TEST(Confidence, NeedsAFit) {
     Workspace ws = MakeWorkspace();
     EXPECT_THROW(Judge(ws), dirov::InputError);
