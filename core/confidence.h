@@ -3,10 +3,26 @@
 // that look misnumbered or misplaced, the standard error of every coefficient, the 1-sigma spread
 // of every figure, and warnings about how the points sample the pupil.
 //
-// Computed from a workspace after "APPLY" (the fit itself is not touched). Residuals are in waves
-// at the input wavelength, positive when the point's fringe level lies above the fitted surface.
+// Computed from a workspace after "APPLY" (the fit itself is not touched); the points are read
+// as they are now, so points edited since are judged against the last fit. Residuals are in
+// waves at the input wavelength, positive when the point's fringe level lies above the surface.
 // Fringes are identified by their index f (0..100, the level f * WavesPerFringe); the reason
 // texts name them as the user sees them, f + 1 ("Active Fringe Number").
+//
+// How the judgements are made:
+// - A fringe is compared with the surface fitted to the other fringes (a misnumbered fringe
+//   pulls a fit that includes it); the clearest offender is set aside from the fits that judge
+//   the rest until none sits off, and a fringe is a suspect when its level sits a whole number
+//   of fringes off that surface, consistently along the fringe and with a well-determined
+//   prediction.
+// - A point is a suspect when, against the surface of the renumbered fringes, its distance
+//   across the fringes (residual / local slope, in pixels) lies beyond pointThreshold robust
+//   standard deviations and its residual exceeds the floor; suspects are set aside and the rest
+//   judged again until the set settles.
+// - Coefficient uncertainties come from the least-squares covariance in its form that lets
+//   each point carry its own scatter, G^-1 (sum e_k^2 z_k z_k^T / (1 - h_kk)) G^-1: points are
+//   placed with an error in position, so their error in waves grows with the local density of
+//   fringes. It equals sigma^2 G^-1 when the scatter is the same everywhere.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -18,8 +18,8 @@ std::vector<std::string> ConfidenceSectionLines(const FitConfidence& c, const Nu
     std::vector<std::string> lines;
     lines.emplace_back("Confidence");
     lines.push_back(" " + std::to_string(c.pointCount) + " points, " + std::to_string(c.termCount) +
-                    " terms; residuals: RMS " + fx(c.rmsFitError, 3) + " waves, scatter " + fx(c.robustSigma, 3) +
-                    " waves");
+                    " terms; residuals: RMS " + fx(c.rmsFitError, 3) + " waves; points scatter by " +
+                    fx(c.robustSigma, 3) + " waves (" + fx(c.robustSigmaPixels, 1) + " px)");
 
     if (c.uncertaintiesAvailable && c.draws > 0) {
         const FigureSigmas& f = c.figures;
