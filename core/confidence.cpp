@@ -23,6 +23,8 @@ FitSample GatherFitSample(const Workspace& ws) {
     s.terms = top + 1;
     s.wavesPerFringe = ws.WavesPerFringe;
     s.locale = ws.locale;
+    s.apertureCenterX = ws.ApertureCircle.CenterX;
+    s.apertureCenterY = ws.ApertureCircle.CenterY;
     s.apertureRadiusPx = ws.ApertureCircle.Radius;
     s.points = CollectFitPoints(ws, ws.WavesPerFringe);
     const std::size_t N = static_cast<std::size_t>(s.terms);

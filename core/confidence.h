@@ -51,6 +51,8 @@ struct PointResidual {
     int point = 0;   // 1..count
     double x = 0;    // normalised pupil coordinates (y down the image)
     double y = 0;
+    double imageX = 0;  // the point as marked, image pixels
+    double imageY = 0;
     double residualWaves = 0;  // e_k of the RMS fit error: level minus ZernikeCoef surface
 };
 
@@ -117,6 +119,8 @@ struct FitSample {
     std::vector<double> z;     // points x terms, row by row
     std::vector<double> coef;  // ZernikeCoef(0..terms-1)
     NumberLocale locale;       // for the numbers in the reason texts
+    double apertureCenterX = 0;  // image pixels
+    double apertureCenterY = 0;
     double apertureRadiusPx = 0;
 };
 FitSample GatherFitSample(const Workspace& ws);

@@ -275,7 +275,13 @@ ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& o
     for (Index k = 0; k < M; ++k) {
         const FitPoint& p = s.points[k];
         const double e = p.target - dot(s.z.data() + k * N, s.coef.data(), s.terms);
-        out.residuals[k] = PointResidual{p.fringe, p.point, p.x, p.y, e};
+        out.residuals[k] = PointResidual{p.fringe,
+                                         p.point,
+                                         p.x,
+                                         p.y,
+                                         s.apertureCenterX + p.x * s.apertureRadiusPx,
+                                         s.apertureCenterY + p.y * s.apertureRadiusPx,
+                                         e};
         sumSq += e * e;
     }
     out.rmsFitError = std::sqrt(sumSq / static_cast<double>(M));

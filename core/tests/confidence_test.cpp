@@ -122,6 +122,9 @@ TEST(Confidence, ExactPointsGiveRoundingResidualsAndTinySpreads) {
     for (const PointResidual& r : c.residuals) EXPECT_LT(std::fabs(r.residualWaves), 1e-9);
     EXPECT_EQ(c.residuals.front().fringe, FirstFringe(ws));
     EXPECT_EQ(c.residuals.front().point, 1);
+    const int f0 = FirstFringe(ws);
+    EXPECT_NEAR(c.residuals.front().imageX, ws.fringes.FringePointX(f0, 1), 1e-9);
+    EXPECT_NEAR(c.residuals.front().imageY, ws.fringes.FringePointY(f0, 1), 1e-9);
     EXPECT_LT(c.residualSigma, 1e-9);
     EXPECT_TRUE(c.suspects.empty());
     EXPECT_TRUE(c.warnings.empty());
