@@ -180,7 +180,7 @@ int misnumbering(const FringeStats& st, double wpf) {
 // residual into a distance, so it is taken from a coarse grid of the surface over the points
 // (central differences at the nodes, interpolated bilinearly) rather than point by point.
 std::vector<double> slopes(const FitSample& s, const std::vector<double>& solution) {
-    constexpr int G = 33;
+    constexpr int G = 25;
     double x0 = s.points[0].x, x1 = x0, y0 = s.points[0].y, y1 = y0;
     for (const FitPoint& p : s.points) {
         x0 = std::min(x0, p.x);
@@ -311,7 +311,8 @@ ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& o
     const double floor = options.thresholdFloorFringes * wpf;
     std::vector<bool> doubtful(B, false);
     std::size_t setAside = 0;
-    double sigma = std::max(robustScale(rho).sigma, floor);
+    const double fullScatter = robustScale(rho).sigma;
+    double sigma = std::max(fullScatter, floor);
     std::vector<FringeStats> stats = judgeFringes(s, sums, level, doubtful, sigma);
     while (setAside < kMaxRounds && 2 * (setAside + 1) < B) {
         std::optional<Index> worst;
@@ -357,7 +358,7 @@ ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& o
         fit = &renumbered;
         rho = residualsAgainst(s, sums, level, renumbered.solution);
     }
-    out.robustSigma = robustScale(rho).sigma;
+    out.robustSigma = fit == &full ? fullScatter : robustScale(rho).sigma;
     const std::vector<double> slope = slopes(s, fit->solution);
     const double radiusPx = s.apertureRadiusPx;
     std::vector<bool> outlier(M, false);

@@ -22,6 +22,7 @@ bool CholeskyFactor::factor(const double* g, int n) {
     m_n = n;
     const std::size_t N = static_cast<std::size_t>(n);
     m_l.assign(N * N, 0.0);
+    m_inv.assign(N, 0.0);
     double maxDiag = 0;
     for (std::size_t i = 0; i < N; ++i) maxDiag = std::max(maxDiag, std::fabs(g[i * N + i]));
     const double floor = 1e-12 * maxDiag;
@@ -30,10 +31,12 @@ bool CholeskyFactor::factor(const double* g, int n) {
         const double d = g[j * N + j] - Dot(lj, lj, j);
         if (!(d > floor)) return false;
         const double ljj = std::sqrt(d);
+        const double inv = 1 / ljj;  // one division per column, not per element
         m_l[j * N + j] = ljj;
+        m_inv[j] = inv;
         for (std::size_t i = j + 1; i < N; ++i) {
             // upper triangle: G(j, i) == G(i, j)
-            m_l[i * N + j] = (g[j * N + i] - Dot(m_l.data() + i * N, lj, j)) / ljj;
+            m_l[i * N + j] = (g[j * N + i] - Dot(m_l.data() + i * N, lj, j)) * inv;
         }
     }
     return true;
@@ -43,7 +46,7 @@ void CholeskyFactor::solveLower(double* b) const {
     const std::size_t N = static_cast<std::size_t>(m_n);
     for (std::size_t i = 0; i < N; ++i) {
         const double* li = m_l.data() + i * N;
-        b[i] = (b[i] - Dot(li, b, i)) / li[i];
+        b[i] = (b[i] - Dot(li, b, i)) * m_inv[i];
     }
 }
 
@@ -52,7 +55,7 @@ void CholeskyFactor::solveUpper(double* b) const {
     for (std::size_t ii = N; ii-- > 0;) {
         double s = b[ii];
         for (std::size_t k = ii + 1; k < N; ++k) s -= m_l[k * N + ii] * b[k];
-        b[ii] = s / m_l[ii * N + ii];
+        b[ii] = s * m_inv[ii];
     }
 }
 

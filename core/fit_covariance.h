@@ -44,6 +44,7 @@ public:
 private:
     int m_n = 0;
     std::vector<double> m_l;  // lower triangle, row-major n x n
+    std::vector<double> m_inv;  // 1 / diagonal of L
 };
 
 // The normal sums of the fit grouped by fringe. Every point of a fringe has the same target,
