@@ -316,6 +316,25 @@ TEST_P(PointsOnTheWrongFringe, FlagsExactlyThosePoints) {
 
 INSTANTIATE_TEST_SUITE_P(Confidence, PointsOnTheWrongFringe, ::testing::Values(0.0, 0.4));
 
+// A whole fringe given its neighbour's number merges into it: the fringe as a whole no longer
+// agrees with itself, so its wrong half is reported point by point.
+TEST(Confidence, AFringeMergedIntoItsNeighbourIsReportedPointByPoint) {
+    Workspace ws = MakeWorkspace();
+    const std::vector<int> moved = MovePoints(ws, 25, 26, AllNumbers(ws, 25));
+    Apply(ws);
+    const FitConfidence c = Judge(ws, 0);
+    EXPECT_TRUE(OfKind(c, SuspectKind::Fringe).empty());
+    const auto points = OfKind(c, SuspectKind::Point);
+    std::vector<int> numbers;
+    for (const Suspect& s : points) {
+        EXPECT_EQ(s.fringe, 26);
+        EXPECT_EQ(s.likelyFringe, 25) << s.reason;
+        numbers.push_back(s.point);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, moved);
+}
+
 TEST(Confidence, OneMisplacedPointIsFlaggedWithoutAFringeToBlame) {
     Workspace ws = MakeWorkspace();
     std::mt19937 rng(9);
