@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/aberrations.h"
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/testing/synthetic.h"
@@ -170,9 +171,9 @@ TEST(Confidence, CoefficientSigmasMatchTheSpreadOfNoisyRepeats) {
     constexpr int kRepeats = 300;
     constexpr int kTerms = 25;
     std::vector<double> sum(kTerms, 0.0), sumSq(kTerms, 0.0), predictedSq(kTerms, 0.0);
-    // PV, RMS, Strehl, tilt, defocus, astigmatism, coma, spherical as the report computes them.
-    constexpr int kFigures = 8;
-    std::vector<std::vector<double>> figures(kFigures);
+    // PV, RMS and Strehl as the report computes them (tilt and power removed, as usual), and
+    // the astigmatism, coma and spherical figures.
+    std::vector<std::vector<double>> figures(6);
     for (int r = 0; r < kRepeats; ++r) {
         Workspace ws = exact;
         AddPositionNoise(ws, 0.4, rng);
@@ -186,8 +187,13 @@ TEST(Confidence, CoefficientSigmasMatchTheSpreadOfNoisyRepeats) {
             predictedSq[static_cast<std::size_t>(i)] += c.coefficientSigma[static_cast<std::size_t>(i)] *
                                                         c.coefficientSigma[static_cast<std::size_t>(i)];
         }
-        const double values[kFigures] = {ws.PeakToValley, ws.RmsError, ws.StrehlRatio, 0, 0, 0, 0, 0};
-        for (int k = 0; k < 3; ++k) figures[static_cast<std::size_t>(k)].push_back(values[k]);
+        figures[0].push_back(ws.PeakToValley);
+        figures[1].push_back(ws.RmsError);
+        figures[2].push_back(ws.StrehlRatio);
+        const LowOrderFigures low = ComputeLowOrderFigures(ws);
+        figures[3].push_back(low.astigmatism);
+        figures[4].push_back(low.coma);
+        figures[5].push_back(low.spherical);
     }
     for (int i = 1; i < kTerms; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
@@ -203,15 +209,17 @@ TEST(Confidence, CoefficientSigmasMatchTheSpreadOfNoisyRepeats) {
     AddPositionNoise(one, 0.4, rng);
     Apply(one);
     const FitConfidence c = Judge(one);
-    const FigureSpread* predicted[3] = {&c.figures.peakToValley, &c.figures.rms, &c.figures.strehl};
-    for (int k = 0; k < 3; ++k) {
+    const FigureSpread* predicted[6] = {&c.figures.peakToValley, &c.figures.rms,  &c.figures.strehl,
+                                        &c.figures.astigmatism,  &c.figures.coma, &c.figures.spherical};
+    for (int k = 0; k < 6; ++k) {
         const auto& v = figures[static_cast<std::size_t>(k)];
         double m = 0, s = 0;
         for (double x : v) m += x;
         m /= static_cast<double>(v.size());
         for (double x : v) s += (x - m) * (x - m);
         const double observed = std::sqrt(s / static_cast<double>(v.size() - 1));
-        EXPECT_NEAR(predicted[k]->sigma / observed, 1.0, 0.3) << "figure " << k;
+        EXPECT_NEAR(predicted[k]->sigma / observed, 1.0, 0.3) << "figure " << k << ": predicted " << predicted[k]->sigma
+                                                             << ", observed " << observed;
     }
 }
 
