@@ -1,0 +1,118 @@
+#include "core/confidence.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/error.h"
+#include "core/fit_covariance.h"
+#include "core/workspace.h"
+#include "core/zernike.h"
+
+namespace dirov::core {
+
+namespace {
+
+std::string shown(int fringe) { return std::to_string(fringe + 1); }
+
+}  // namespace
+
+FitSample GatherFitSample(const Workspace& ws) {
+    const int top = ws.ZernikeTopIndex;
+    if (top < 0 || top > kZernikeTermCount - 1) throw InputError("The fit has no valid number of Zernike terms.");
+    FitSample s;
+    s.terms = top + 1;
+    s.wavesPerFringe = ws.WavesPerFringe;
+    s.locale = ws.locale;
+    s.apertureCenterX = ws.ApertureCircle.CenterX;
+    s.apertureCenterY = ws.ApertureCircle.CenterY;
+    s.apertureRadiusPx = ws.ApertureCircle.Radius;
+    s.points = CollectFitPoints(ws, ws.WavesPerFringe);
+    const std::size_t N = static_cast<std::size_t>(s.terms);
+    s.z.resize(s.points.size() * N);
+    for (std::size_t k = 0; k < s.points.size(); ++k) ZernikeValues(top, s.points[k].x, s.points[k].y, s.z.data() + k * N);
+    s.coef.assign(ws.ZernikeCoef.begin(), ws.ZernikeCoef.begin() + static_cast<std::ptrdiff_t>(N));
+    return s;
+}
+
+std::vector<SamplingWarning> CheckSampling(const FitSample& s, const ConfidenceOptions& options) {
+    std::vector<SamplingWarning> warnings;
+    const int M = static_cast<int>(s.points.size());
+    const int needed = options.pointsPerTerm * s.terms;
+    if (M < needed)
+        warnings.push_back({SamplingIssue::TooFewPoints,
+                            "Only " + std::to_string(M) + " points for " + std::to_string(s.terms) + " terms: at least " +
+                                std::to_string(needed) + " (" + std::to_string(options.pointsPerTerm) +
+                                " per term) are needed for a trustworthy fit."});
+
+    // Four sides of the pupil as the image shows it (y down): right, lower, left, upper.
+    static const char* sideNames[4] = {"right", "lower", "left", "upper"};
+    bool reached[4] = {false, false, false, false};
+    for (const FitPoint& p : s.points) {
+        if (p.x * p.x + p.y * p.y <= options.edgeRadius * options.edgeRadius) continue;
+        const int sector = std::abs(p.x) >= std::abs(p.y) ? (p.x >= 0 ? 0 : 2) : (p.y >= 0 ? 1 : 3);
+        reached[sector] = true;
+    }
+    std::vector<std::string> gaps;
+    for (int k = 0; k < 4; ++k)
+        if (!reached[k]) gaps.emplace_back(sideNames[k]);
+    if (!gaps.empty() && M > 0) {
+        std::string list;
+        for (std::size_t k = 0; k < gaps.size(); ++k)
+            list += (k == 0 ? "" : k + 1 == gaps.size() ? " and " : ", ") + gaps[k];
+        const std::string percent = formatShortest(100 * options.edgeRadius, s.locale);
+        warnings.push_back({SamplingIssue::EdgeGap, "No point beyond " + percent + " % of the radius on the " + list +
+                                                        (gaps.size() == 1 ? " side" : " sides") +
+                                                        ": the edge of the pupil is not sampled there."});
+    }
+
+    std::vector<int> sparse;
+    int count = 0;
+    for (std::size_t k = 0; k <= s.points.size(); ++k) {
+        if (k > 0 && (k == s.points.size() || s.points[k].fringe != s.points[k - 1].fringe)) {
+            if (count < options.pointsPerFringe) sparse.push_back(s.points[k - 1].fringe);
+            count = 0;
+        }
+        ++count;
+    }
+    if (!sparse.empty()) {
+        std::string list;
+        for (std::size_t k = 0; k < sparse.size(); ++k) list += (k == 0 ? "" : ", ") + shown(sparse[k]);
+        const std::string fewer = "fewer than " + std::to_string(options.pointsPerFringe) + " points";
+        warnings.push_back({SamplingIssue::SparseFringe,
+                            sparse.size() == 1 ? "Fringe " + list + " has " + fewer + "."
+                                               : "Fringes " + list + " have " + fewer + " each."});
+    }
+    return warnings;
+}
+
+FitConfidence ComputeFitConfidence(const Workspace& ws, Progress& progress, const ConfidenceOptions& options) {
+    if (!ws.CoefficientsValid) throw InputError("There is no fit to judge yet: press \"APPLY\" first.");
+    const FitSample sample = GatherFitSample(ws);
+    if (sample.points.empty()) throw InputError("There are no fringe points to judge the fit by.");
+    ResidualAnalysis res = AnalyseResiduals(sample, options);
+
+    FitConfidence c;
+    c.pointCount = static_cast<int>(sample.points.size());
+    c.termCount = sample.terms;
+    c.rmsFitError = res.rmsFitError;
+    c.residualSigma = res.residualSigma;
+    c.robustSigma = res.robustSigma;
+    c.robustSigmaPixels = res.robustSigmaPixels;
+    c.residuals = std::move(res.residuals);
+    c.suspects = std::move(res.suspects);
+    c.warnings = CheckSampling(sample, options);
+    if (res.determined) {
+        Uncertainties u = EstimateUncertainties(ws, sample, progress, options);
+        c.uncertaintiesAvailable = u.available;
+        c.coefficientSigma = std::move(u.coefficientSigma);
+        c.draws = u.draws;
+        c.figures = u.figures;
+    }
+    if (!c.uncertaintiesAvailable)
+        c.warnings.push_back({SamplingIssue::Undetermined,
+                              "The points do not determine every term (too few, or badly spread): "
+                              "no uncertainties can be given."});
+    return c;
+}
+
+}  // namespace dirov::core

@@ -1,0 +1,406 @@
+// Residuals of the fit, and the fringes and points that do not belong where they were marked.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/confidence.h"
+#include "core/fit_covariance.h"
+#include "core/workspace.h"
+#include "core/zernike.h"
+
+namespace dirov::core {
+
+namespace {
+
+// Median absolute deviation scaled to the standard deviation of a normal distribution.
+constexpr double kMadToSigma = 1.4826;
+
+// A fringe is judged misnumbered only when the surface fitted to the other fringes predicts
+// its level well: the offset within a quarter fringe of a whole number of fringes, its points
+// agreeing with each other to a quarter fringe, and the prediction's own uncertainty small.
+constexpr double kWholeFringeTolerance = 0.25;
+constexpr double kFringeSpreadLimit = 0.25;
+constexpr double kPredictionErrorLimit = 0.15;
+constexpr std::size_t kMaxRounds = 10;
+
+// Where the wavefront is nearly flat a fringe is broad and its centre uncertain, so slopes
+// below this fraction of the median slope are raised to it before a residual is turned into
+// a distance.
+constexpr double kFlatSlopeFraction = 0.25;
+
+using Index = std::size_t;
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    const Index mid = v.size() / 2;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid), v.end());
+    double m = v[mid];
+    if (v.size() % 2 == 0) m = 0.5 * (m + *std::max_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid)));
+    return m;
+}
+
+struct RobustScale {
+    double center = 0;
+    double sigma = 0;
+};
+
+// Over the entries whose `skip` is false (all when skip is empty).
+RobustScale robustScale(const std::vector<double>& v, const std::vector<bool>& skip = {}) {
+    std::vector<double> kept;
+    kept.reserve(v.size());
+    for (Index k = 0; k < v.size(); ++k)
+        if (skip.empty() || !skip[k]) kept.push_back(v[k]);
+    RobustScale s;
+    s.center = median(kept);
+    for (double& x : kept) x = std::fabs(x - s.center);
+    s.sigma = kMadToSigma * median(std::move(kept));
+    return s;
+}
+
+double dot(const double* a, const double* b, int n) { return Dot(a, b, static_cast<std::size_t>(n)); }
+
+// The level a fit takes for fringe f: f * WavesPerFringe in single precision.
+double levelOf(int f, float wavesPerFringe) { return static_cast<double>(static_cast<float>(f) * wavesPerFringe); }
+
+std::string countWord(int m) {
+    static const char* words[] = {"", "one", "two", "three", "four", "five"};
+    return m >= 1 && m <= 5 ? words[m] : std::to_string(m);
+}
+
+std::string shown(int fringe) { return std::to_string(fringe + 1); }
+std::string side(double offset) { return offset > 0 ? "above" : "below"; }
+
+// The surface fitted to the fringes not left out, at the given levels. False when those
+// fringes do not determine every term.
+struct PartialFit {
+    CholeskyFactor chol;
+    std::vector<double> solution;
+};
+
+bool fitWithout(const FitSample& s, const FringeNormalSums& sums, const std::vector<double>& level,
+                const std::vector<bool>& leftOut, PartialFit& fit) {
+    const Index N = static_cast<Index>(s.terms);
+    std::vector<double> g = sums.G;
+    fit.solution.assign(N, 0.0);
+    for (Index b = 0; b < sums.blocks.size(); ++b) {
+        const double* zs = sums.zsumOf(b);
+        if (!leftOut[b]) {
+            for (Index i = 0; i < N; ++i) fit.solution[i] += level[b] * zs[i];
+            continue;
+        }
+        const double* gb = sums.gOf(b);
+        for (Index i = 0; i < N; ++i)
+            for (Index j = i; j < N; ++j) g[i * N + j] -= gb[i * N + j];
+    }
+    if (!fit.chol.factor(g.data(), s.terms)) return false;
+    fit.chol.solve(fit.solution.data());
+    return true;
+}
+
+// Level minus surface at every point.
+std::vector<double> residualsAgainst(const FitSample& s, const FringeNormalSums& sums, const std::vector<double>& level,
+                                     const std::vector<double>& solution) {
+    const Index N = static_cast<Index>(s.terms);
+    std::vector<double> rho(s.points.size());
+    for (Index b = 0; b < sums.blocks.size(); ++b) {
+        const auto& blk = sums.blocks[b];
+        for (int k = blk.first; k < blk.first + blk.count; ++k)
+            rho[static_cast<Index>(k)] = level[b] - dot(s.z.data() + static_cast<Index>(k) * N, solution.data(), s.terms);
+    }
+    return rho;
+}
+
+struct FringeStats {
+    bool judged = false;  // false when the other fringes do not determine the surface
+    double offset = 0;    // mean of level minus the surface of the others
+    double spread = 0;    // scatter of that difference along the fringe
+    double se = 0;        // standard error of the offset
+};
+
+// Judges every fringe against the surface fitted to the other fringes, the doubtful ones
+// left out as well: a misnumbered fringe pulls the fit toward itself, and a wrong neighbour
+// would pull the prediction of a fringe away from its true level.
+std::vector<FringeStats> judgeFringes(const FitSample& s, const FringeNormalSums& sums, const std::vector<double>& level,
+                                      const std::vector<bool>& doubtful, double sigma) {
+    const int n = s.terms;
+    const Index N = static_cast<Index>(n);
+    std::vector<double> base = sums.G, r(N, 0.0);
+    for (Index b = 0; b < sums.blocks.size(); ++b) {
+        if (!doubtful[b]) {
+            for (Index i = 0; i < N; ++i) r[i] += level[b] * sums.zsumOf(b)[i];
+            continue;
+        }
+        for (Index i = 0; i < N; ++i)
+            for (Index j = i; j < N; ++j) base[i * N + j] -= sums.gOf(b)[i * N + j];
+    }
+    std::vector<FringeStats> stats(sums.blocks.size());
+    std::vector<double> gm(N * N), sol(N), mean(N);
+    CholeskyFactor chol;
+    for (Index b = 0; b < sums.blocks.size(); ++b) {
+        const auto& blk = sums.blocks[b];
+        const double* gb = sums.gOf(b);
+        const double* zs = sums.zsumOf(b);
+        const double own = doubtful[b] ? 0.0 : 1.0;  // a doubtful fringe is already out
+        for (Index i = 0; i < N; ++i)
+            for (Index j = i; j < N; ++j) gm[i * N + j] = base[i * N + j] - own * gb[i * N + j];
+        if (!chol.factor(gm.data(), n)) continue;
+        for (Index i = 0; i < N; ++i) sol[i] = r[i] - own * level[b] * zs[i];
+        chol.solve(sol.data());
+
+        double sum = 0, sumSq = 0;
+        for (int k = blk.first; k < blk.first + blk.count; ++k) {
+            const double d = level[b] - dot(s.z.data() + static_cast<Index>(k) * N, sol.data(), n);
+            sum += d;
+            sumSq += d * d;
+        }
+        const double cnt = static_cast<double>(blk.count);
+        FringeStats& st = stats[b];
+        st.judged = true;
+        st.offset = sum / cnt;
+        st.spread = std::sqrt(std::max(0.0, sumSq / cnt - st.offset * st.offset));
+        // The fringe's own scatter plus that of the prediction at its mean Zernike row.
+        for (Index i = 0; i < N; ++i) mean[i] = zs[i] / cnt;
+        chol.solveLower(mean.data());
+        st.se = sigma * std::sqrt(1 / cnt + dot(mean.data(), mean.data(), n));
+    }
+    return stats;
+}
+
+// Whole fringes the level lies above the surface of the others; 0 when it is not clearly so.
+int misnumbering(const FringeStats& st, double wpf) {
+    if (!st.judged) return 0;
+    const int shift = static_cast<int>(std::lround(st.offset / wpf));
+    if (shift == 0) return 0;
+    if (std::fabs(st.offset - shift * wpf) > kWholeFringeTolerance * wpf) return 0;
+    if (st.spread > kFringeSpreadLimit * wpf || st.se > kPredictionErrorLimit * wpf) return 0;
+    return shift;
+}
+
+// |grad W| of the surface at each point, in waves per pupil radius. The gradient only turns a
+// residual into a distance, so it is taken from a coarse grid of the surface over the points
+// (central differences at the nodes, interpolated bilinearly) rather than point by point.
+std::vector<double> slopes(const FitSample& s, const std::vector<double>& solution) {
+    constexpr int G = 25;
+    double x0 = s.points[0].x, x1 = x0, y0 = s.points[0].y, y1 = y0;
+    for (const FitPoint& p : s.points) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const double pad = 0.02 + 0.02 * std::max(x1 - x0, y1 - y0);
+    x0 -= pad, x1 += pad, y0 -= pad, y1 += pad;
+    const double hx = (x1 - x0) / (G - 1), hy = (y1 - y0) / (G - 1);
+
+    const Index GG = static_cast<Index>(G);
+    std::vector<double> w(GG * GG), gx(GG * GG), gy(GG * GG);
+    double z[kZernikeTermCount];
+    for (Index i = 0; i < GG; ++i)
+        for (Index j = 0; j < GG; ++j) {
+            ZernikeValues(s.terms - 1, x0 + static_cast<double>(j) * hx, y0 + static_cast<double>(i) * hy, z);
+            w[i * GG + j] = dot(z, solution.data(), s.terms);
+        }
+    for (Index i = 0; i < GG; ++i)
+        for (Index j = 0; j < GG; ++j) {
+            const Index jl = j == 0 ? 0 : j - 1, jr = j + 1 == GG ? j : j + 1;
+            const Index il = i == 0 ? 0 : i - 1, ir = i + 1 == GG ? i : i + 1;
+            gx[i * GG + j] = (w[i * GG + jr] - w[i * GG + jl]) / (static_cast<double>(jr - jl) * hx);
+            gy[i * GG + j] = (w[ir * GG + j] - w[il * GG + j]) / (static_cast<double>(ir - il) * hy);
+        }
+
+    std::vector<double> g(s.points.size());
+    for (Index k = 0; k < s.points.size(); ++k) {
+        const double u = std::clamp((s.points[k].x - x0) / hx, 0.0, G - 1.000001);
+        const double v = std::clamp((s.points[k].y - y0) / hy, 0.0, G - 1.000001);
+        const Index j = static_cast<Index>(u), i = static_cast<Index>(v);
+        const double fu = u - static_cast<double>(j), fv = v - static_cast<double>(i);
+        auto at = [&](const std::vector<double>& a) {
+            return (1 - fv) * ((1 - fu) * a[i * GG + j] + fu * a[i * GG + j + 1]) +
+                   fv * ((1 - fu) * a[(i + 1) * GG + j] + fu * a[(i + 1) * GG + j + 1]);
+        };
+        const double sx = at(gx), sy = at(gy);
+        g[k] = std::sqrt(sx * sx + sy * sy);
+    }
+    const double flat = kFlatSlopeFraction * median(g);
+    for (double& v : g) v = std::max(v, flat);
+    return g;
+}
+
+Suspect fringeSuspect(const FitSample& s, int fringe, double offset, int shift) {
+    Suspect sus;
+    sus.kind = SuspectKind::Fringe;
+    sus.fringe = fringe;
+    sus.offsetWaves = offset;
+    if (fringe - shift >= 0 && fringe - shift <= kMaxFringeIndex) sus.likelyFringe = fringe - shift;
+    sus.reason = "fringe " + shown(fringe) + " sits " + formatFixed(std::fabs(offset), 2, s.locale) + " waves " +
+                 side(offset) + " the surface fitted to the others: numbered " + countWord(std::abs(shift)) + " too " +
+                 (shift > 0 ? "high?" : "low?");
+    return sus;
+}
+
+Suspect pointSuspect(const FitSample& s, Index k, double offset, double pixels, double scatterPx) {
+    const FitPoint& p = s.points[k];
+    const double wpf = static_cast<double>(s.wavesPerFringe);
+    Suspect sus;
+    sus.kind = SuspectKind::Point;
+    sus.fringe = p.fringe;
+    sus.point = p.point;
+    sus.offsetWaves = offset;
+    sus.offsetPixels = pixels;
+    sus.reason = "point " + std::to_string(p.point) + " of fringe " + shown(p.fringe) + " sits " +
+                 formatFixed(std::fabs(offset), 2, s.locale) + " waves " + side(offset) + " the fitted surface";
+    const int shift = static_cast<int>(std::lround(offset / wpf));
+    const int target = p.fringe - shift;
+    if (shift != 0 && std::fabs(offset - shift * wpf) <= kWholeFringeTolerance * wpf && target >= 0 &&
+        target <= kMaxFringeIndex) {
+        sus.likelyFringe = target;
+        sus.reason += ": belongs to fringe " + shown(target) + "?";
+    } else {
+        sus.reason += ", " + formatFixed(std::fabs(pixels), 1, s.locale) + " px off where the points scatter by " +
+                      formatFixed(scatterPx, 1, s.locale) + " px: misplaced?";
+    }
+    return sus;
+}
+
+}  // namespace
+
+ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& options) {
+    ResidualAnalysis out;
+    const Index M = s.points.size();
+    const Index N = static_cast<Index>(s.terms);
+    if (M == 0 || N == 0) return out;
+
+    out.residuals.resize(M);
+    double sumSq = 0;
+    for (Index k = 0; k < M; ++k) {
+        const FitPoint& p = s.points[k];
+        const double e = p.target - dot(s.z.data() + k * N, s.coef.data(), s.terms);
+        out.residuals[k] = PointResidual{p.fringe,
+                                         p.point,
+                                         p.x,
+                                         p.y,
+                                         s.apertureCenterX + p.x * s.apertureRadiusPx,
+                                         s.apertureCenterY + p.y * s.apertureRadiusPx,
+                                         e};
+        sumSq += e * e;
+    }
+    out.rmsFitError = std::sqrt(sumSq / static_cast<double>(M));
+
+    // The least-squares surface itself (the reported coefficients may carry a reference).
+    const FringeNormalSums sums = BuildFringeNormalSums(s.points, s.z, s.terms);
+    const Index B = sums.blocks.size();
+    std::vector<double> level(B);
+    for (Index b = 0; b < B; ++b) level[b] = sums.blocks[b].target;
+    PartialFit full;
+    out.determined = fitWithout(s, sums, level, std::vector<bool>(B, false), full);
+    if (!out.determined) {
+        std::vector<double> e(M);
+        for (Index k = 0; k < M; ++k) e[k] = out.residuals[k].residualWaves;
+        out.robustSigma = robustScale(e).sigma;
+        return out;
+    }
+    std::vector<double> rho = residualsAgainst(s, sums, level, full.solution);
+    double ssr = 0;
+    for (double v : rho) ssr += v * v;
+    out.residualSigma = M > N ? std::sqrt(ssr / static_cast<double>(M - N)) : 0.0;
+
+    // Fringes: each judged against the others. The one that sits most clearly off is set aside
+    // from the fits that judge the rest, and all are judged again, until none sits off.
+    const double wpf = static_cast<double>(s.wavesPerFringe);
+    if (!(wpf > 0)) return out;  // no fringe spacing to judge against
+    const double floor = options.thresholdFloorFringes * wpf;
+    std::vector<bool> doubtful(B, false);
+    std::size_t setAside = 0;
+    const double fullScatter = robustScale(rho).sigma;
+    double sigma = std::max(fullScatter, floor);
+    std::vector<FringeStats> stats = judgeFringes(s, sums, level, doubtful, sigma);
+    while (setAside < kMaxRounds && 2 * (setAside + 1) < B) {
+        std::optional<Index> worst;
+        double worstScore = 0;
+        for (Index b = 0; b < B; ++b) {
+            const FringeStats& st = stats[b];
+            if (doubtful[b] || !st.judged || std::fabs(st.offset) <= kWholeFringeTolerance * wpf) continue;
+            const double score = std::fabs(st.offset) / st.se;
+            if (!worst || score > worstScore) {
+                worst = b;
+                worstScore = score;
+            }
+        }
+        if (!worst) break;
+        doubtful[*worst] = true;
+        ++setAside;
+        PartialFit trusted;
+        if (fitWithout(s, sums, level, doubtful, trusted)) {
+            std::vector<bool> skip(M, false);
+            for (Index b = 0; b < B; ++b)
+                for (int k = 0; k < sums.blocks[b].count; ++k)
+                    skip[static_cast<Index>(sums.blocks[b].first + k)] = doubtful[b];
+            sigma = std::max(robustScale(residualsAgainst(s, sums, level, trusted.solution), skip).sigma, floor);
+        }
+        stats = judgeFringes(s, sums, level, doubtful, sigma);
+    }
+    for (Index b = 0; b < B; ++b) {
+        const int shift = misnumbering(stats[b], wpf);
+        if (shift == 0) continue;
+        out.suspects.push_back(fringeSuspect(s, sums.blocks[b].fringe, stats[b].offset, shift));
+        level[b] = levelOf(sums.blocks[b].fringe - shift, s.wavesPerFringe);
+    }
+    std::stable_sort(out.suspects.begin(), out.suspects.end(),
+                     [](const Suspect& a, const Suspect& b) { return std::fabs(a.offsetWaves) > std::fabs(b.offsetWaves); });
+
+    // Points: against the surface of the renumbered fringes, each measured as a distance across
+    // the fringes (points are placed with an error in position, so dense fringes scatter more in
+    // waves), the ones beyond the threshold set aside and the rest judged again until it settles.
+    PartialFit renumbered;
+    const PartialFit* fit = &full;
+    if (!out.suspects.empty()) {
+        if (!fitWithout(s, sums, level, std::vector<bool>(B, false), renumbered)) return out;
+        fit = &renumbered;
+        rho = residualsAgainst(s, sums, level, renumbered.solution);
+    }
+    out.robustSigma = fit == &full ? fullScatter : robustScale(rho).sigma;
+    const std::vector<double> slope = slopes(s, fit->solution);
+    const double radiusPx = s.apertureRadiusPx;
+    std::vector<bool> outlier(M, false);
+    std::vector<double> px(M);
+    RobustScale scale;
+    std::vector<double> g(N * N), r(N);
+    for (std::size_t round = 0; round < kMaxRounds; ++round) {
+        for (Index k = 0; k < M; ++k) px[k] = rho[k] / slope[k] * radiusPx;
+        scale = robustScale(px, outlier);
+        const double threshold = options.pointThreshold * scale.sigma;
+        std::vector<bool> next(M, false);
+        for (Index k = 0; k < M; ++k) next[k] = std::fabs(rho[k]) > floor && std::fabs(px[k] - scale.center) > threshold;
+        if (next == outlier) break;
+        // Refit without the outliers: take their rows out of the normal sums.
+        g = sums.G;
+        std::fill(r.begin(), r.end(), 0.0);
+        for (Index b = 0; b < B; ++b)
+            for (Index i = 0; i < N; ++i) r[i] += level[b] * sums.zsumOf(b)[i];
+        for (Index b = 0; b < B; ++b)
+            for (int kk = 0; kk < sums.blocks[b].count; ++kk) {
+                const Index k = static_cast<Index>(sums.blocks[b].first + kk);
+                if (!next[k]) continue;
+                const double* zk = s.z.data() + k * N;
+                for (Index i = 0; i < N; ++i) {
+                    r[i] -= level[b] * zk[i];
+                    for (Index j = i; j < N; ++j) g[i * N + j] -= zk[i] * zk[j];
+                }
+            }
+        CholeskyFactor chol;
+        if (!chol.factor(g.data(), s.terms)) break;  // too many set aside: keep the last judgement
+        outlier = std::move(next);
+        chol.solve(r.data());
+        rho = residualsAgainst(s, sums, level, r);
+    }
+    for (Index k = 0; k < M; ++k) px[k] = rho[k] / slope[k] * radiusPx;
+    out.robustSigmaPixels = scale.sigma;
+    std::vector<Index> flagged;
+    for (Index k = 0; k < M; ++k)
+        if (outlier[k]) flagged.push_back(k);
+    std::sort(flagged.begin(), flagged.end(), [&rho](Index a, Index b) { return std::fabs(rho[a]) > std::fabs(rho[b]); });
+    for (Index k : flagged) out.suspects.push_back(pointSuspect(s, k, rho[k], px[k], scale.sigma));
+    return out;
+}
+
+}  // namespace dirov::core

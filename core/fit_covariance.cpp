@@ -1,0 +1,167 @@
+#include "core/fit_covariance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace dirov::core {
+
+namespace {
+
+typedef double V2 __attribute__((vector_size(16)));
+
+V2 load2(const double* p) {
+    V2 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+bool CholeskyFactor::factor(const double* g, int n) {
+    m_n = n;
+    const std::size_t N = static_cast<std::size_t>(n);
+    m_l.assign(N * N, 0.0);
+    m_inv.assign(N, 0.0);
+    double maxDiag = 0;
+    for (std::size_t i = 0; i < N; ++i) maxDiag = std::max(maxDiag, std::fabs(g[i * N + i]));
+    const double floor = 1e-12 * maxDiag;
+    for (std::size_t j = 0; j < N; ++j) {
+        const double* lj = m_l.data() + j * N;
+        const double d = g[j * N + j] - Dot(lj, lj, j);
+        if (!(d > floor)) return false;
+        const double ljj = std::sqrt(d);
+        const double inv = 1 / ljj;  // one division per column, not per element
+        m_l[j * N + j] = ljj;
+        m_inv[j] = inv;
+        for (std::size_t i = j + 1; i < N; ++i) {
+            // upper triangle: G(j, i) == G(i, j)
+            m_l[i * N + j] = (g[j * N + i] - Dot(m_l.data() + i * N, lj, j)) * inv;
+        }
+    }
+    return true;
+}
+
+void CholeskyFactor::solveLower(double* b) const {
+    const std::size_t N = static_cast<std::size_t>(m_n);
+    for (std::size_t i = 0; i < N; ++i) {
+        const double* li = m_l.data() + i * N;
+        b[i] = (b[i] - Dot(li, b, i)) * m_inv[i];
+    }
+}
+
+void CholeskyFactor::solveUpper(double* b) const {
+    const std::size_t N = static_cast<std::size_t>(m_n);
+    for (std::size_t ii = N; ii-- > 0;) {
+        double s = b[ii];
+        for (std::size_t k = ii + 1; k < N; ++k) s -= m_l[k * N + ii] * b[k];
+        b[ii] = s * m_inv[ii];
+    }
+}
+
+void CholeskyFactor::solve(double* b) const {
+    solveLower(b);
+    solveUpper(b);
+}
+
+std::vector<double> CholeskyFactor::inverseDiagonal() const {
+    // G^-1 = L^-T L^-1, so (G^-1)_ii is the squared norm of column i of L^-1.
+    const std::size_t N = static_cast<std::size_t>(m_n);
+    std::vector<double> diag(N, 0.0), e(N);
+    for (std::size_t i = 0; i < N; ++i) {
+        std::fill(e.begin(), e.end(), 0.0);
+        e[i] = 1;
+        solveLower(e.data());
+        double s = 0;
+        for (std::size_t k = i; k < N; ++k) s += e[k] * e[k];
+        diag[i] = s;
+    }
+    return diag;
+}
+
+FringeNormalSums BuildFringeNormalSums(const std::vector<FitPoint>& points, const std::vector<double>& z, int n) {
+    FringeNormalSums sums;
+    sums.terms = n;
+    const std::size_t N = static_cast<std::size_t>(n);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (sums.blocks.empty() || sums.blocks.back().fringe != points[k].fringe) {
+            FringeNormalSums::Block b;
+            b.fringe = points[k].fringe;
+            b.first = static_cast<int>(k);
+            b.target = points[k].target;
+            sums.blocks.push_back(b);
+        }
+        ++sums.blocks.back().count;
+    }
+    sums.blockG.assign(sums.blocks.size() * N * N, 0.0);
+    sums.blockZsum.assign(sums.blocks.size() * N, 0.0);
+    // Each block's A^T A as dot products of its columns: long, independent sums that the
+    // processor can overlap, instead of one short triangular update per point.
+    std::vector<double> cols;
+    for (std::size_t b = 0; b < sums.blocks.size(); ++b) {
+        const auto& blk = sums.blocks[b];
+        const std::size_t m = static_cast<std::size_t>(blk.count);
+        cols.resize(N * m);
+        for (std::size_t k = 0; k < m; ++k) {
+            const double* zk = z.data() + (static_cast<std::size_t>(blk.first) + k) * N;
+            for (std::size_t i = 0; i < N; ++i) cols[i * m + k] = zk[i];
+        }
+        double* g = sums.blockG.data() + b * N * N;
+        double* zs = sums.blockZsum.data() + b * N;
+        for (std::size_t i = 0; i < N; ++i) {
+            const double* ci = cols.data() + i * m;
+            double s0 = 0, s1 = 0;
+            std::size_t k = 0;
+            for (; k + 2 <= m; k += 2) {
+                s0 += ci[k];
+                s1 += ci[k + 1];
+            }
+            for (; k < m; ++k) s0 += ci[k];
+            zs[i] = s0 + s1;
+        }
+        // Two rows by two columns at a time: four sums share every load.
+        for (std::size_t i = 0; i < N; i += 2) {
+            const std::size_t i1 = std::min(i + 1, N - 1);
+            const double* a0 = cols.data() + i * m;
+            const double* a1 = cols.data() + i1 * m;
+            for (std::size_t j = i; j < N; j += 2) {
+                const std::size_t j1 = std::min(j + 1, N - 1);
+                const double* b0 = cols.data() + j * m;
+                const double* b1 = cols.data() + j1 * m;
+                // Pairs of points at once in two-lane vectors; the compiler does not reorder
+                // floating-point sums by itself.
+                V2 v00{0, 0}, v01{0, 0}, v10{0, 0}, v11{0, 0};
+                std::size_t k = 0;
+                for (; k + 2 <= m; k += 2) {
+                    const V2 x0 = load2(a0 + k), x1 = load2(a1 + k), y0 = load2(b0 + k), y1 = load2(b1 + k);
+                    v00 += x0 * y0;
+                    v01 += x0 * y1;
+                    v10 += x1 * y0;
+                    v11 += x1 * y1;
+                }
+                double d00 = v00[0] + v00[1], d01 = v01[0] + v01[1], d10 = v10[0] + v10[1], d11 = v11[0] + v11[1];
+                for (; k < m; ++k) {
+                    d00 += a0[k] * b0[k];
+                    d01 += a0[k] * b1[k];
+                    d10 += a1[k] * b0[k];
+                    d11 += a1[k] * b1[k];
+                }
+                g[i * N + j] = d00;
+                g[i * N + j1] = d01;
+                if (i1 <= j) g[i1 * N + j] = d10;
+                g[i1 * N + j1] = d11;
+            }
+        }
+    }
+    sums.G.assign(N * N, 0.0);
+    for (std::size_t b = 0; b < sums.blocks.size(); ++b) {
+        const double* g = sums.blockG.data() + b * N * N;
+        for (std::size_t i = 0; i < N; ++i)
+            for (std::size_t j = i; j < N; ++j) sums.G[i * N + j] += g[i * N + j];
+    }
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = 0; j < i; ++j) sums.G[i * N + j] = sums.G[j * N + i];
+    return sums;
+}
+
+}  // namespace dirov::core
