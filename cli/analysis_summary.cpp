@@ -1,6 +1,8 @@
 #include "cli/analysis_summary.h"
 
+#include "cli/confidence_json.h"
 #include "core/aberrations.h"
+#include "core/progress.h"
 #include "core/workspace.h"
 
 namespace dirov::cli {
@@ -44,6 +46,10 @@ AnalysisSummary SummarizeAnalysis(const core::Workspace& ws, bool withFit) {
             s.idealConicCoefficients.push_back(ws.IdealConicCoef[static_cast<std::size_t>(t)]);
         s.bestFitConic = ws.BestFitConic;
     }
+    if (withFit) {
+        core::NullProgress progress;
+        s.confidence = core::ComputeFitConfidence(ws, progress);
+    }
     return s;
 }
 
@@ -80,6 +86,7 @@ Json ToJson(const AnalysisSummary& s) {
         j.set("ideal_conic_coefficients", Json::numbers(s.idealConicCoefficients));
         j.set("best_fit_conic", s.bestFitConic ? Json::number(*s.bestFitConic) : Json::null());
     }
+    if (s.confidence) AddConfidence(j, *s.confidence);
     return j;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/json_writer.h"
+#include "core/confidence.h"
 
 namespace dirov::core {
 struct Workspace;
@@ -41,6 +42,7 @@ struct AnalysisSummary {
     std::vector<std::string> removed;            // ticked REMOVE groups, by option name
     std::vector<double> idealConicCoefficients;  // aspheric analysis: 0..top
     std::optional<float> bestFitConic;
+    std::optional<core::FitConfidence> confidence;  // after a fit: residuals, suspects, sigmas
 };
 
 // withFit: the coefficients come from a fit (false after averaging).

@@ -189,14 +189,23 @@ int Run(const Options& o, std::ostream& out) {
         files::AverageZernikes(ws, o.zernikeFiles, progress);
         if (o.saveZrk) files::WriteZernikeFile(*o.saveZrk, ws.ZernikeCoef, ws.WavesPerFringe);
     }
-    if (o.format == Format::Json)
-        out << ToJson(SummarizeAnalysis(ws, o.command == Command::Analyze)).dump() << "\n";
-    else
+    const AnalysisSummary summary = SummarizeAnalysis(ws, o.command == Command::Analyze);
+    if (o.format == Format::Json) {
+        out << ToJson(summary).dump() << "\n";
+    } else {
         out << report::RenderReport(report::TextReportLines(ws));
+        if (summary.confidence) out << ConfidenceText(*summary.confidence, ws.locale);
+    }
     return kExitOk;
 }
 
 }  // namespace
+
+std::string ConfidenceText(const core::FitConfidence& confidence, const core::NumberLocale& locale) {
+    std::string text = "\n";
+    for (const std::string& line : core::ConfidenceSectionLines(confidence, locale)) text += line + "\n";
+    return text;
+}
 
 std::string HelpText() {
     return R"(usage: dirovazider-cli analyze FILE.frg [options]
@@ -229,8 +238,11 @@ Options (defaults come from the fringe file, as loading it in the program does):
   --twips-per-pixel F          Reads FILE.frg in the older layout (before 2_5), dividing its
                                coordinates by F (15 at 96 dots per inch).
   --save-zrk OUT.zrk           Writes the working coefficients (fringes) to OUT.zrk.
-  --format text|json           text: the numerical report; json: one object with the
-                               coefficients and figures. Default: text.
+  --format text|json           text: the numerical report, then (analyze) a short
+                               Confidence section; json: one object with the
+                               coefficients and figures and (analyze) residuals,
+                               suspects, coefficient_sigma_waves, sigma and warnings.
+                               Default: text.
   --help, -h                   Shows this text.
 
 Exit status: 0 on success, 1 when a file or the analysis fails, 2 on a usage error.

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/confidence.h"
+#include "core/number_format.h"
+
 namespace dirov::cli {
 
 inline constexpr int kExitOk = 0;
@@ -16,5 +19,8 @@ inline constexpr int kExitUsage = 2;
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 std::string HelpText();
+
+// The "Confidence" section printed after the text report of an analysis.
+std::string ConfidenceText(const core::FitConfidence& confidence, const core::NumberLocale& locale);
 
 }  // namespace dirov::cli

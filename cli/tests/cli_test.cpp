@@ -75,7 +75,11 @@ protected:
 
 TEST_F(CliTest, AnalyzeTextIsTheReportOfTheEngine) {
     ASSERT_EQ(run({"analyze", path("mirror.frg")}), kExitOk) << m_err.str();
-    EXPECT_EQ(m_out.str(), report::RenderReport(report::TextReportLines(engine(path("mirror.frg")))));
+    const core::Workspace ws = engine(path("mirror.frg"));
+    core::NullProgress progress;
+    EXPECT_EQ(m_out.str(), report::RenderReport(report::TextReportLines(ws)) +
+                               ConfidenceText(core::ComputeFitConfidence(ws, progress), ws.locale));
+    EXPECT_NE(m_out.str().find("Confidence"), std::string::npos);
     EXPECT_NE(m_out.str().find("Zernike  number                24 "), std::string::npos);
     EXPECT_EQ(m_err.str(), "");
 }
@@ -111,7 +115,9 @@ TEST_F(CliTest, AnalyzeJsonGivesTheEngineNumbersWithEveryOption) {
           "\"peak_to_valley_waves\": " + core::formatRoundTrip(ws.PeakToValley) + ",",
           "\"rms_fit_waves\": " + core::formatRoundTrip(ws.RmsFitError) + ",",
           std::string("\"best_fit_conic\": "), ", " + core::formatRoundTrip(ws.ZernikeCoef[8]) + ", ",
-          std::string("\"removed\": [\"tilt\", \"power\", \"coma\"]")})
+          std::string("\"removed\": [\"tilt\", \"power\", \"coma\"]"), std::string("\"residuals\": ["),
+          std::string("\"residual_waves\": "), std::string("\"coefficient_sigma_waves\": ["),
+          std::string("\"sigma\": {"), std::string("\"suspects\": ")})
         EXPECT_NE(json.find(expected), std::string::npos) << expected;
     EXPECT_NEAR(ws.ZernikeCoef[4], 0.25 * (core::parseLenient(ws.resultsTable.cell(5, 1)) - 0.1), 1e-6);
     std::ifstream saved(path("out.zrk"), std::ios::binary);
