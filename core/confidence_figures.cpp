@@ -6,6 +6,8 @@
 
 #include "core/aberrations.h"
 #include "core/confidence.h"
+
+#include "core/best_conic.h"
 #include "core/fit_covariance.h"
 #include "core/progress.h"
 #include "core/workspace.h"
@@ -43,8 +45,7 @@ private:
 std::optional<double> bestFitConicOf(const Workspace& ws) {
     if (ws.analysisMode != AnalysisMode::Aspheric || ws.IdealConicCoef.size() <= 8 || ws.IdealConicCoef[8] == 0)
         return std::nullopt;
-    float kt = static_cast<float>(parseLenient(ws.targetConicText, ws.locale));
-    if (kt == 0) kt = 1e-5f;
+    const float kt = MdlBestConic::ReadTargetConic(ws);
     return static_cast<double>(static_cast<float>(ws.ZernikeCoef[8] / ws.IdealConicCoef[8] * static_cast<double>(kt)));
 }
 
