@@ -77,8 +77,12 @@ std::string formatRoundTrip(double value) {
     return s;
 }
 
+std::string localizeNumberText(std::string_view plain, const NumberLocale& locale) {
+    return applyLocale(plain, locale, false);
+}
+
 std::string formatShortest(double value, const NumberLocale& locale) {
-    return applyLocale(formatRoundTrip(value), locale, false);
+    return localizeNumberText(formatRoundTrip(value), locale);
 }
 
 double parseLenient(std::string_view text, const NumberLocale& locale) {

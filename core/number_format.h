@@ -23,6 +23,9 @@ std::string formatFixed(double value, int decimals, const NumberLocale& locale);
 // with the locale's decimal point and minus sign.
 std::string formatShortest(double value, const NumberLocale& locale);
 
+// A plain number text ("-1.5", "2E-05") in the locale's decimal point and minus sign, no grouping.
+std::string localizeNumberText(std::string_view plain, const NumberLocale& locale);
+
 // The shortest round-trip form with "." and "-", for our text files and JSON.
 std::string formatRoundTrip(double value);
 

@@ -30,17 +30,7 @@ core::Circle readCircle(FreeFieldReader& in, const std::string& name, double div
 }  // namespace
 
 std::string BoxText(float value, const core::NumberLocale& locale) {
-    std::string plain = floatText(value);
-    std::string out = value < 0 ? "" : " ";
-    for (char c : plain) {
-        if (c == '.')
-            out += locale.decimalPoint;
-        else if (c == '-')
-            out += locale.minusSign;
-        else
-            out += c;
-    }
-    return out;
+    return (value < 0 ? "" : " ") + core::localizeNumberText(floatText(value), locale);
 }
 
 FringeFileData ReadFringeFile(const std::string& path, const std::optional<TwipsPerPixel>& twips) {
