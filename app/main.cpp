@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/frame_window.h"
 #include "app/program_texts.h"
 #include "app/splash_window.h"
 #include "app/startup.h"

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -106,7 +108,16 @@ QTabWidget* MainWindow::buildTabs() {
     m_aberration = new AberrationTab(m_session, tabs);
     m_zernike = new ZernikeTab(m_session, m_dialogs, *m_progress, tabs);
     m_notes = new NotesTab(m_session, tabs);
-    tabs->addTab(picOuter, QStringLiteral("Image"));
+    // Until a picture is loaded the Image tab says how to load one.
+    m_imageStack = new QStackedWidget(tabs);
+    auto* hint = new QLabel(tr("No interferogram loaded.\n\nFile > Load Image (%1) opens a BMP or JPEG picture.")
+                                .arg(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText)),
+                            m_imageStack);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setForegroundRole(QPalette::PlaceholderText);
+    m_imageStack->addWidget(hint);
+    m_imageStack->addWidget(picOuter);
+    tabs->addTab(m_imageStack, QStringLiteral("Image"));
     tabs->addTab(m_aberration, QStringLiteral("Aberration"));
     tabs->addTab(m_zernike, QStringLiteral("Zernike"));
     tabs->addTab(new PendingPlotTab(tr("The wavefront"), {QStringLiteral("   Surface"), QStringLiteral("Map")},
@@ -174,11 +185,13 @@ void MainWindow::LoadImage_Click() {
     if (!picture) {
         // The previous image stays the workspace's: nothing of it was reset.
         picOuter->clearPicture();
+        m_imageStack->setCurrentIndex(0);
         m_dialogs.message(QStringLiteral("Invalid Picture"), QString::fromUtf8(kProgramName));
         return;
     }
     const QString title = QFileInfo(chosen.path()).fileName();
     picOuter->showPicture(*picture);
+    m_imageStack->setCurrentWidget(picOuter);
     m_session.newImage(chosen.path().toStdString(), title.toStdString());
     setWindowTitle(QStringLiteral("File:           ") + title);
 }

@@ -11,6 +11,7 @@
 
 class QProgressBar;
 class QPushButton;
+class QStackedWidget;
 class QTabWidget;
 
 namespace dirov::platform {
@@ -75,6 +76,7 @@ private:
     QProgressBar* ProgressBar1 = nullptr;
     std::unique_ptr<platform::QtProgress> m_progress;
     QTabWidget* SSTab1 = nullptr;
+    QStackedWidget* m_imageStack = nullptr;
     platform::PictureView* picOuter = nullptr;
     AberrationTab* m_aberration = nullptr;
     ZernikeTab* m_zernike = nullptr;
