@@ -20,6 +20,7 @@
 #include "app/help_window.h"
 #include "app/notes_tab.h"
 #include "app/pending_plot_tab.h"
+#include "app/reference_grid.h"
 #include "app/program_texts.h"
 #include "app/zernike_tab.h"
 #include "core/error.h"
@@ -149,6 +150,7 @@ void MainWindow::connectSession() {
     });
     connect(&m_session, &Session::imageChanged, m_notes, &NotesTab::refreshFileName);
     connect(&m_session, &Session::workspaceReset, this, [this] {
+        m_zernike->referenceGrid()->dropEdit();
         m_aperture->refresh();
         m_obstruction->refresh();
         m_fringeTracing->refresh();

@@ -49,15 +49,17 @@ void ReferenceGrid::commitEdit() {
 }
 
 void ReferenceGrid::dropEdit() {
+    const bool hadFocus = TxtDataEntry->hasFocus();
     m_editRow = 0;
     TxtDataEntry->hide();
-    setFocus();
+    if (hadFocus) setFocus();
 }
 
 bool ReferenceGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched != TxtDataEntry) return CoefficientGrid::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut) {
-        commitEdit();
+        // A context menu or a menu of the bar leaves the edit open; anything else leaves the cell.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) commitEdit();
         return false;
     }
     if (event->type() != QEvent::KeyPress) return false;

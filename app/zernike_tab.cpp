@@ -88,6 +88,13 @@ ZernikeTab::ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progr
     layout->addLayout(middle, 0);
     layout->addLayout(right, 1);
 
+    setTabOrder(MSFlexGrid1, copy);
+    setTabOrder(copy, help);
+    setTabOrder(help, MSFlexGrid2);
+    setTabOrder(MSFlexGrid2, load);
+    setTabOrder(load, clear);
+    setTabOrder(clear, Command3);
+
     connect(copy, &QPushButton::clicked, this, &ZernikeTab::CmdTransferCoeff_Click);
     connect(help, &QPushButton::clicked, this, &ZernikeTab::CmdHelpCopyCell_Click);
     connect(clear, &QPushButton::clicked, this, &ZernikeTab::CmdUndo_Click);
