@@ -36,7 +36,7 @@ QLabel* Caption(const char* text, QWidget* parent, bool bold = false) {
     return l;
 }
 
-constexpr int kChartWidth = 330;
+constexpr int kChartWidth = 270;
 constexpr int kChartHeight = 230;
 
 }  // namespace
@@ -54,10 +54,10 @@ AberrationTab::AberrationTab(Session& session, QWidget* parent)
     int nm = 0;
     for (int r = 0; r < 8; ++r) {
         grid->addWidget(Caption(rows[r], figures, true), r + 1, 0);
-        m_waves[static_cast<std::size_t>(r)] = ValueLabel(figures, 250);
+        m_waves[static_cast<std::size_t>(r)] = ValueLabel(figures, 190);
         grid->addWidget(m_waves[static_cast<std::size_t>(r)], r + 1, 1);
         if (r == 2) continue;  // Strehl has no nanometre value
-        m_nanometers[static_cast<std::size_t>(nm)] = ValueLabel(figures, 120);
+        m_nanometers[static_cast<std::size_t>(nm)] = ValueLabel(figures, 100);
         grid->addWidget(m_nanometers[static_cast<std::size_t>(nm)], r + 1, 2);
         ++nm;
     }

@@ -22,7 +22,6 @@ FrameWindow::FrameWindow(platform::Dialogs& dialogs, QWidget* parent)
         setWindowTitle(caption.isEmpty() ? QString::fromUtf8(kFrameCaption)
                                          : QString::fromUtf8(kFrameCaption) + QStringLiteral(" - [") + caption + u']');
     });
-    setMinimumSize(1024, 640);
     resize(1366, 768);
 }
 

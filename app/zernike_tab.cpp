@@ -1,7 +1,6 @@
 #include "app/zernike_tab.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -26,7 +25,7 @@ ZernikeTab::ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progr
       Command3(new QPushButton(QStringLiteral("Update/Subtract  Ref. Zernike"), this)) {
     setObjectName(QStringLiteral("TabZernike"));
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setMinimumWidth(420);
+    MSFlexGrid1->setMinimumWidth(340);
     MSFlexGrid2->setMinimumWidth(200);
     MSFlexGrid2->setMaximumWidth(240);
 
@@ -46,21 +45,23 @@ ZernikeTab::ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progr
     Command3->setObjectName(QStringLiteral("Command3"));
     Command3->setToolTip(tr("Subtracts the reference table from the present fit without fitting again"));
 
-    auto* summary = new QGroupBox(this);
-    auto* summaryGrid = new QGridLayout(summary);
+    // The summary sits under the results, in one row: P-to-V, RMS and Strehl ratio.
+    auto* summary = new QHBoxLayout;
     const char* captions[3] = {"P-to-V", "RMS", "Strehl Ratio"};
     for (int k = 0; k < 3; ++k) {
-        auto* caption = new QLabel(QString::fromUtf8(captions[k]), summary);
+        auto* caption = new QLabel(QString::fromUtf8(captions[k]), this);
         QFont bold = caption->font();
         bold.setBold(true);
         caption->setFont(bold);
-        auto* value = new QLabel(summary);
+        auto* value = new QLabel(this);
         value->setTextFormat(Qt::PlainText);
         value->setFrameShape(QFrame::StyledPanel);
         value->setFrameShadow(QFrame::Sunken);
-        value->setMinimumWidth(150);
-        summaryGrid->addWidget(caption, k, 0);
-        summaryGrid->addWidget(value, k, 1);
+        value->setMinimumWidth(k == 2 ? 45 : 80);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        summary->addWidget(caption);
+        summary->addWidget(value, k == 2 ? 0 : 1);
+        if (k < 2) summary->addSpacing(8);
         m_summary[static_cast<std::size_t>(k)] = value;
     }
 
@@ -71,7 +72,6 @@ ZernikeTab::ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progr
     copyRow->addWidget(help);
     middle->addLayout(copyRow);
     middle->addStretch();
-    middle->addWidget(summary);
 
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(tr("Reference Zernike"), this));
@@ -84,6 +84,7 @@ ZernikeTab::ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progr
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(tr("Zernike coefficients (fringes)"), this));
     left->addWidget(MSFlexGrid1, 1);
+    left->addLayout(summary);
     layout->addLayout(left, 3);
     layout->addLayout(middle, 0);
     layout->addLayout(right, 1);
