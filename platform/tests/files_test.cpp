@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,16 @@ TEST(PictureFile, ReadsJpegAndPngAndLooksAtTheContentNotTheName) {
     auto p = PictureFile::load(png);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(*p, TestPicture());
+}
+
+TEST(PictureFile, ReadsTiffWhereThePluginIsInstalled) {
+    if (!QImageWriter::supportedImageFormats().contains("tiff")) GTEST_SKIP() << "no TIFF plugin";
+    QTemporaryDir dir;
+    const QString tif = dir.filePath(QStringLiteral("d.tif"));
+    ASSERT_TRUE(TestPicture().save(tif, "TIFF"));
+    auto t = PictureFile::load(tif);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(*t, TestPicture());
 }
 
 TEST(PictureFile, FailsOnWhatIsNotAPicture) {
