@@ -92,7 +92,14 @@ TEST(Printer, PrintsTextAndAPictureIntoAPdf) {
     }
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    const QByteArray content = f.readAll();
+    EXPECT_TRUE(content.startsWith("%PDF"));
+    // Landscape: every page's media box is wider than tall.
+    const qsizetype box = content.indexOf("/MediaBox [");
+    ASSERT_GE(box, 0);
+    const QList<QByteArray> numbers = content.mid(box + 11, 40).split(']').front().simplified().split(' ');
+    ASSERT_EQ(numbers.size(), 4);
+    EXPECT_GT(numbers[2].toDouble(), numbers[3].toDouble());
 }
 
 TEST(Dialogs, PipeFiltersBecomeQtNameFilters) {
