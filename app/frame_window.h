@@ -1,15 +1,29 @@
 #pragma once
-// The outer window of the program; the main window lives inside it.
+// The outer window of the program: its caption, the menu bar and the main window inside.
+// Closing it in any way asks the closing question first.
 #include <QMainWindow>
+
+#include "app/program_texts.h"
+
+namespace dirov::platform {
+class Dialogs;
+}
 
 namespace dirov::app {
 
-inline constexpr const char* kFrameCaption = "DirovAzider  [Interferogram Analysis Software]";
+class MainWindow;
 
 class FrameWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit FrameWindow(QWidget* parent = nullptr);
+    explicit FrameWindow(platform::Dialogs& dialogs, QWidget* parent = nullptr);
+    MainWindow* mainWindow() const { return m_main; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    MainWindow* m_main;
 };
 
 }  // namespace dirov::app

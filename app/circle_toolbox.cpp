@@ -1,0 +1,47 @@
+#include "app/circle_toolbox.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/program_texts.h"
+#include "app/session.h"
+
+namespace dirov::app {
+
+CircleToolbox::CircleToolbox(Kind kind, Session& session, QWidget* parent)
+    : QGroupBox(kind == Kind::Aperture ? QStringLiteral("Aperture") : QStringLiteral("Obstruction"), parent),
+      m_kind(kind),
+      m_session(session),
+      m_add(new QPushButton(QStringLiteral("Add Circle"), this)),
+      m_clear(new QPushButton(QStringLiteral("Clear"), this)) {
+    const bool aperture = kind == Kind::Aperture;
+    setObjectName(aperture ? QStringLiteral("FrameAperture") : QStringLiteral("FrameObstruction"));
+    m_add->setObjectName(aperture ? QStringLiteral("Command5") : QStringLiteral("Command6"));
+    m_clear->setObjectName(aperture ? QStringLiteral("Command2") : QStringLiteral("Command7"));
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setVerticalSpacing(1);
+    layout->addWidget(m_add, 0, 0);
+    layout->addWidget(m_clear, 0, 1);
+    for (std::size_t k = 0; k < m_points.size(); ++k) {
+        m_points[k] = new QLabel(this);
+        m_points[k]->setTextFormat(Qt::PlainText);
+        layout->addWidget(m_points[k], static_cast<int>(k) + 1, 0, 1, 2);
+    }
+    for (QPushButton* b : {m_add, m_clear}) {
+        b->setEnabled(false);
+        b->setToolTip(QString::fromUtf8(kLaterVersion));
+    }
+    refresh();
+}
+
+void CircleToolbox::refresh() {
+    const core::Workspace& ws = m_session.workspace();
+    const bool aperture = m_kind == Kind::Aperture;
+    const auto& labels = aperture ? ws.aperturePointLabels : ws.obstructionPointLabels;
+    for (std::size_t k = 0; k < m_points.size(); ++k) m_points[k]->setText(QString::fromStdString(labels[k]));
+    setEnabled(aperture ? ws.apertureFrameEnabled : ws.obstructionFrameEnabled);
+}
+
+}  // namespace dirov::app

@@ -1,0 +1,221 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/aberration_tab.h"
+#include "app/about_window.h"
+#include "app/analysis_toolbox.h"
+#include "app/analysis_type_panel.h"
+#include "app/circle_toolbox.h"
+#include "app/fringe_tracing_toolbox.h"
+#include "app/help_window.h"
+#include "app/notes_tab.h"
+#include "app/pending_plot_tab.h"
+#include "app/reference_grid.h"
+#include "app/program_texts.h"
+#include "app/zernike_tab.h"
+#include "core/error.h"
+#include "platform/dialogs.h"
+#include "platform/picture_file.h"
+#include "platform/picture_view.h"
+
+namespace dirov::app {
+
+MainWindow::MainWindow(platform::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_session(m_workspace) {
+    setObjectName(QStringLiteral("MainWindow"));
+    // Figures are shown in the user's number format.
+    const QLocale locale = QLocale::system();
+    m_workspace.locale.decimalPoint = locale.decimalPoint().toStdString();
+    m_workspace.locale.groupSeparator = locale.groupSeparator().toStdString();
+    m_workspace.locale.minusSign = locale.negativeSign().toStdString();
+
+    QWidget* tools = buildToolColumn();
+    SSTab1 = buildTabs();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(tools);
+    layout->addWidget(SSTab1, 1);
+    connectSession();
+}
+
+MainWindow::~MainWindow() = default;
+
+QWidget* MainWindow::buildToolColumn() {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 4, 0);
+    layout->setSpacing(4);
+    m_aperture = new CircleToolbox(CircleToolbox::Kind::Aperture, m_session, column);
+    m_obstruction = new CircleToolbox(CircleToolbox::Kind::Obstruction, m_session, column);
+    auto* circles = new QHBoxLayout;
+    circles->addWidget(m_aperture);
+    circles->addWidget(m_obstruction);
+    layout->addLayout(circles);
+    m_fringeTracing = new FringeTracingToolbox(m_session, column);
+    layout->addWidget(m_fringeTracing);
+    m_analysis = new AnalysisToolbox(m_session, column);
+    layout->addWidget(m_analysis);
+    m_analysisType = new AnalysisTypePanel(m_session, column);
+    layout->addWidget(m_analysisType);
+
+    CmdApply = new QPushButton(QStringLiteral("APPLY"), column);
+    CmdApply->setObjectName(QStringLiteral("CmdApply"));
+    CmdApply->setShortcut(QKeySequence(Qt::Key_F5));
+    CmdApply->setToolTip(tr("Fit the Zernike terms to the fringe points (F5)"));
+    CmdApply->setMinimumHeight(34);
+    QFont bold = CmdApply->font();
+    bold.setBold(true);
+    CmdApply->setFont(bold);
+    ProgressBar1 = new QProgressBar(column);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 99);
+    ProgressBar1->setTextVisible(false);
+    QSizePolicy keep = ProgressBar1->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ProgressBar1->setSizePolicy(keep);
+    ProgressBar1->hide();
+    m_progress = std::make_unique<platform::QtProgress>(ProgressBar1);
+    layout->addWidget(CmdApply);
+    layout->addWidget(ProgressBar1);
+    layout->addStretch();
+    connect(CmdApply, &QPushButton::clicked, this, &MainWindow::CmdApply_Click);
+
+    // Below 768 pixels of height the column scrolls rather than clipping a toolbox.
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(column);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedWidth(column->sizeHint().width() + 18);
+    return scroll;
+}
+
+QTabWidget* MainWindow::buildTabs() {
+    auto* tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("SSTab1"));
+    picOuter = new platform::PictureView(tabs);
+    picOuter->setObjectName(QStringLiteral("picOuter"));
+    picOuter->canvas()->setObjectName(QStringLiteral("picInner"));
+    m_aberration = new AberrationTab(m_session, tabs);
+    m_zernike = new ZernikeTab(m_session, m_dialogs, *m_progress, tabs);
+    m_notes = new NotesTab(m_session, tabs);
+    // Until a picture is loaded the Image tab says how to load one.
+    m_imageStack = new QStackedWidget(tabs);
+    auto* hint = new QLabel(tr("No interferogram loaded.\n\nFile > Load Image (%1) opens a BMP or JPEG picture.")
+                                .arg(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText)),
+                            m_imageStack);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setForegroundRole(QPalette::PlaceholderText);
+    m_imageStack->addWidget(hint);
+    m_imageStack->addWidget(picOuter);
+    tabs->addTab(m_imageStack, QStringLiteral("Image"));
+    tabs->addTab(m_aberration, QStringLiteral("Aberration"));
+    tabs->addTab(m_zernike, QStringLiteral("Zernike"));
+    tabs->addTab(new PendingPlotTab(tr("The wavefront"), {QStringLiteral("   Surface"), QStringLiteral("Map")},
+                                    {QStringLiteral("UPDATE")}, tabs),
+                 QStringLiteral("WaveFront"));
+    tabs->addTab(new PendingPlotTab(tr("The point spread function"),
+                                    {QStringLiteral("PSF  Map"), QStringLiteral("PSF Surface")},
+                                    {QStringLiteral("UPDATE")}, tabs),
+                 QStringLiteral("PSF"));
+    tabs->addTab(new PendingPlotTab(tr("The modulation transfer function"), {},
+                                    {QStringLiteral("Enter Apert.Ratio (F-number)"), QStringLiteral("Update MTF")}, tabs),
+                 QStringLiteral("MTF"));
+    tabs->addTab(new PendingPlotTab(tr("The interferogram"), {QStringLiteral("SYNTHETIC"), QStringLiteral("IDEAL")},
+                                    {QStringLiteral("UPDATE")}, tabs),
+                 QStringLiteral("Synthetic"));
+    tabs->addTab(m_notes, QStringLiteral("Notes"));
+    return tabs;
+}
+
+void MainWindow::connectSession() {
+    connect(&m_session, &Session::resultsChanged, this, [this] {
+        m_aberration->refresh();
+        m_zernike->refreshSummary();
+    });
+    connect(&m_session, &Session::tablesChanged, m_zernike, &ZernikeTab::refreshTables);
+    connect(&m_session, &Session::analysisModeChanged, this, [this] {
+        m_analysisType->refresh();
+        m_aberration->refreshAnalysisMode();
+    });
+    connect(&m_session, &Session::imageChanged, m_notes, &NotesTab::refreshFileName);
+    connect(&m_session, &Session::workspaceReset, this, [this] {
+        m_zernike->referenceGrid()->dropEdit();
+        m_aperture->refresh();
+        m_obstruction->refresh();
+        m_fringeTracing->refresh();
+        m_analysis->refresh();
+        m_analysisType->refresh();
+        m_notes->emptyBoxes();
+        SSTab1->setCurrentIndex(m_workspace.currentTab);
+    });
+    connect(&m_session, &Session::busyChanged, this, [this](bool busy) {
+        CmdApply->setEnabled(!busy);
+        m_zernike->setBusy(busy);
+    });
+}
+
+void MainWindow::CmdApply_Click() {
+    try {
+        m_session.apply(*m_progress);
+    } catch (const dirov::Error& e) {
+        m_dialogs.message(QString::fromUtf8(e.what()), QStringLiteral("Error"), platform::MessageButtons::Ok,
+                          platform::MessageIcon::Exclamation);
+    }
+}
+
+void MainWindow::LoadImage_Click() {
+    platform::FileDialogOptions options;
+    options.title = QStringLiteral("Load Interferogram Image ");
+    options.filter = QStringLiteral("Image file (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|"
+                                    "Other pictures (*.png;*.tif;*.tiff)|*.png;*.tif;*.tiff");
+    const platform::FileDialogResult chosen = m_dialogs.openFile(options);
+    if (chosen.cancelled || chosen.path().isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<QImage> picture = platform::PictureFile::load(chosen.path());
+    QApplication::restoreOverrideCursor();
+    if (!picture) {
+        // The previous image stays the workspace's: nothing of it was reset.
+        picOuter->clearPicture();
+        m_imageStack->setCurrentIndex(0);
+        m_dialogs.message(QStringLiteral("Invalid Picture"), QString::fromUtf8(kProgramName));
+        return;
+    }
+    const QString title = QFileInfo(chosen.path()).fileName();
+    picOuter->showPicture(*picture);
+    m_imageStack->setCurrentWidget(picOuter);
+    m_session.newImage(chosen.path().toStdString(), title.toStdString());
+    setWindowTitle(QStringLiteral("File:           ") + title);
+}
+
+void MainWindow::showHelp(const QString& topic) {
+    HelpTopic = topic;
+    if (!m_help) m_help = new HelpWindow(this);
+    m_help->setWindowFlag(Qt::Window);
+    m_help->showTopic(HelpTopic);
+}
+
+void MainWindow::showAbout() {
+    if (!m_about) m_about = new AboutWindow(this);
+    m_about->show();
+    m_about->raise();
+}
+
+bool MainWindow::queryClose() {
+    const platform::Answer answer = m_dialogs.message(
+        QStringLiteral("Do you want to Save  FRINGE data, ZERNIKE data and USER data before closing DirovAzider ?"),
+        QStringLiteral(" ALERT !"), platform::MessageButtons::YesNo, platform::MessageIcon::Exclamation);
+    return answer == platform::Answer::No;
+}
+
+}  // namespace dirov::app

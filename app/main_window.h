@@ -1,0 +1,89 @@
+#pragma once
+// The main window: the toolboxes and "APPLY" on the left, the eight result tabs on the
+// right. It owns the workspace, hands it to its panels through the Session, and turns each
+// command into a call of a plain function, showing a failure's message titled "Error".
+#include <QImage>
+#include <QWidget>
+
+#include "app/session.h"
+#include "core/workspace.h"
+#include "platform/qt_progress.h"
+
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+
+namespace dirov::platform {
+class Dialogs;
+class PictureView;
+}  // namespace dirov::platform
+
+namespace dirov::app {
+
+class AberrationTab;
+class AboutWindow;
+class AnalysisToolbox;
+class AnalysisTypePanel;
+class CircleToolbox;
+class FringeTracingToolbox;
+class HelpWindow;
+class NotesTab;
+class ZernikeTab;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum Tab { TabImage, TabAberration, TabZernike, TabWaveFront, TabPsf, TabMtf, TabSynthetic, TabNotes };
+
+    explicit MainWindow(platform::Dialogs& dialogs, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Session& session() { return m_session; }
+    core::Workspace& workspace() { return m_workspace; }
+    QTabWidget* tabs() const { return SSTab1; }
+    AberrationTab* aberrationTab() const { return m_aberration; }
+    ZernikeTab* zernikeTab() const { return m_zernike; }
+    NotesTab* notesTab() const { return m_notes; }
+    platform::PictureView* imageView() const { return picOuter; }
+    HelpWindow* helpWindow() const { return m_help; }  // null until first opened
+    AboutWindow* aboutWindow() const { return m_about; }
+    const QString& helpTopic() const { return HelpTopic; }
+
+    // The closing question: true when the program may close (the user answered No).
+    bool queryClose();
+
+public slots:
+    void CmdApply_Click();
+    void LoadImage_Click();
+    void showHelp(const QString& topic);  // "Introduction", "MainWindow" or "Analysis"
+    void showAbout();
+
+private:
+    QWidget* buildToolColumn();
+    QTabWidget* buildTabs();
+    void connectSession();
+
+    platform::Dialogs& m_dialogs;
+    core::Workspace m_workspace;
+    Session m_session;
+    CircleToolbox* m_aperture = nullptr;
+    CircleToolbox* m_obstruction = nullptr;
+    FringeTracingToolbox* m_fringeTracing = nullptr;
+    AnalysisToolbox* m_analysis = nullptr;
+    AnalysisTypePanel* m_analysisType = nullptr;
+    QPushButton* CmdApply = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    std::unique_ptr<platform::QtProgress> m_progress;
+    QTabWidget* SSTab1 = nullptr;
+    QStackedWidget* m_imageStack = nullptr;
+    platform::PictureView* picOuter = nullptr;
+    AberrationTab* m_aberration = nullptr;
+    ZernikeTab* m_zernike = nullptr;
+    NotesTab* m_notes = nullptr;
+    HelpWindow* m_help = nullptr;
+    AboutWindow* m_about = nullptr;
+    QString HelpTopic;
+};
+
+}  // namespace dirov::app

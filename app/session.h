@@ -1,0 +1,46 @@
+#pragma once
+// Wraps the workspace for the windows: runs the plain commands and announces what changed,
+// so panels watch the session and never reach into each other.
+#include <QObject>
+
+#include "core/workspace.h"
+
+namespace dirov::core {
+class Progress;
+}
+
+namespace dirov::app {
+
+class Session : public QObject {
+    Q_OBJECT
+public:
+    explicit Session(core::Workspace& ws, QObject* parent = nullptr) : QObject(parent), m_ws(ws) {}
+    core::Workspace& workspace() { return m_ws; }
+    const core::Workspace& workspace() const { return m_ws; }
+    bool busy() const { return m_busy; }
+
+    // Commands. Each throws dirov::Error with the workspace unchanged when it fails.
+    void apply(core::Progress& progress);              // "APPLY"
+    void reapplyReference(core::Progress& progress);   // "Update/Subtract  Ref. Zernike"
+    void copyCoefficient(int row);                     // " COPY Coeff. -->"
+    void clearReference();                             // "CLEAR  Ref. Grid"
+    void setReferenceCell(int row, const std::string& text);
+    void newImage(const std::string& path, const std::string& title);  // after a picture loaded
+    void setAnalysisMode(core::AnalysisMode mode);
+    void storeUserData(const std::array<std::string, 5>& boxes);  // "STORE  user data"
+
+signals:
+    void resultsChanged();       // figures, their texts and ZernikeCoef
+    void tablesChanged();        // cells of the two coefficient tables
+    void workspaceReset();       // the marking part was reset for a new image: re-read everything
+    void imageChanged();         // ImagePath / ImageTitle
+    void analysisModeChanged();  // "Standard" / "Aspheric" and the best-fit value
+    void busyChanged(bool busy); // a command is running: commands on the same data wait
+
+private:
+    class BusyScope;
+    core::Workspace& m_ws;
+    bool m_busy = false;
+};
+
+}  // namespace dirov::app

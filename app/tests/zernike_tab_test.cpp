@@ -1,0 +1,99 @@
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "app/coefficient_grid.h"
+#include "app/reference_grid.h"
+#include "app/tests/app_fixture.h"
+#include "app/zernike_tab.h"
+
+namespace dirov::app::testing {
+namespace {
+
+class ZernikeTabTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        main->tabs()->setCurrentIndex(MainWindow::TabZernike);
+        ref = main->zernikeTab()->referenceGrid();
+        results = main->zernikeTab()->resultsGrid();
+    }
+    void clickCell(CoefficientGrid* grid, int modelRow, int col) {
+        grid->scrollTo(grid->model()->index(modelRow - 1, col));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(modelRow, col).center());
+    }
+    const std::string& refCell(int row) { return main->workspace().referenceTable.cell(row, 1); }
+    ReferenceGrid* ref = nullptr;
+    CoefficientGrid* results = nullptr;
+};
+
+TEST_F(ZernikeTabTest, EntryBoxTakesOnlyItsKeysAndCommitsOnLeavingTheCell) {
+    clickCell(ref, 4, 1);
+    QLineEdit* box = ref->entryBox();
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->geometry(), ref->cellRect(4, 1));
+    EXPECT_EQ(box->selectedText(), QStringLiteral("0"));
+    QTest::keyClicks(box, "1a.x5");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->text(), QStringLiteral("1.5"));
+    EXPECT_EQ(refCell(4), "1.");  // the cell follows one key behind until the commit
+    clickCell(ref, 6, 1);
+    EXPECT_EQ(refCell(4), "1.5");
+    EXPECT_EQ(ref->cellText(4, 1), QStringLiteral("1.5"));
+    EXPECT_TRUE(box->isVisible());  // now over row 6
+    EXPECT_EQ(box->geometry(), ref->cellRect(6, 1));
+    QTest::keyClicks(box, "-2");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Escape);  // dropped: the cell keeps the text of the last key
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(refCell(6), "-2");
+}
+
+TEST_F(ZernikeTabTest, OnlyCoefficientCellsOfFittedRowsAreEditable) {
+    clickCell(ref, 4, 0);
+    EXPECT_FALSE(ref->entryBox()->isVisible());
+    clickCell(ref, 27, 1);  // above "Auto" + 2
+    EXPECT_FALSE(ref->entryBox()->isVisible());
+    EXPECT_EQ(main->workspace().ZernikeTopIndex, 24);
+    clickCell(ref, 26, 1);
+    EXPECT_TRUE(ref->entryBox()->isVisible());
+}
+
+TEST_F(ZernikeTabTest, CopyClearAndUpdateSubtract) {
+    placePoints();
+    click("CmdApply");
+    click("CmdTransferCoeff");  // no row selected: nothing
+    EXPECT_EQ(refCell(5), "0");
+    clickCell(results, 5, 1);
+    click("CmdTransferCoeff");
+    EXPECT_EQ(refCell(5), main->workspace().resultsTable.cell(5, 1));
+    EXPECT_EQ(results->currentModelRow(), 0);
+
+    const double fitted4 = main->workspace().ZernikeCoef[4];
+    click("Command3");  // subtracts the copied term 4 (row 5)
+    EXPECT_EQ(main->workspace().ZernikeCoef[4], 1e-8);
+    EXPECT_NE(fitted4, 1e-8);
+
+    click("CmdUndo");
+    for (int row = 1; row <= 50; ++row) ASSERT_EQ(refCell(row), "0") << row;
+    click("Command3");
+    EXPECT_NEAR(main->workspace().ZernikeCoef[4], fitted4, 1e-6);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(ZernikeTabTest, ClearCommitsAPendingEditFirst) {
+    clickCell(ref, 3, 1);
+    QTest::keyClicks(ref->entryBox(), "7");
+    click("CmdUndo");
+    EXPECT_EQ(refCell(2), "0");
+    EXPECT_EQ(refCell(3), "0");
+}
+
+TEST_F(ZernikeTabTest, CopyHelpExplainsTheCommand) {
+    click("CmdHelpCopyCell");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("Click on the cell containing")));
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("DirovAzider"));
+}
+
+}  // namespace
+}  // namespace dirov::app::testing

@@ -1,0 +1,167 @@
+#include "platform/canvas.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace dirov::platform {
+
+Canvas::Canvas(QWidget* parent) : QWidget(parent) {
+    m_image = QImage(1, 1, QImage::Format_RGB32);
+    m_image.fill(m_back);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Canvas::resizePicture(int widthPx, int heightPx) {
+    m_image = QImage(std::max(1, widthPx), std::max(1, heightPx), QImage::Format_RGB32);
+    m_image.fill(m_back);
+    setFixedSize(m_image.size());
+    update();
+}
+
+void Canvas::setPicture(const QImage& picture) {
+    m_image = picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    setFixedSize(m_image.size());
+    update();
+}
+
+QRgb Canvas::pixel(int column, int row) const {
+    if (!m_image.valid(column, row)) return 0;
+    return m_image.pixel(column, row) & 0xFFFFFF;
+}
+
+void Canvas::setScale(double left, double top, double right, double bottom) {
+    if (right == left || bottom == top) return;  // a degenerate scale would divide by zero
+    m_left = left;
+    m_top = top;
+    m_right = right;
+    m_bottom = bottom;
+    m_userScale = true;
+    m_curX = left;
+    m_curY = top;
+}
+
+void Canvas::resetScale() { m_userScale = false; }
+
+double Canvas::toPixelX(double x) const {
+    return m_userScale ? (x - m_left) * m_image.width() / (m_right - m_left) : x;
+}
+double Canvas::toPixelY(double y) const {
+    return m_userScale ? (y - m_top) * m_image.height() / (m_bottom - m_top) : y;
+}
+double Canvas::toUserX(double px) const {
+    return m_userScale ? m_left + px * (m_right - m_left) / m_image.width() : px;
+}
+double Canvas::toUserY(double py) const {
+    return m_userScale ? m_top + py * (m_bottom - m_top) / m_image.height() : py;
+}
+double Canvas::lengthToPixelsX(double length) const {
+    return m_userScale ? std::abs(length * m_image.width() / (m_right - m_left)) : std::abs(length);
+}
+double Canvas::lengthToPixelsY(double length) const {
+    return m_userScale ? std::abs(length * m_image.height() / (m_bottom - m_top)) : std::abs(length);
+}
+double Canvas::pixelsToLengthX(double px) const {
+    return m_userScale ? std::abs(px * (m_right - m_left) / m_image.width()) : std::abs(px);
+}
+double Canvas::pixelsToLengthY(double py) const {
+    return m_userScale ? std::abs(py * (m_bottom - m_top) / m_image.height()) : std::abs(py);
+}
+
+void Canvas::clear() {
+    m_image.fill(m_back);
+    m_curX = m_userScale ? m_left : 0;
+    m_curY = m_userScale ? m_top : 0;
+    update();
+}
+
+void Canvas::line(double x1, double y1, double x2, double y2) { line(x1, y1, x2, y2, m_fore); }
+
+void Canvas::line(double x1, double y1, double x2, double y2, QColor color) {
+    QPainter p(&m_image);
+    p.setPen(QPen(color, m_drawWidth, Qt::SolidLine, Qt::SquareCap));
+    p.drawLine(toPixels(x1, y1), toPixels(x2, y2));
+    m_curX = x2;
+    m_curY = y2;
+}
+
+void Canvas::box(double x1, double y1, double x2, double y2, QColor color, bool filled) {
+    QPainter p(&m_image);
+    const QRectF r = QRectF(toPixels(x1, y1), toPixels(x2, y2)).normalized();
+    if (filled) {
+        p.fillRect(r, color);
+    } else {
+        p.setPen(QPen(color, m_drawWidth));
+        p.drawRect(r);
+    }
+}
+
+void Canvas::circle(double cx, double cy, double radius, QColor color) {
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(color, m_drawWidth));
+    p.setBrush(Qt::NoBrush);
+    const double rx = lengthToPixelsX(radius);
+    p.drawEllipse(toPixels(cx, cy), rx, rx);
+}
+
+void Canvas::point(double x, double y, QColor color) {
+    const QPointF px = toPixels(x, y);
+    const int c = static_cast<int>(std::floor(px.x()));
+    const int r = static_cast<int>(std::floor(px.y()));
+    if (m_drawWidth <= 1) {
+        if (m_image.valid(c, r)) m_image.setPixel(c, r, color.rgb());
+        return;
+    }
+    QPainter p(&m_image);
+    p.fillRect(QRect(c - m_drawWidth / 2, r - m_drawWidth / 2, m_drawWidth, m_drawWidth), color);
+}
+
+void Canvas::print(const QString& text) {
+    drawText(m_curX, m_curY, text);
+    m_curX = m_userScale ? m_left : 0;
+    m_curY += textHeight();
+}
+
+void Canvas::drawText(double x, double y, const QString& text) {
+    if (text.isEmpty()) return;
+    QPainter p(&m_image);
+    p.setFont(m_font);
+    p.setPen(m_fore);
+    const QFontMetricsF fm(m_font, &m_image);
+    p.drawText(toPixels(x, y) + QPointF(0, fm.ascent()), text);
+}
+
+double Canvas::textWidth(const QString& text) const {
+    return pixelsToLengthX(QFontMetricsF(m_font, &m_image).horizontalAdvance(text));
+}
+
+double Canvas::textHeight() const { return pixelsToLengthY(QFontMetricsF(m_font, &m_image).height()); }
+
+void Canvas::polygonPx(const QPolygon& points, QColor outline, QColor fill) {
+    QPainter p(&m_image);
+    p.setPen(QPen(outline, 1));
+    p.setBrush(fill);
+    p.drawPolygon(points);
+}
+
+void Canvas::drawPicture(const QImage& picture, double x, double y, double width, double height,
+                         bool mirrorHorizontally, bool mirrorVertically) {
+    if (picture.isNull()) return;
+    const QRectF target = QRectF(toPixels(x, y), toPixels(x + width, y + height)).normalized();
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (mirrorHorizontally || mirrorVertically)
+        p.drawImage(target, picture.mirrored(mirrorHorizontally, mirrorVertically));
+    else
+        p.drawImage(target, picture);
+}
+
+void Canvas::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.fillRect(event->rect(), palette().window());
+    p.drawImage(event->rect().topLeft(), m_image, event->rect());
+}
+
+}  // namespace dirov::platform

@@ -1,0 +1,90 @@
+#pragma once
+// A picture box: a persistent picture that keeps whatever is drawn on it, with a user
+// coordinate scale (left, top, right, bottom) like the plots define theirs. Drawing calls
+// take user coordinates unless their name says pixels; the pixel origin is the top-left
+// corner, y downwards. refresh() shows what was drawn.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPolygon>
+#include <QWidget>
+
+namespace dirov::platform {
+
+class Canvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit Canvas(QWidget* parent = nullptr);
+
+    // The picture. Resizing clears it to the back colour.
+    void resizePicture(int widthPx, int heightPx);
+    void setPicture(const QImage& picture);  // takes the picture's size
+    const QImage& picture() const { return m_image; }
+    int pictureWidth() const { return m_image.width(); }
+    int pictureHeight() const { return m_image.height(); }
+    QRgb pixel(int column, int row) const;  // 0 outside the picture
+
+    // The user scale; the default is one unit per pixel from (0, 0).
+    void setScale(double left, double top, double right, double bottom);
+    void resetScale();
+    double toPixelX(double x) const;
+    double toPixelY(double y) const;
+    double toUserX(double px) const;
+    double toUserY(double py) const;
+    double lengthToPixelsX(double length) const;  // a width in user units, in pixels
+    double lengthToPixelsY(double length) const;
+    double pixelsToLengthX(double px) const;
+    double pixelsToLengthY(double py) const;
+
+    // Pen, fill and text state used by the calls below.
+    void setBackColor(QColor color) { m_back = color; }
+    void setForeColor(QColor color) { m_fore = color; }
+    void setDrawWidth(int px) { m_drawWidth = px < 1 ? 1 : px; }
+    void setBold(bool bold) { m_font.setBold(bold); }
+    void setFontPointSize(double points) { m_font.setPointSizeF(points); }
+    void setFontFamily(const QString& family) { m_font.setFamily(family); }
+    const QFont& textFont() const { return m_font; }
+    QColor foreColor() const { return m_fore; }
+
+    void clear();  // back colour everywhere, current position to the scale's top left
+    void line(double x1, double y1, double x2, double y2);
+    void line(double x1, double y1, double x2, double y2, QColor color);
+    void box(double x1, double y1, double x2, double y2, QColor color, bool filled);
+    void circle(double cx, double cy, double radius, QColor color);  // radius in x units
+    void point(double x, double y, QColor color);
+
+    // Text at the current position; print() then moves to the start of the next line.
+    void setCurrentPosition(double x, double y) { m_curX = x; m_curY = y; }
+    double currentX() const { return m_curX; }
+    double currentY() const { return m_curY; }
+    void print(const QString& text);
+    void drawText(double x, double y, const QString& text);  // top-left at (x, y), position unchanged
+    double textWidth(const QString& text) const;  // in user units
+    double textHeight() const;                    // one line, in user units
+
+    // Polygon in device pixels with its own outline and fill colours (surface cells).
+    void polygonPx(const QPolygon& points, QColor outline, QColor fill);
+
+    // Paints a whole picture stretched into the user rectangle; mirror flips it.
+    void drawPicture(const QImage& picture, double x, double y, double width, double height,
+                     bool mirrorHorizontally = false, bool mirrorVertically = false);
+
+    void refresh() { update(); }
+    QSize sizeHint() const override { return m_image.size(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPointF toPixels(double x, double y) const { return {toPixelX(x), toPixelY(y)}; }
+    double m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+    bool m_userScale = false;
+    QImage m_image;
+    QColor m_back = Qt::white;
+    QColor m_fore = Qt::black;
+    int m_drawWidth = 1;
+    QFont m_font;
+    double m_curX = 0, m_curY = 0;
+};
+
+}  // namespace dirov::platform
