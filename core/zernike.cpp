@@ -102,57 +102,65 @@ double ZernikeValue(int n, double x, double y) {
 void ZernikeValues(int top, double x, double y, double* out) {
     if (top < 0) return;
     const int last = top < kZernikeTermCount - 1 ? top : kZernikeTermCount - 1;
-    const double r2 = x * x + y * y, r4 = r2 * r2, r6 = r4 * r2, r8 = r4 * r4;
-    const double r10 = r8 * r2, r12 = r6 * r6;
-    const double x2 = x * x, y2 = y * y, xy = x * y;
-    const double x3 = x2 * x, y3 = y2 * y;
-    const double c2 = x2 - y2;               // rho^2 cos 2t
-    const double s2 = 2 * xy;                // rho^2 sin 2t
-    const double c3 = x3 - 3 * x * y2;       // rho^3 cos 3t
-    const double s3 = 3 * x2 * y - y3;       // rho^3 sin 3t
-    const double c4 = x2 * x2 - 6 * x2 * y2 + y2 * y2;
-    const double s4 = 4 * x3 * y - 4 * x * y3;
-    const double v[kZernikeTermCount] = {
-        1.0,
-        x,
-        y,
-        2 * r2 - 1,
-        c2,
-        s2,
-        3 * x * r2 - 2 * x,
-        3 * y * r2 - 2 * y,
-        6 * r4 - 6 * r2 + 1,
-        c3,
-        s3,
-        (4 * x2 - 4 * y2) * r2 - 3 * x2 + 3 * y2,
-        8 * xy * r2 - 6 * xy,
-        10 * x * r4 - 12 * x * r2 + 3 * x,
-        10 * y * r4 - 12 * y * r2 + 3 * y,
-        20 * r6 - 30 * r4 + 12 * r2 - 1,
-        c4,
-        s4,
-        12 * x * y2 - 4 * x3 + 5 * x3 * r2 - 15 * x * y2 * r2,
-        -12 * x2 * y + 4 * y3 + 15 * x2 * y * r2 - 5 * y3 * r2,
-        c2 * (15 * r4 - 20 * r2 + 6),
-        30 * xy * r4 - 40 * xy * r2 + 12 * xy,
-        35 * x * r6 - 60 * x * r4 + 30 * x * r2 - 4 * x,
-        35 * y * r6 - 60 * y * r4 + 30 * y * r2 - 4 * y,
-        70 * r8 - 140 * r6 + 90 * r4 - 20 * r2 + 1,
-        x2 * x3 - 10 * x3 * y2 + 5 * x * y2 * y2,
-        5 * x2 * x2 * y - 10 * x2 * y3 + y2 * y3,
-        (6 * r2 - 5) * c4,
-        (6 * r2 - 5) * s4,
-        (21 * r4 - 30 * r2 + 10) * c3,
-        (21 * r4 - 30 * r2 + 10) * s3,
-        c2 * (56 * r6 - 105 * r4 + 60 * r2 - 10),
-        112 * xy * r6 - 210 * xy * r4 + 120 * xy * r2 - 20 * xy,
-        x * (126 * r8 - 280 * r6 + 210 * r4 - 60 * r2 + 5),
-        y * (126 * r8 - 280 * r6 + 210 * r4 - 60 * r2 + 5),
-        252 * r10 - 630 * r8 + 560 * r6 - 210 * r4 + 30 * r2 - 1,
-        924 * r12 - 2772 * r10 + 3150 * r8 - 1680 * r6 + 420 * r4 - 42 * r2 + 1,
-    };
-    for (int t = 0; t <= last; ++t) out[t] = v[t];
     for (int t = last + 1; t <= top; ++t) out[t] = 0.0;
+    // Computed in groups, so a fit of 9, 16 or 25 terms computes no more than it needs.
+    double v[kZernikeTermCount];
+    const double r2 = x * x + y * y, r4 = r2 * r2;
+    const double x2 = x * x, y2 = y * y, xy = x * y;
+    const double c2 = x2 - y2;  // rho^2 cos 2t
+    const double s2 = 2 * xy;   // rho^2 sin 2t
+    v[0] = 1.0;
+    v[1] = x;
+    v[2] = y;
+    v[3] = 2 * r2 - 1;
+    v[4] = c2;
+    v[5] = s2;
+    v[6] = 3 * x * r2 - 2 * x;
+    v[7] = 3 * y * r2 - 2 * y;
+    v[8] = 6 * r4 - 6 * r2 + 1;
+    if (last > 8) {
+        const double r6 = r4 * r2;
+        const double x3 = x2 * x, y3 = y2 * y;
+        const double c3 = x3 - 3 * x * y2;  // rho^3 cos 3t
+        const double s3 = 3 * x2 * y - y3;  // rho^3 sin 3t
+        const double c4 = x2 * x2 - 6 * x2 * y2 + y2 * y2;
+        const double s4 = 4 * x3 * y - 4 * x * y3;
+        v[9] = c3;
+        v[10] = s3;
+        v[11] = (4 * x2 - 4 * y2) * r2 - 3 * x2 + 3 * y2;
+        v[12] = 8 * xy * r2 - 6 * xy;
+        v[13] = 10 * x * r4 - 12 * x * r2 + 3 * x;
+        v[14] = 10 * y * r4 - 12 * y * r2 + 3 * y;
+        v[15] = 20 * r6 - 30 * r4 + 12 * r2 - 1;
+        if (last > 15) {
+            const double r8 = r4 * r4;
+            v[16] = c4;
+            v[17] = s4;
+            v[18] = 12 * x * y2 - 4 * x3 + 5 * x3 * r2 - 15 * x * y2 * r2;
+            v[19] = -12 * x2 * y + 4 * y3 + 15 * x2 * y * r2 - 5 * y3 * r2;
+            v[20] = c2 * (15 * r4 - 20 * r2 + 6);
+            v[21] = 30 * xy * r4 - 40 * xy * r2 + 12 * xy;
+            v[22] = 35 * x * r6 - 60 * x * r4 + 30 * x * r2 - 4 * x;
+            v[23] = 35 * y * r6 - 60 * y * r4 + 30 * y * r2 - 4 * y;
+            v[24] = 70 * r8 - 140 * r6 + 90 * r4 - 20 * r2 + 1;
+            if (last > 24) {
+                const double r10 = r8 * r2, r12 = r6 * r6;
+                v[25] = x2 * x3 - 10 * x3 * y2 + 5 * x * y2 * y2;
+                v[26] = 5 * x2 * x2 * y - 10 * x2 * y3 + y2 * y3;
+                v[27] = (6 * r2 - 5) * c4;
+                v[28] = (6 * r2 - 5) * s4;
+                v[29] = (21 * r4 - 30 * r2 + 10) * c3;
+                v[30] = (21 * r4 - 30 * r2 + 10) * s3;
+                v[31] = c2 * (56 * r6 - 105 * r4 + 60 * r2 - 10);
+                v[32] = 112 * xy * r6 - 210 * xy * r4 + 120 * xy * r2 - 20 * xy;
+                v[33] = x * (126 * r8 - 280 * r6 + 210 * r4 - 60 * r2 + 5);
+                v[34] = y * (126 * r8 - 280 * r6 + 210 * r4 - 60 * r2 + 5);
+                v[35] = 252 * r10 - 630 * r8 + 560 * r6 - 210 * r4 + 30 * r2 - 1;
+                v[36] = 924 * r12 - 2772 * r10 + 3150 * r8 - 1680 * r6 + 420 * r4 - 42 * r2 + 1;
+            }
+        }
+    }
+    for (int t = 0; t <= last; ++t) out[t] = v[t];
 }
 
 const std::string& ZernikeTermName(int n) {
