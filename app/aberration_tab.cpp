@@ -83,6 +83,7 @@ AberrationTab::AberrationTab(Session& session, QWidget* parent)
     conicGrid->addWidget(m_bestFitCaption, 0, 0);
     conicGrid->addWidget(m_bestFit, 0, 1);
     m_conicLegend = new QWidget(conic);
+    m_conicLegend->setObjectName(QStringLiteral("ConicLegend"));
     auto* legend = new QVBoxLayout(m_conicLegend);
     legend->setContentsMargins(0, 4, 0, 0);
     legend->setSpacing(0);

@@ -17,6 +17,8 @@ FringeTracingToolbox::FringeTracingToolbox(Session& session, QWidget* parent)
       m_activeFringe(new QSpinBox(this)),
       m_points(new QLabel(this)) {
     setObjectName(QStringLiteral("FrameFringeTracing"));
+    m_activeFringe->setObjectName(QStringLiteral("ActiveFringeNumber"));
+    m_points->setObjectName(QStringLiteral("PointsOnFringe"));
     auto button = [this](const char* caption) {
         auto* b = new QPushButton(QString::fromUtf8(caption), this);
         b->setEnabled(false);

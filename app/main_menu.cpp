@@ -4,7 +4,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "app/file_commands.h"
 #include "app/main_window.h"
+#include "app/session.h"
 #include "app/program_texts.h"
 
 namespace dirov::app {
@@ -21,6 +23,18 @@ QAction* Later(QMenu* menu, const QString& text, const char* name, const QKeySeq
     return a;
 }
 
+// A command of the File menu; it waits while "APPLY" or averaging runs on the same data.
+QAction* Command(QMenu* menu, const QString& text, const char* name, const QString& tip, MainWindow* main,
+                 void (FileCommands::*slot)(), const QKeySequence& keys = {}) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromUtf8(name));
+    a->setShortcut(keys);
+    a->setStatusTip(tip);
+    QObject::connect(a, &QAction::triggered, main->fileCommands(), slot);
+    QObject::connect(&main->session(), &Session::busyChanged, a, [a](bool busy) { a->setEnabled(!busy); });
+    return a;
+}
+
 }  // namespace
 
 void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
@@ -34,17 +48,27 @@ void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
     QObject::connect(load, &QAction::triggered, main, &MainWindow::LoadImage_Click);
     QMenu* fringe = file->addMenu(QObject::tr("Load &Fringe Data"));
     fringe->setToolTipsVisible(true);
-    Later(fringe, QStringLiteral("From  Recent versions --> After 2_4 "), "LoadFringeRecent");
-    Later(fringe, QStringLiteral("From  Older versions   --> Before 2_5 "), "LoadFringeOlder");
-    Later(file, QObject::tr("Load &User Data"), "LoadUserData");
+    Command(fringe, QStringLiteral("From  Recent versions --> After 2_4 "), "LoadFringeRecent",
+            QObject::tr("Load circles and fringe points saved in image pixels"), main,
+            &FileCommands::LoadFringeFrom2_5_Click);
+    Command(fringe, QStringLiteral("From  Older versions   --> Before 2_5 "), "LoadFringeOlder",
+            QObject::tr("Load circles and fringe points of the older layout, saved in twips"), main,
+            &FileCommands::LoadFringeBefore2_5_Click);
+    Command(file, QObject::tr("Load &User Data"), "LoadUserData", QObject::tr("Load the notes of a test"), main,
+            &FileCommands::LoadUserData_Click);
     file->addSeparator();
-    Later(file, QObject::tr("&Save Fringe Data"), "SaveFringeData", QKeySequence::Save);
-    Later(file, QObject::tr("Save &Zernike Data"), "SaveZernikeData");
-    Later(file, QObject::tr("Save Us&er Data"), "SaveUserData");
+    Command(file, QObject::tr("&Save Fringe Data"), "SaveFringeData",
+            QObject::tr("Save the circles, fringe points and analysis parameters"), main,
+            &FileCommands::SaveFringeData_Click, QKeySequence::Save);
+    Command(file, QObject::tr("Save &Zernike Data"), "SaveZernikeData",
+            QObject::tr("Save the working Zernike coefficients in fringes"), main, &FileCommands::SaveZernikeData_Click);
+    Command(file, QObject::tr("Save Us&er Data"), "SaveUserData", QObject::tr("Save the notes of the Notes tab"), main,
+            &FileCommands::SaveUserData_Click);
     file->addSeparator();
     Later(file, QObject::tr("Save Screen as &Bitmap file"), "SaveScreen");
     file->addSeparator();
-    Later(file, QObject::tr("&Average Zernike"), "AverageZernike");
+    Command(file, QObject::tr("&Average Zernike"), "AverageZernike",
+            QObject::tr("Average the coefficients of several .zrk files"), main, &FileCommands::AverageZernike_Click);
     file->addSeparator();
     Later(file, QObject::tr("&Preferences"), "Preferences");
     file->addSeparator();

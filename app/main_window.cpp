@@ -16,8 +16,10 @@
 #include "app/analysis_toolbox.h"
 #include "app/analysis_type_panel.h"
 #include "app/circle_toolbox.h"
+#include "app/file_commands.h"
 #include "app/fringe_tracing_toolbox.h"
 #include "app/help_window.h"
+#include "app/image_marks.h"
 #include "app/notes_tab.h"
 #include "app/pending_plot_tab.h"
 #include "app/reference_grid.h"
@@ -45,6 +47,7 @@ MainWindow::MainWindow(platform::Dialogs& dialogs, QWidget* parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(tools);
     layout->addWidget(SSTab1, 1);
+    m_files = new FileCommands(*this);
     connectSession();
 }
 
@@ -159,6 +162,14 @@ void MainWindow::connectSession() {
         m_notes->emptyBoxes();
         SSTab1->setCurrentIndex(m_workspace.currentTab);
     });
+    connect(&m_session, &Session::marksChanged, this, [this] {
+        m_aperture->refresh();
+        m_obstruction->refresh();
+        m_fringeTracing->refresh();
+        m_analysis->refresh();
+        redrawImage();
+    });
+    connect(&m_session, &Session::userDataChanged, m_notes, &NotesTab::showStoredTexts);
     connect(&m_session, &Session::busyChanged, this, [this](bool busy) {
         CmdApply->setEnabled(!busy);
         m_zernike->setBusy(busy);
@@ -166,6 +177,7 @@ void MainWindow::connectSession() {
 }
 
 void MainWindow::CmdApply_Click() {
+    m_zernike->referenceGrid()->commitEdit();  // the reference in force is what the table shows now
     try {
         m_session.apply(*m_progress);
     } catch (const dirov::Error& e) {
@@ -187,15 +199,25 @@ void MainWindow::LoadImage_Click() {
     if (!picture) {
         // The previous image stays the workspace's: nothing of it was reset.
         picOuter->clearPicture();
+        m_cleanPicture = QImage();
         m_imageStack->setCurrentIndex(0);
         m_dialogs.message(QStringLiteral("Invalid Picture"), QString::fromUtf8(kProgramName));
         return;
     }
     const QString title = QFileInfo(chosen.path()).fileName();
+    m_cleanPicture = *picture;
     picOuter->showPicture(*picture);
     m_imageStack->setCurrentWidget(picOuter);
     m_session.newImage(chosen.path().toStdString(), title.toStdString());
     setWindowTitle(QStringLiteral("File:           ") + title);
+}
+
+void MainWindow::redrawImage() {
+    if (m_cleanPicture.isNull()) return;
+    platform::Canvas* canvas = picOuter->canvas();
+    canvas->setPicture(m_cleanPicture);  // same size: the scroll position stays
+    DrawMarks(*canvas, m_workspace);
+    canvas->refresh();
 }
 
 void MainWindow::showHelp(const QString& topic) {

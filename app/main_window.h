@@ -22,6 +22,7 @@ class PictureView;
 namespace dirov::app {
 
 class AberrationTab;
+class FileCommands;
 class AboutWindow;
 class AnalysisToolbox;
 class AnalysisTypePanel;
@@ -40,6 +41,9 @@ public:
     ~MainWindow() override;
 
     Session& session() { return m_session; }
+    platform::Dialogs& dialogs() { return m_dialogs; }
+    core::Progress& progress() { return *m_progress; }
+    FileCommands* fileCommands() const { return m_files; }
     core::Workspace& workspace() { return m_workspace; }
     QTabWidget* tabs() const { return SSTab1; }
     AberrationTab* aberrationTab() const { return m_aberration; }
@@ -58,6 +62,7 @@ public slots:
     void LoadImage_Click();
     void showHelp(const QString& topic);  // "Introduction", "MainWindow" or "Analysis"
     void showAbout();
+    void redrawImage();  // the clean picture with the circles and fringe points drawn over it
 
 private:
     QWidget* buildToolColumn();
@@ -84,6 +89,8 @@ private:
     HelpWindow* m_help = nullptr;
     AboutWindow* m_about = nullptr;
     QString HelpTopic;
+    QImage m_cleanPicture;  // PictureFalse: the picture as loaded, never drawn on
+    FileCommands* m_files = nullptr;
 };
 
 }  // namespace dirov::app

@@ -82,6 +82,13 @@ void NotesTab::emptyBoxes() {
     Text5->clear();
 }
 
+void NotesTab::showStoredTexts() {
+    const auto& stored = m_session.workspace().userData;
+    QLineEdit* boxes[4] = {Text6, Text7, Text9, Text8};
+    for (std::size_t k = 0; k < 4; ++k) boxes[k]->setText(QString::fromStdString(stored[k]));
+    Text5->setPlainText(QString::fromStdString(stored[4]));
+}
+
 void NotesTab::CmdClear_Click() { emptyBoxes(); }
 
 void NotesTab::CmdStoreUserData_Click() { m_session.storeUserData(boxTexts()); }

@@ -21,6 +21,7 @@ public:
     std::array<std::string, 5> boxTexts() const;
     void refreshFileName();
     void emptyBoxes();
+    void showStoredTexts();  // the boxes take the stored texts (after "Load User Data")
 
 public slots:
     void CmdClear_Click();

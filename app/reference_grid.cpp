@@ -4,7 +4,7 @@
 #include <QScrollBar>
 
 #include "app/session.h"
-#include "core/reference_table.h"
+#include "core/reference.h"
 
 namespace dirov::app {
 
@@ -24,16 +24,17 @@ ReferenceGrid::ReferenceGrid(Session& session, QWidget* parent)
         if (row >= 0 && col >= 0) beginEdit(row + 1, col);
     });
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) {
-        if (m_editRow == 0) beginEdit(row + 1, col);  // a click on the current cell after a commit
+        if (!m_editor.editing()) beginEdit(row + 1, col);  // a click on the current cell after a commit
     });
+    connect(TxtDataEntry, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_editor.setText(text.toStdString()); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEdit(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEdit(); });
 }
 
 void ReferenceGrid::beginEdit(int modelRow, int col) {
-    if (!core::BeginReferenceEdit(m_session.workspace(), modelRow, col)) return;
-    m_editRow = modelRow;
-    TxtDataEntry->setText(cellText(modelRow, col));
+    if (!m_editor.begin(m_session.workspace(), modelRow, col)) return;
+    TxtDataEntry->setText(QString::fromStdString(m_editor.text()));
     TxtDataEntry->setGeometry(cellRect(modelRow, col));
     TxtDataEntry->show();
     TxtDataEntry->setFocus(Qt::MouseFocusReason);
@@ -41,16 +42,15 @@ void ReferenceGrid::beginEdit(int modelRow, int col) {
 }
 
 void ReferenceGrid::commitEdit() {
-    if (m_editRow == 0) return;
-    const int row = m_editRow;
-    m_editRow = 0;
+    if (!m_editor.editing()) return;
+    m_editor.commit(m_session.workspace());
     TxtDataEntry->hide();
-    m_session.setReferenceCell(row, TxtDataEntry->text().toStdString());
+    m_session.referenceEdited();
 }
 
 void ReferenceGrid::dropEdit() {
     const bool hadFocus = TxtDataEntry->hasFocus();
-    m_editRow = 0;
+    m_editor.drop();
     TxtDataEntry->hide();
     if (hadFocus) setFocus();
 }
@@ -62,26 +62,26 @@ bool ReferenceGrid::eventFilter(QObject* watched, QEvent* event) {
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) commitEdit();
         return false;
     }
-    if (event->type() != QEvent::KeyPress) return false;
+    if (event->type() != QEvent::KeyPress || !m_editor.editing()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape) {
         dropEdit();
         return true;
     }
-    char typed = 0;
+    int code = 0;
     if (key->key() == Qt::Key_Backspace) {
-        typed = '\b';
+        code = 8;
     } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        return true;  // Enter is not a key of the box
+        code = 13;
     } else if (!key->text().isEmpty() && key->text()[0].isPrint()) {
-        const QChar c = key->text()[0];
-        typed = c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\x7f';
+        code = key->text()[0].unicode();
     } else {
         return false;  // cursor and editing keys move inside the box or leave the cell
     }
-    if (!core::AcceptsReferenceKey(typed)) return true;
-    // The cell follows the box one key behind, until the edit is committed.
-    m_session.setReferenceCell(m_editRow, TxtDataEntry->text().toStdString());
+    // The model decides; the box then applies an accepted key where its caret is, and its
+    // new text goes back to the model (textEdited). The cell follows one key behind.
+    if (!m_editor.keyPress(m_session.workspace(), code)) return true;
+    m_session.referenceEdited();
     return false;
 }
 

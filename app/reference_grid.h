@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "app/coefficient_grid.h"
+#include "core/reference.h"
 
 namespace dirov::app {
 
@@ -26,7 +27,7 @@ private:
     void beginEdit(int modelRow, int col);
     Session& m_session;
     QLineEdit* TxtDataEntry;
-    int m_editRow = 0;  // 0: no edit in progress
+    core::ReferenceCellEditor m_editor;  // what the box may take and when the cell follows it
 };
 
 }  // namespace dirov::app

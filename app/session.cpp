@@ -1,7 +1,10 @@
 #include "app/session.h"
 
-#include "core/reference_table.h"
+#include "core/reference.h"
 #include "core/zernike_fit.h"
+#include "files/user_data_file.h"
+#include "files/zernike_average.h"
+#include "files/zernike_file.h"
 
 namespace dirov::app {
 
@@ -38,25 +41,18 @@ void Session::reapplyReference(core::Progress& progress) {
     if (m_busy) return;
     {
         BusyScope busy(*this);
-        core::ReapplyReference(m_ws, progress);
+        core::Command3_Click(m_ws, progress);
     }
     emit resultsChanged();
+    emit analysisModeChanged();  // the best-fit conic follows the new spherical term
 }
 
 void Session::copyCoefficient(int row) {
-    core::CopyCoefficientToReference(m_ws, row);
-    emit tablesChanged();
+    if (core::CmdTransferCoeff_Click(m_ws, row)) emit tablesChanged();
 }
 
 void Session::clearReference() {
-    core::ClearReferenceTable(m_ws);
-    emit tablesChanged();
-}
-
-void Session::setReferenceCell(int row, const std::string& text) {
-    if (row < 1 || row >= m_ws.referenceTable.rows()) return;
-    if (m_ws.referenceTable.cell(row, 1) == text) return;
-    m_ws.referenceTable.setCell(row, 1, text);
+    core::CmdUndo_Click(m_ws);
     emit tablesChanged();
 }
 
@@ -78,6 +74,45 @@ void Session::setAnalysisMode(core::AnalysisMode mode) {
     emit analysisModeChanged();
 }
 
-void Session::storeUserData(const std::array<std::string, 5>& boxes) { core::StoreUserData(m_ws, boxes); }
+void Session::storeUserData(const std::array<std::string, 5>& boxes) { files::StoreUserData(m_ws, boxes); }
+
+void Session::loadFringeData(const std::string& path, const std::optional<files::TwipsPerPixel>& twips) {
+    if (m_busy) return;
+    const core::AnalysisMode before = m_ws.analysisMode;
+    files::LoadFringeData(m_ws, path, twips);
+    // The file chooses the analysis type as the option buttons would.
+    if (m_ws.analysisMode != before) m_ws.shown.bestFitConic.clear();
+    emit marksChanged();
+    emit analysisModeChanged();
+}
+
+void Session::saveFringeData(const std::string& path) const { files::SaveFringeData(m_ws, path); }
+
+void Session::saveZernikeData(const std::string& path) const { files::SaveZernikeData(m_ws, path); }
+
+void Session::loadUserData(const std::string& path) {
+    files::LoadUserData(m_ws, path);
+    emit userDataChanged();
+}
+
+void Session::saveUserData(const std::array<std::string, 5>& boxes, const std::string& path) {
+    files::SaveUserData(m_ws, boxes, path);
+}
+
+void Session::loadReferenceZernike(const std::string& path) {
+    files::LoadReferenceZernike(m_ws, path);
+    emit tablesChanged();
+}
+
+void Session::averageZernikes(const std::vector<std::string>& paths, core::Progress& progress) {
+    if (m_busy) return;
+    {
+        BusyScope busy(*this);
+        files::AverageZernikes(m_ws, paths, progress);
+    }
+    emit tablesChanged();
+    emit resultsChanged();
+    emit analysisModeChanged();
+}
 
 }  // namespace dirov::app

@@ -2,8 +2,11 @@
 // Wraps the workspace for the windows: runs the plain commands and announces what changed,
 // so panels watch the session and never reach into each other.
 #include <QObject>
+#include <optional>
+#include <vector>
 
 #include "core/workspace.h"
+#include "files/fringe_file.h"
 
 namespace dirov::core {
 class Progress;
@@ -24,10 +27,19 @@ public:
     void reapplyReference(core::Progress& progress);   // "Update/Subtract  Ref. Zernike"
     void copyCoefficient(int row);                     // " COPY Coeff. -->"
     void clearReference();                             // "CLEAR  Ref. Grid"
-    void setReferenceCell(int row, const std::string& text);
+    void referenceEdited() { emit tablesChanged(); }   // the entry box wrote a reference cell
     void newImage(const std::string& path, const std::string& title);  // after a picture loaded
     void setAnalysisMode(core::AnalysisMode mode);
     void storeUserData(const std::array<std::string, 5>& boxes);  // "STORE  user data"
+
+    // The data files. Loading the older fringe layout passes its twips per pixel.
+    void loadFringeData(const std::string& path, const std::optional<files::TwipsPerPixel>& twips);
+    void saveFringeData(const std::string& path) const;
+    void saveZernikeData(const std::string& path) const;
+    void loadUserData(const std::string& path);
+    void saveUserData(const std::array<std::string, 5>& boxes, const std::string& path);
+    void loadReferenceZernike(const std::string& path);
+    void averageZernikes(const std::vector<std::string>& paths, core::Progress& progress);
 
 signals:
     void resultsChanged();       // figures, their texts and ZernikeCoef
@@ -35,6 +47,8 @@ signals:
     void workspaceReset();       // the marking part was reset for a new image: re-read everything
     void imageChanged();         // ImagePath / ImageTitle
     void analysisModeChanged();  // "Standard" / "Aspheric" and the best-fit value
+    void marksChanged();         // circles, fringe points, the active fringe and the boxes they came with
+    void userDataChanged();      // the stored notes were replaced: the boxes show them
     void busyChanged(bool busy); // a command is running: commands on the same data wait
 
 private:

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/coefficient_grid.h"
+#include "app/file_commands.h"
 #include "app/program_texts.h"
 #include "app/reference_grid.h"
 #include "app/session.h"
@@ -36,10 +37,9 @@ ZernikeTab::ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progr
     help->setObjectName(QStringLiteral("CmdHelpCopyCell"));
     help->setToolTip(tr("How to copy a coefficient"));
     help->setFixedWidth(help->sizeHint().height() + 4);
-    auto* load = new QPushButton(QStringLiteral("Load Refer.Zernike"), this);
+    auto* load = CmdLoadRefZernike = new QPushButton(QStringLiteral("Load Refer.Zernike"), this);
     load->setObjectName(QStringLiteral("CmdLoadRefZernike"));
-    load->setEnabled(false);
-    load->setToolTip(QString::fromUtf8(kLaterVersion));
+    load->setToolTip(tr("Fills the reference table from a .zrk file"));
     auto* clear = new QPushButton(QStringLiteral("CLEAR  Ref. Grid"), this);
     clear->setObjectName(QStringLiteral("CmdUndo"));
     Command3->setObjectName(QStringLiteral("Command3"));
@@ -96,6 +96,7 @@ ZernikeTab::ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progr
     setTabOrder(load, clear);
     setTabOrder(clear, Command3);
 
+    connect(load, &QPushButton::clicked, this, &ZernikeTab::CmdLoadRefZernike_Click);
     connect(copy, &QPushButton::clicked, this, &ZernikeTab::CmdTransferCoeff_Click);
     connect(help, &QPushButton::clicked, this, &ZernikeTab::CmdHelpCopyCell_Click);
     connect(clear, &QPushButton::clicked, this, &ZernikeTab::CmdUndo_Click);
@@ -113,7 +114,24 @@ void ZernikeTab::refreshSummary() {
     for (std::size_t k = 0; k < m_summary.size(); ++k) m_summary[k]->setText(QString::fromStdString(summary[k]));
 }
 
-void ZernikeTab::setBusy(bool busy) { Command3->setEnabled(!busy); }
+void ZernikeTab::setBusy(bool busy) {
+    Command3->setEnabled(!busy);
+    CmdLoadRefZernike->setEnabled(!busy);
+}
+
+void ZernikeTab::CmdLoadRefZernike_Click() {
+    platform::FileDialogOptions options;
+    options.title = QStringLiteral("Load Reference Zernike Coeff.");
+    options.filter = QStringLiteral("Zernike Files (*.zrk)|*.zrk|All Files (*.*)|*.*");
+    const platform::FileDialogResult chosen = m_dialogs.openFile(options);
+    if (chosen.cancelled || chosen.path().isEmpty()) return;
+    MSFlexGrid2->commitEdit();
+    try {
+        m_session.loadReferenceZernike(chosen.path().toStdString());
+    } catch (const dirov::Error& e) {
+        ShowCommandError(m_dialogs, e);
+    }
+}
 
 void ZernikeTab::CmdTransferCoeff_Click() {
     const int row = MSFlexGrid1->currentModelRow();
@@ -139,8 +157,7 @@ void ZernikeTab::Command3_Click() {
     try {
         m_session.reapplyReference(m_progress);
     } catch (const dirov::Error& e) {
-        m_dialogs.message(QString::fromUtf8(e.what()), QStringLiteral("Error"), platform::MessageButtons::Ok,
-                          platform::MessageIcon::Exclamation);
+        ShowCommandError(m_dialogs, e);
     }
 }
 

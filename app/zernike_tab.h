@@ -32,6 +32,7 @@ public:
     ReferenceGrid* referenceGrid() const { return MSFlexGrid2; }
 
 public slots:
+    void CmdLoadRefZernike_Click();
     void CmdTransferCoeff_Click();
     void CmdHelpCopyCell_Click();
     void CmdUndo_Click();
@@ -44,6 +45,7 @@ private:
     CoefficientGrid* MSFlexGrid1;
     ReferenceGrid* MSFlexGrid2;
     QPushButton* Command3;
+    QPushButton* CmdLoadRefZernike = nullptr;
     std::array<QLabel*, 3> m_summary{};
 };
 

@@ -91,4 +91,10 @@ void ReferenceCellEditor::commit(Workspace& ws) {
 
 void ReferenceCellEditor::drop() { m_editing = false; }
 
+void ReferenceCellEditor::setText(std::string text) {
+    if (!m_editing) return;
+    m_text = std::move(text);
+    m_allSelected = false;
+}
+
 }  // namespace dirov::core

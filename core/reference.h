@@ -47,6 +47,9 @@ public:
     void commit(Workspace& ws);
     // Any other way out: the box is hidden, the cell keeps the text of the last keystroke.
     void drop();
+    // The box changed other than by a key at its end (caret moved, Delete, a paste): the
+    // model takes the box's text so that the next key and the commit see what the user sees.
+    void setText(std::string text);
 
     bool editing() const { return m_editing; }
     const std::string& text() const { return m_text; }

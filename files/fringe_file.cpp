@@ -91,8 +91,12 @@ void ApplyFringeFile(core::Workspace& ws, const FringeFileData& data) {
     ws.apertureFrameEnabled = false;
 }
 
-void LoadFringeData(core::Workspace& ws, const std::string& path, const std::optional<TwipsPerPixel>& twips) {
+void CheckImageLoaded(const core::Workspace& ws) {
     if (!ws.ImageLoaded) throw InputError("You must first load an Interferogram image !");
+}
+
+void LoadFringeData(core::Workspace& ws, const std::string& path, const std::optional<TwipsPerPixel>& twips) {
+    CheckImageLoaded(ws);
     const FringeFileData data = ReadFringeFile(path, twips);
     ApplyFringeFile(ws, data);
 }

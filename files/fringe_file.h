@@ -41,6 +41,10 @@ FringeFileData ReadFringeFile(const std::string& path, const std::optional<Twips
 // diameter (Standard when the file had no analysis lines).
 void ApplyFringeFile(core::Workspace& ws, const FringeFileData& data);
 
+// InputError "You must first load an Interferogram image !" without an image: a fringe file
+// is loaded on top of the image its coordinates belong to. Checked before the file is asked for.
+void CheckImageLoaded(const core::Workspace& ws);
+
 // "From  Recent versions --> After 2_4 " (twips absent) and "From  Older versions   -->
 // Before 2_5 ": InputError "You must first load an Interferogram image !" without an image;
 // on any failure the workspace is unchanged.

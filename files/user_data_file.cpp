@@ -19,9 +19,11 @@ UserData ReadUserDataFile(const std::string& path) {
     return texts;
 }
 
+void StoreUserData(core::Workspace& ws, const UserData& boxes) { ws.userData = boxes; }
+
 void SaveUserData(core::Workspace& ws, const UserData& boxes, const std::string& path) {
     WriteFileAtomically(path, UserDataFileText(boxes));
-    ws.userData = boxes;
+    StoreUserData(ws, boxes);
 }
 
 void LoadUserData(core::Workspace& ws, const std::string& path) { ws.userData = ReadUserDataFile(path); }

@@ -15,6 +15,8 @@ std::string UserDataFileText(const UserData& texts);
 // FileError naming the file and line when it holds fewer than five items.
 UserData ReadUserDataFile(const std::string& path);
 
+// "STORE  user data": the boxes become the stored texts that the reports print.
+void StoreUserData(core::Workspace& ws, const UserData& boxes);
 // "Save User Data": the boxes become the stored texts, then the file is written.
 void SaveUserData(core::Workspace& ws, const UserData& boxes, const std::string& path);
 // "Load User Data": the stored texts (and so the boxes) take the file's five texts; on a

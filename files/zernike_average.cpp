@@ -44,7 +44,7 @@ void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths,
     }
     const int n0 = counts.empty() ? 0 : counts.front();
     for (int n : counts)
-        if (n != n0) throw InputError("Error: not all files have the same number of Zernike coeff.!");
+        if (n != n0) throw TermCountMismatchError("Error: not all files have the same number of Zernike coeff.!");
 
     core::Workspace next = ws;
     next.ZernikeTopIndex = n0;

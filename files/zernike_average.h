@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "core/workspace.h"
 
 namespace dirov::core {
@@ -12,12 +13,19 @@ class Progress;
 
 namespace dirov::files {
 
+// The listed files were fitted with different numbers of terms; the window titles this one
+// "File error".
+class TermCountMismatchError : public InputError {
+public:
+    using InputError::InputError;
+};
+
 // The term count of one file's values: the first t >= 1 with values t and t - 1 both 0 gives
 // t - 1 (a fit of k terms, k < 50, gives k); none gives 0.
 int InferTermCount(const std::vector<double>& values);
 
 // The averaging "APPLY". InputError "Error: Missing Aperture!" without an aperture and
-// "Error: not all files have the same number of Zernike coeff.!" when the counts differ;
+// TermCountMismatchError "Error: not all files have the same number of Zernike coeff.!";
 // FileError for a file that cannot be read. On any failure the workspace is unchanged.
 // Uses the stored WavelengthRatio, like "Update/Subtract  Ref. Zernike". The window finishes a
 // pending reference edit before calling.

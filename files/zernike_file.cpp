@@ -37,8 +37,12 @@ void WriteZernikeFile(const std::string& path, const std::array<double, core::kZ
     WriteFileAtomically(path, ZernikeFileText(coef, wavesPerFringe));
 }
 
-void SaveZernikeData(const core::Workspace& ws, const std::string& path) {
+void CheckCoefficientsValid(const core::Workspace& ws) {
     if (!ws.CoefficientsValid) throw InputError("No Zernike coefficients to Save !");
+}
+
+void SaveZernikeData(const core::Workspace& ws, const std::string& path) {
+    CheckCoefficientsValid(ws);
     WriteZernikeFile(path, ws.ZernikeCoef, ws.WavesPerFringe);
 }
 

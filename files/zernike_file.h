@@ -27,6 +27,9 @@ std::string ZernikeFileText(const std::array<double, core::kZernikeSlots>& coef,
 void WriteZernikeFile(const std::string& path, const std::array<double, core::kZernikeSlots>& coef,
                       float wavesPerFringe);
 
+// InputError "No Zernike coefficients to Save !" when no fit has been made since the last
+// reset (averaged coefficients alone do not count). Checked before the file is asked for.
+void CheckCoefficientsValid(const core::Workspace& ws);
 // "Save Zernike Data": InputError "No Zernike coefficients to Save !" when no fit has been made
 // since the last reset; writes ZernikeCoef / WavesPerFringe, all or nothing.
 void SaveZernikeData(const core::Workspace& ws, const std::string& path);

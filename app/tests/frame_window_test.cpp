@@ -58,11 +58,18 @@ TEST_F(FrameWindowTest, MenusAndItemsInOrder) {
                                   "Average Zernike", "-", "Preferences", "-", "Image Processing/Filtering", "-",
                                   "Exit"}));
     // What this build cannot do yet is disabled and says so; nothing pretends to work.
-    for (const char* name : {"SaveFringeData", "LoadFringeRecent", "AverageZernike", "PrintTextReport"}) {
+    for (const char* name : {"SaveScreen", "Preferences", "ImageProcessing", "PrintScreen", "PrintTextReport",
+                             "PrintFullReport"}) {
         auto* a = frame->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
         EXPECT_TRUE(a->toolTip().contains(QStringLiteral("later version"))) << name;
+    }
+    for (const char* name : {"LoadFringeRecent", "LoadFringeOlder", "LoadUserData", "SaveFringeData",
+                             "SaveZernikeData", "SaveUserData", "AverageZernike"}) {
+        auto* a = frame->findChild<QAction*>(QString::fromUtf8(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_TRUE(a->isEnabled()) << name;
     }
     EXPECT_TRUE(frame->findChild<QAction*>(QStringLiteral("LoadImage"))->isEnabled());
     EXPECT_FALSE(frame->findChild<QAction*>(QStringLiteral("LoadImage"))->shortcut().isEmpty());

@@ -48,6 +48,20 @@ TEST_F(ZernikeTabTest, EntryBoxTakesOnlyItsKeysAndCommitsOnLeavingTheCell) {
     EXPECT_EQ(refCell(6), "-2");
 }
 
+TEST_F(ZernikeTabTest, EditsAtTheCaretReachTheCellWhole) {
+    clickCell(ref, 3, 1);
+    QLineEdit* box = ref->entryBox();
+    QTest::keyClicks(box, "25");
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClicks(box, "-.");
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Left);
+    QTest::keyClick(box, Qt::Key_Delete);  // removes the 5
+    EXPECT_EQ(box->text(), QStringLiteral("-.2"));
+    clickCell(ref, 5, 1);
+    EXPECT_EQ(refCell(3), "-.2");
+}
+
 TEST_F(ZernikeTabTest, OnlyCoefficientCellsOfFittedRowsAreEditable) {
     clickCell(ref, 4, 0);
     EXPECT_FALSE(ref->entryBox()->isVisible());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/error.h"
 #include "core/progress.h"
 #include "core/testing/synthetic.h"
 #include "core/workspace.h"
@@ -45,6 +46,27 @@ TEST(Command3, ReappliesTheReferenceFromTheTableTexts) {
     EXPECT_NE(ws.shown.waves[3], fitted.shown.waves[3]);  // the tilt figure was recomputed
 }
 
+TEST(Command3, TakesTheAbsoluteWavesPerFringe) {
+    Workspace ws = FittedWorkspace();
+    ws.wavesPerFringeText = "-1";
+    NullProgress progress;
+    Command3_Click(ws, progress);
+    EXPECT_EQ(ws.WavesPerFringe, 1.0f);
+    EXPECT_DOUBLE_EQ(ws.ZernikeCoef[3], parseLenient(ws.resultsTable.cell(4, 1)));
+}
+
+TEST(Command3, ThatFailsLeavesTheWorkspaceAsItWas) {
+    Workspace ws = FittedWorkspace();
+    ws.referenceTable.setCell(3, 1, "0.5");
+    ws.GridSize = -5;  // the figures cannot be computed
+    const Workspace before = ws;
+    NullProgress progress;
+    EXPECT_THROW(Command3_Click(ws, progress), dirov::Error);
+    EXPECT_EQ(ws.ZernikeCoef, before.ZernikeCoef);
+    EXPECT_EQ(ws.shown, before.shown);
+    EXPECT_EQ(ws.WavesPerFringe, before.WavesPerFringe);
+}
+
 TEST(Command3, WithoutAFitGivesTheNegatedReference) {
     Workspace ws;
     ws.locale = NumberLocale::plain();
@@ -72,6 +94,7 @@ TEST(CmdTransferCoeff, CopiesTheSelectedRowOrNothing) {
     EXPECT_EQ(ws.referenceTable.cell(4, 1), "0");
     CmdUndo_Click(ws);
     for (int row = 1; row <= 50; ++row) EXPECT_EQ(ws.referenceTable.cell(row, 1), "0");
+    EXPECT_EQ(ws.referenceTable.cell(0, 1), "    Coefficient");  // the heading stays
 }
 
 TEST(ReferenceCellEditor, OffersOnlyTheCoefficientCellsUpToTwoPastTheTopTerm) {
@@ -84,6 +107,37 @@ TEST(ReferenceCellEditor, OffersOnlyTheCoefficientCellsUpToTwoPastTheTopTerm) {
     EXPECT_FALSE(editor.begin(ws, 0, 1));
     ws.ZernikeTopIndex = 36;
     EXPECT_TRUE(editor.begin(ws, 38, 1));
+    ws.ZernikeTopIndex = 49;  // the last data row, never a row past the table
+    EXPECT_TRUE(editor.begin(ws, 50, 1));
+    EXPECT_FALSE(editor.begin(ws, 51, 1));
+}
+
+TEST(ReferenceCellEditor, TakesBackspaceAndTheCodes45To57Only) {
+    Workspace ws;
+    ReferenceCellEditor editor;
+    for (char c : std::string("-./0123456789\b")) {
+        ASSERT_TRUE(editor.begin(ws, 2, 1));
+        EXPECT_TRUE(editor.keyPress(ws, c)) << int{c};
+    }
+    for (char c : std::string("aE+, \r\n\x1b:")) {
+        ASSERT_TRUE(editor.begin(ws, 2, 1));
+        EXPECT_FALSE(editor.keyPress(ws, c)) << int{c};
+    }
+}
+
+TEST(ReferenceCellEditor, FollowsTheBoxWhenItChangesOtherwise) {
+    Workspace ws;
+    ws.referenceTable.setCell(2, 1, "0.25");
+    ReferenceCellEditor editor;
+    ASSERT_TRUE(editor.begin(ws, 2, 1));
+    editor.setText("0.5");  // the user deleted a character in the middle
+    EXPECT_TRUE(editor.keyPress(ws, '1'));
+    EXPECT_EQ(ws.referenceTable.cell(2, 1), "0.5");
+    editor.setText("10.51");  // the box put the key where the caret was
+    editor.commit(ws);
+    EXPECT_EQ(ws.referenceTable.cell(2, 1), "10.51");
+    editor.setText("7");  // no edit in progress: ignored
+    EXPECT_EQ(editor.text(), "10.51");
 }
 
 TEST(ReferenceCellEditor, KeysCommitAndDrop) {

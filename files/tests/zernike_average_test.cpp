@@ -84,6 +84,9 @@ TEST(ZernikeAverage, FailuresLeaveTheWorkspaceAsItWas) {
             ADD_FAILURE() << c.message;
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
+            // The window titles only this one "File error".
+            EXPECT_EQ(dynamic_cast<const TermCountMismatchError*>(&e) != nullptr,
+                      c.message.starts_with("Error: not all files"));
         }
         EXPECT_EQ(ws.ZernikeTopIndex, 7);
         EXPECT_EQ(ws.ZernikeCoef[3], 0.25);

@@ -1,0 +1,39 @@
+#include "app/image_marks.h"
+
+#include "core/workspace.h"
+#include "platform/canvas.h"
+
+namespace dirov::app {
+
+namespace {
+
+QColor ToQColor(const core::RgbColor& c) { return QColor(c.r, c.g, c.b); }
+
+}  // namespace
+
+void DrawMarks(platform::Canvas& canvas, const core::Workspace& ws) {
+    canvas.resetScale();
+    canvas.setDrawWidth(1);
+    const QColor circleColor = ToQColor(ws.preferences.circleColor);
+    if (ws.ApertureCircle.Radius > 0)
+        canvas.circle(ws.ApertureCircle.CenterX, ws.ApertureCircle.CenterY, ws.ApertureCircle.Radius, circleColor);
+    if (ws.ObstructionCircle.Radius > 0)
+        canvas.circle(ws.ObstructionCircle.CenterX, ws.ObstructionCircle.CenterY, ws.ObstructionCircle.Radius,
+                      circleColor);
+    const double arm = ws.preferences.crossSize;
+    auto crosses = [&](int f, QColor color) {
+        for (int p = 1; p <= ws.fringes.FringePointCount(f); ++p) {
+            const double x = ws.fringes.FringePointX(f, p);
+            const double y = ws.fringes.FringePointY(f, p);
+            canvas.line(x - arm, y, x + arm, y, color);
+            canvas.line(x, y - arm, x, y + arm, color);
+        }
+    };
+    for (int f = 0; f <= core::kMaxFringeIndex; ++f)
+        if (f != ws.activeFringe) crosses(f, ToQColor(ws.preferences.otherFringeColor));
+    // The active fringe last, so that a neighbour's cross never hides one of its points.
+    if (ws.activeFringe >= 0 && ws.activeFringe <= core::kMaxFringeIndex)
+        crosses(ws.activeFringe, ToQColor(ws.preferences.activeFringeColor));
+}
+
+}  // namespace dirov::app
