@@ -13,6 +13,42 @@
 
 namespace dirov::core {
 
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define DIROV_FIT_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DIROV_FIT_CLONES
+#endif
+
+// Adds the products of one block of points to the upper triangle of G (rounded out to whole
+// groups of eight columns) and to r. Eight elements of a row are held in registers while the
+// block's points are summed into them in order, so every element still sums k = 1..M in
+// order; no multiply-add is fused, so the sums round exactly as the plain loop's would.
+DIROV_FIT_CLONES
+void accumulateBlock(const double* zb, const double* tb, int count, int n, int stride, double* g,
+                     double* rhs) {
+    for (int i = 0; i < n; ++i) {
+        double* row = g + i * stride;
+        for (int j = i / 8 * 8; j < n; j += 8) {
+            double a[8];
+            for (int m = 0; m < 8; ++m) a[m] = row[j + m];
+            const double* zk = zb;
+            for (int k = 0; k < count; ++k, zk += stride) {
+                const double zi = zk[i];
+                for (int m = 0; m < 8; ++m) a[m] += zi * zk[j + m];
+            }
+            for (int m = 0; m < 8; ++m) row[j + m] = a[m];
+        }
+        double r = rhs[i];
+        const double* zk = zb;
+        for (int k = 0; k < count; ++k, zk += stride) r += zk[i] * tb[k];
+        rhs[i] = r;
+    }
+}
+
+}  // namespace
+
 float ReadWavesPerFringe(const Workspace& ws) {
     return static_cast<float>(std::fabs(parseLenient(ws.wavesPerFringeText, ws.locale)));
 }
@@ -55,11 +91,8 @@ FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, i
         throw InputError("The number of Zernike terms must be 1 to 50.");
     const int n = top + 1;
 
-    // Build G = A^T A and r = A^T b row by row of A, without holding A: each element is still
-    // summed over the points in order k = 1..M. Only the upper triangle is accumulated.
     // G = A^T A and r = A^T b without holding A: the term values of a block of points are kept,
-    // and each element of G is summed over the points in order k = 1..M, eight elements at a
-    // time in registers (the upper triangle, rounded out to whole groups of eight).
+    // and each element of G is summed over the points in order k = 1..M (see accumulateBlock).
     constexpr int kBlock = 128;
     const int stride = (n + 7) / 8 * 8;
     std::vector<double> g(static_cast<std::size_t>(n * stride), 0.0);
@@ -73,23 +106,7 @@ FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, i
             ZernikeValues(top, p.x, p.y, zb.data() + k * stride);
             tb[static_cast<std::size_t>(k)] = p.target;
         }
-        for (int i = 0; i < n; ++i) {
-            double* row = g.data() + i * stride;
-            for (int j = i / 8 * 8; j < n; j += 8) {
-                double a[8];
-                for (int m = 0; m < 8; ++m) a[m] = row[j + m];
-                const double* zk = zb.data();
-                for (int k = 0; k < count; ++k, zk += stride) {
-                    const double zi = zk[i];
-                    for (int m = 0; m < 8; ++m) a[m] += zi * zk[j + m];
-                }
-                for (int m = 0; m < 8; ++m) row[j + m] = a[m];
-            }
-            double r = rhs[static_cast<std::size_t>(i)];
-            const double* zk = zb.data();
-            for (int k = 0; k < count; ++k, zk += stride) r += zk[i] * tb[static_cast<std::size_t>(k)];
-            rhs[static_cast<std::size_t>(i)] = r;
-        }
+        accumulateBlock(zb.data(), tb.data(), count, n, stride, g.data(), rhs.data());
     }
     NormalEquations eq;
     for (int i = 0; i < n; ++i) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "core/normal_equations.h"
+#include "core/zernike.h"
 #include "core/progress.h"
 #include "core/testing/synthetic.h"
 #include "core/workspace.h"
@@ -173,4 +175,34 @@ TEST(ZernikeFit, PointsOutsideTheApertureAreStillFitted) {
     ASSERT_EQ(points.size(), outside.size());
     EXPECT_GT(std::abs(outside.back().x), 1.0 * std::abs(points.back().x));
     EXPECT_NO_THROW(CmdApply(ws, progress));
+}
+
+TEST(ZernikeFit, NormalSumsAreThoseOfThePlainDesignMatrix) {
+    // The fit builds G and r block by block, eight columns at a time; over several blocks and
+    // every term count the solution must be that of a straightforward build of A^T A and A^T b.
+    Workspace ws;
+    PlaceFringePoints(ws, Mirror(), 24, 0.5f, 40);
+    const auto points = CollectFitPoints(ws, 0.5f);
+    ASSERT_GT(points.size(), 128u);  // more than one block
+    for (int top : {8, 24, 36}) {
+        const int n = top + 1;
+        NormalEquations eq;
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j) {
+                double sum = 0;
+                for (const FitPoint& p : points) sum += ZernikeValue(i - 1, p.x, p.y) * ZernikeValue(j - 1, p.x, p.y);
+                eq.NormalMatrix[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = sum;
+            }
+            double r = 0;
+            for (const FitPoint& p : points) r += ZernikeValue(i - 1, p.x, p.y) * p.target;
+            eq.NormalRhs[static_cast<std::size_t>(i)] = r;
+        }
+        SolveNormalEquations(eq, n);
+        NullProgress progress;
+        const FitResult fit = FitZernike(ws, points, top, 0.5f, progress);
+        for (int j = 0; j < n; ++j)
+            EXPECT_NEAR(fit.solution[static_cast<std::size_t>(j)], eq.NormalRhs[static_cast<std::size_t>(j + 1)],
+                        1e-12 * (1 + std::abs(eq.NormalRhs[static_cast<std::size_t>(j + 1)])))
+                << top << ":" << j;
+    }
 }
