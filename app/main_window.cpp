@@ -197,10 +197,7 @@ void MainWindow::LoadImage_Click() {
     const std::optional<QImage> picture = platform::PictureFile::load(chosen.path());
     QApplication::restoreOverrideCursor();
     if (!picture) {
-        // The previous image stays the workspace's: nothing of it was reset.
-        picOuter->clearPicture();
-        m_cleanPicture = QImage();
-        m_imageStack->setCurrentIndex(0);
+        // The previous image, its marks and the workspace stay as they were.
         m_dialogs.message(QStringLiteral("Invalid Picture"), QString::fromUtf8(kProgramName));
         return;
     }

@@ -138,11 +138,17 @@ TEST_F(MainWindowTest, AnInvalidPictureSaysSoAndKeepsThePreviousImage) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a jpeg");
     f.close();
-    main->workspace().ImageTitle = "good.bmp";
+    const QString good = dir.filePath(QStringLiteral("good.bmp"));
+    QImage picture(320, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(good, "BMP"));
+    dialogs.chooseFiles({good});
+    main->LoadImage_Click();
     placePoints();
     dialogs.chooseFiles({path});
     main->LoadImage_Click();
     ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(main->imageView()->canvas()->pictureWidth(), 320);  // still shown
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Invalid Picture"));
     EXPECT_EQ(main->workspace().ImageTitle, "good.bmp");
     EXPECT_GT(main->workspace().fringes.totalPoints(), 0);
