@@ -1,0 +1,92 @@
+#include "capture/circle_marking.h"
+
+#include "capture/circle_fit.h"
+#include "core/error.h"
+
+namespace dirov::capture {
+
+namespace {
+
+std::array<std::string, 3>& LabelsOf(core::Workspace& ws, CircleKind kind) {
+    return kind == CircleKind::Aperture ? ws.aperturePointLabels : ws.obstructionPointLabels;
+}
+
+}  // namespace
+
+void ResetMarking(MarkingState& m) { m = MarkingState{}; }
+
+void MarkingAfterFringeFile(MarkingState& m) {
+    m.mode.reset();
+    m.apertureAddEnabled = false;
+    m.obstructionAddEnabled = true;
+    m.apertureShown = true;
+    m.lastPlaced.reset();
+}
+
+void StartCircle(core::Workspace& ws, MarkingState& m, CircleKind kind) {
+    m.mode = kind;
+    ws.circlePoints.clear();
+    // Points placed while the obstruction is half built could fall inside it.
+    if (kind == CircleKind::Obstruction) ws.fringeTracingFrameEnabled = false;
+}
+
+std::string RimPointLabel(int k, const core::ImagePoint& p, const core::NumberLocale& locale) {
+    return "Point" + std::to_string(k) + "  X =   " + core::formatShortest(p.x, locale) + "   Y =" +
+           core::formatShortest(p.y, locale);
+}
+
+RimPointResult AddRimPoint(core::Workspace& ws, MarkingState& m, double x, double y) {
+    if (!m.mode || ws.autoTracePlacement) return RimPointResult::Ignored;
+    const CircleKind kind = *m.mode;
+    const core::ImagePoint p{x, y};
+    const int k = static_cast<int>(ws.circlePoints.size()) + 1;
+    if (k < 3) {
+        ws.circlePoints.push_back(p);
+        LabelsOf(ws, kind)[static_cast<std::size_t>(k - 1)] = RimPointLabel(k, p, ws.locale);
+        return RimPointResult::Added;
+    }
+    const std::vector<core::ImagePoint> rim{ws.circlePoints[0], ws.circlePoints[1], p};
+    core::Circle circle;
+    try {
+        circle = CircleThroughPoints(rim[0], rim[1], rim[2]);
+    } catch (const Error&) {
+        m.mode.reset();
+        ws.circlePoints.clear();
+        throw;
+    }
+    LabelsOf(ws, kind)[2] = RimPointLabel(3, p, ws.locale);
+    ws.circlePoints.clear();
+    m.mode.reset();
+    if (kind == CircleKind::Aperture) {
+        ws.ApertureCircle = circle;
+        m.apertureShown = true;
+        ws.fringeTracingFrameEnabled = true;
+        ws.obstructionFrameEnabled = true;
+        m.apertureAddEnabled = false;
+        m.obstructionAddEnabled = true;
+    } else {
+        ws.ObstructionCircle = circle;
+        ws.fringeTracingFrameEnabled = true;
+        m.obstructionAddEnabled = false;
+    }
+    return RimPointResult::CircleCompleted;
+}
+
+void ClearCircle(core::Workspace& ws, MarkingState& m, CircleKind kind) {
+    ws.circlePoints.clear();
+    if (kind == CircleKind::Aperture) {
+        m.mode.reset();  // an obstruction needs an aperture too
+        m.apertureShown = false;
+        ws.fringeTracingFrameEnabled = false;
+        ws.obstructionFrameEnabled = false;
+        m.apertureAddEnabled = true;
+    } else {
+        if (m.mode == kind) m.mode.reset();
+        ws.ObstructionCircle = core::Circle{};
+        // An obstruction is optional: without one the pupil is the whole aperture.
+        ws.fringeTracingFrameEnabled = m.apertureShown;
+        m.obstructionAddEnabled = true;
+    }
+}
+
+}  // namespace dirov::capture

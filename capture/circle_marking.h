@@ -1,0 +1,42 @@
+#pragma once
+// Marking the aperture and obstruction circles by three rim points each, and the state of
+// the toolboxes that goes with it. The rim points clicked so far are Workspace::circlePoints.
+#include <optional>
+
+#include "core/workspace.h"
+
+namespace dirov::capture {
+
+enum class CircleKind { Aperture, Obstruction };
+
+// What the image view and the circle toolboxes show besides the workspace.
+struct MarkingState {
+    std::optional<CircleKind> mode;     // a circle construction is under way
+    bool apertureAddEnabled = true;     // the aperture's "Add Circle"
+    bool obstructionAddEnabled = false; // the obstruction's "Add Circle"
+    bool apertureShown = false;         // "Clear" keeps ApertureCircle but stops drawing it
+    std::optional<core::ImagePoint> lastPlaced;  // spraying measures its spacing from here
+};
+
+// A new image: only the aperture can be marked.
+void ResetMarking(MarkingState& m);
+// A fringe file brought its circles: the aperture is drawn, the obstruction may be redefined.
+void MarkingAfterFringeFile(MarkingState& m);
+
+// "Add Circle" of either toolbox: the next three left clicks are rim points.
+void StartCircle(core::Workspace& ws, MarkingState& m, CircleKind kind);
+
+enum class RimPointResult { Ignored, Added, CircleCompleted };
+// A left-button release at (x, y) while a construction is under way. The third point
+// stores the circle. When the three points define no circle, throws InputError with the
+// construction ended and the rim points dropped, so that "Add Circle" starts afresh; the
+// circles keep their values.
+RimPointResult AddRimPoint(core::Workspace& ws, MarkingState& m, double x, double y);
+
+// "Clear" of either toolbox.
+void ClearCircle(core::Workspace& ws, MarkingState& m, CircleKind kind);
+
+// "Point2  X =   120.5   Y =88": the label of the k-th rim point (k from 1).
+std::string RimPointLabel(int k, const core::ImagePoint& p, const core::NumberLocale& locale);
+
+}  // namespace dirov::capture
