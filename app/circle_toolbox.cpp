@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/program_texts.h"
 #include "app/session.h"
 
 namespace dirov::app {
@@ -29,10 +28,9 @@ CircleToolbox::CircleToolbox(Kind kind, Session& session, QWidget* parent)
         m_points[k]->setTextFormat(Qt::PlainText);
         layout->addWidget(m_points[k], static_cast<int>(k) + 1, 0, 1, 2);
     }
-    for (QPushButton* b : {m_add, m_clear}) {
-        b->setEnabled(false);
-        b->setToolTip(QString::fromUtf8(kLaterVersion));
-    }
+    m_add->setToolTip(tr("Then click three points on the rim of the circle in the image"));
+    connect(m_add, &QPushButton::clicked, this, &CircleToolbox::AddCircle_Click);
+    connect(m_clear, &QPushButton::clicked, this, &CircleToolbox::Clear_Click);
     refresh();
 }
 
@@ -42,6 +40,16 @@ void CircleToolbox::refresh() {
     const auto& labels = aperture ? ws.aperturePointLabels : ws.obstructionPointLabels;
     for (std::size_t k = 0; k < m_points.size(); ++k) m_points[k]->setText(QString::fromStdString(labels[k]));
     setEnabled(aperture ? ws.apertureFrameEnabled : ws.obstructionFrameEnabled);
+    const capture::MarkingState& marking = m_session.marking();
+    m_add->setEnabled(aperture ? marking.apertureAddEnabled : marking.obstructionAddEnabled);
+}
+
+void CircleToolbox::AddCircle_Click() {
+    m_session.startCircle(m_kind == Kind::Aperture ? capture::CircleKind::Aperture : capture::CircleKind::Obstruction);
+}
+
+void CircleToolbox::Clear_Click() {
+    m_session.clearCircle(m_kind == Kind::Aperture ? capture::CircleKind::Aperture : capture::CircleKind::Obstruction);
 }
 
 }  // namespace dirov::app

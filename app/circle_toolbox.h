@@ -1,7 +1,6 @@
 #pragma once
-// The "Aperture" and "Obstruction" toolboxes: "Add Circle", "Clear" and the three rim-point
-// labels. Marking the circles on the image is not part of this build: the buttons are shown
-// disabled and say so.
+// The "Aperture" and "Obstruction" toolboxes: "Add Circle" starts a three-click construction
+// on the image view, "Clear" removes the circle, and three labels show the clicked rim points.
 #include <QGroupBox>
 #include <array>
 
@@ -18,6 +17,10 @@ public:
     enum class Kind { Aperture, Obstruction };
     CircleToolbox(Kind kind, Session& session, QWidget* parent = nullptr);
     void refresh();
+
+public slots:
+    void AddCircle_Click();  // Command5_Click (aperture) / Command6_Click (obstruction)
+    void Clear_Click();      // Command2_Click (aperture) / Command7_Click (obstruction)
 
 private:
     Kind m_kind;

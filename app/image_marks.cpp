@@ -1,5 +1,6 @@
 #include "app/image_marks.h"
 
+#include "capture/circle_marking.h"
 #include "core/workspace.h"
 #include "platform/canvas.h"
 
@@ -9,24 +10,27 @@ namespace {
 
 QColor ToQColor(const core::RgbColor& c) { return QColor(c.r, c.g, c.b); }
 
+void Cross(platform::Canvas& canvas, double x, double y, double arm, QColor color) {
+    canvas.line(x - arm, y, x + arm, y, color);
+    canvas.line(x, y - arm, x, y + arm, color);
+}
+
 }  // namespace
 
-void DrawMarks(platform::Canvas& canvas, const core::Workspace& ws) {
+void DrawMarks(platform::Canvas& canvas, const core::Workspace& ws, const capture::MarkingState& marking) {
     canvas.resetScale();
     canvas.setDrawWidth(1);
     const QColor circleColor = ToQColor(ws.preferences.circleColor);
-    if (ws.ApertureCircle.Radius > 0)
+    if (marking.apertureShown && ws.ApertureCircle.Radius > 0)
         canvas.circle(ws.ApertureCircle.CenterX, ws.ApertureCircle.CenterY, ws.ApertureCircle.Radius, circleColor);
     if (ws.ObstructionCircle.Radius > 0)
         canvas.circle(ws.ObstructionCircle.CenterX, ws.ObstructionCircle.CenterY, ws.ObstructionCircle.Radius,
                       circleColor);
     const double arm = ws.preferences.crossSize;
+    for (const core::ImagePoint& rim : ws.circlePoints) Cross(canvas, rim.x, rim.y, arm, circleColor);
     auto crosses = [&](int f, QColor color) {
         for (int p = 1; p <= ws.fringes.FringePointCount(f); ++p) {
-            const double x = ws.fringes.FringePointX(f, p);
-            const double y = ws.fringes.FringePointY(f, p);
-            canvas.line(x - arm, y, x + arm, y, color);
-            canvas.line(x, y - arm, x, y + arm, color);
+            Cross(canvas, ws.fringes.FringePointX(f, p), ws.fringes.FringePointY(f, p), arm, color);
         }
     };
     for (int f = 0; f <= core::kMaxFringeIndex; ++f)

@@ -20,6 +20,7 @@
 #include "app/fringe_tracing_toolbox.h"
 #include "app/help_window.h"
 #include "app/image_marks.h"
+#include "app/image_view_tools.h"
 #include "app/notes_tab.h"
 #include "app/pending_plot_tab.h"
 #include "app/reference_grid.h"
@@ -64,7 +65,7 @@ QWidget* MainWindow::buildToolColumn() {
     circles->addWidget(m_aperture);
     circles->addWidget(m_obstruction);
     layout->addLayout(circles);
-    m_fringeTracing = new FringeTracingToolbox(m_session, column);
+    m_fringeTracing = new FringeTracingToolbox(m_session, m_dialogs, column);
     layout->addWidget(m_fringeTracing);
     m_analysis = new AnalysisToolbox(m_session, column);
     layout->addWidget(m_analysis);
@@ -109,6 +110,7 @@ QTabWidget* MainWindow::buildTabs() {
     picOuter = new platform::PictureView(tabs);
     picOuter->setObjectName(QStringLiteral("picOuter"));
     picOuter->canvas()->setObjectName(QStringLiteral("picInner"));
+    m_input = new ImageViewInput(*picOuter, m_session, m_dialogs, *this);
     m_aberration = new AberrationTab(m_session, tabs);
     m_zernike = new ZernikeTab(m_session, m_dialogs, *m_progress, tabs);
     m_notes = new NotesTab(m_session, tabs);
@@ -213,7 +215,7 @@ void MainWindow::redrawImage() {
     if (m_cleanPicture.isNull()) return;
     platform::Canvas* canvas = picOuter->canvas();
     canvas->setPicture(m_cleanPicture);  // same size: the scroll position stays
-    DrawMarks(*canvas, m_workspace);
+    DrawMarks(*canvas, m_workspace, m_session.marking());
     canvas->refresh();
 }
 

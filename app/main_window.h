@@ -29,6 +29,7 @@ class AnalysisTypePanel;
 class CircleToolbox;
 class FringeTracingToolbox;
 class HelpWindow;
+class ImageViewInput;
 class NotesTab;
 class ZernikeTab;
 
@@ -50,6 +51,7 @@ public:
     ZernikeTab* zernikeTab() const { return m_zernike; }
     NotesTab* notesTab() const { return m_notes; }
     platform::PictureView* imageView() const { return picOuter; }
+    ImageViewInput* imageInput() const { return m_input; }
     HelpWindow* helpWindow() const { return m_help; }  // null until first opened
     AboutWindow* aboutWindow() const { return m_about; }
     const QString& helpTopic() const { return HelpTopic; }
@@ -83,6 +85,7 @@ private:
     QTabWidget* SSTab1 = nullptr;
     QStackedWidget* m_imageStack = nullptr;
     platform::PictureView* picOuter = nullptr;
+    ImageViewInput* m_input = nullptr;
     AberrationTab* m_aberration = nullptr;
     ZernikeTab* m_zernike = nullptr;
     NotesTab* m_notes = nullptr;

@@ -61,6 +61,7 @@ void Session::newImage(const std::string& path, const std::string& title) {
     m_ws.ImageTitle = title;
     m_ws.activeFringe = 0;
     core::InitializeCellsandPoints(m_ws);
+    capture::ResetMarking(m_marking);
     emit imageChanged();
     emit workspaceReset();
     emit tablesChanged();
@@ -82,6 +83,7 @@ void Session::loadFringeData(const std::string& path, const std::optional<files:
     files::LoadFringeData(m_ws, path, twips);
     // The file chooses the analysis type as the option buttons would.
     if (m_ws.analysisMode != before) m_ws.shown.bestFitConic.clear();
+    capture::MarkingAfterFringeFile(m_marking);
     emit marksChanged();
     emit analysisModeChanged();
 }
@@ -113,6 +115,68 @@ void Session::averageZernikes(const std::vector<std::string>& paths, core::Progr
     emit tablesChanged();
     emit resultsChanged();
     emit analysisModeChanged();
+}
+
+void Session::startCircle(capture::CircleKind kind) {
+    capture::StartCircle(m_ws, m_marking, kind);
+    emit marksChanged();
+}
+
+capture::RimPointResult Session::addRimPoint(double x, double y) {
+    capture::RimPointResult result = capture::RimPointResult::Ignored;
+    try {
+        result = capture::AddRimPoint(m_ws, m_marking, x, y);
+    } catch (const Error&) {
+        emit marksChanged();  // the construction ended: the rim crosses go
+        throw;
+    }
+    if (result != capture::RimPointResult::Ignored) emit marksChanged();
+    return result;
+}
+
+void Session::clearCircle(capture::CircleKind kind) {
+    capture::ClearCircle(m_ws, m_marking, kind);
+    emit marksChanged();
+}
+
+capture::PlaceResult Session::placeFringePoint(double x, double y) {
+    const capture::PlaceResult result = capture::PlaceFringePoint(m_ws, m_marking, x, y);
+    if (result == capture::PlaceResult::Added) emit marksChanged();
+    return result;
+}
+
+capture::PlaceResult Session::sprayFringePoint(double x, double y) {
+    const capture::PlaceResult result = capture::SprayFringePoint(m_ws, m_marking, x, y);
+    if (result == capture::PlaceResult::Added) emit marksChanged();
+    return result;
+}
+
+int Session::deleteFringePointsAt(double x, double y) {
+    const int removed = capture::DeleteFringePointsAt(m_ws, x, y);
+    if (removed > 0) emit marksChanged();
+    return removed;
+}
+
+void Session::setActiveFringe(int f) {
+    if (f == m_ws.activeFringe) return;
+    capture::SetActiveFringe(m_ws, f);
+    emit marksChanged();
+}
+
+void Session::deleteActiveFringe() {
+    capture::deleteActiveFringe(m_ws);
+    emit marksChanged();
+}
+
+void Session::deleteAllPoints() {
+    capture::deleteAllPoints(m_ws);
+    m_marking.lastPlaced.reset();
+    emit marksChanged();
+}
+
+void Session::reverseFringeOrder() {
+    capture::reverseFringeOrder(m_ws);
+    emit marksChanged();
 }
 
 }  // namespace dirov::app

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "capture/circle_marking.h"
+#include "capture/fringe_editing.h"
 #include "core/workspace.h"
 #include "files/fringe_file.h"
 
@@ -21,6 +23,20 @@ public:
     core::Workspace& workspace() { return m_ws; }
     const core::Workspace& workspace() const { return m_ws; }
     bool busy() const { return m_busy; }
+    const capture::MarkingState& marking() const { return m_marking; }
+
+    // Marking on the image view. Each emits marksChanged when something changed; the
+    // circle's third rim point throws InputError when the points define no circle.
+    void startCircle(capture::CircleKind kind);                      // "Add Circle"
+    capture::RimPointResult addRimPoint(double x, double y);         // left release
+    void clearCircle(capture::CircleKind kind);                      // "Clear"
+    capture::PlaceResult placeFringePoint(double x, double y);       // left press
+    capture::PlaceResult sprayFringePoint(double x, double y);       // left drag
+    int deleteFringePointsAt(double x, double y);                    // right release
+    void setActiveFringe(int f);                                     // the active fringe up-down
+    void deleteActiveFringe();                                       // "Delete Active Fringe "
+    void deleteAllPoints();                                          // "Delete  All  Points", confirmed
+    void reverseFringeOrder();                                       // "Reverse  Fringe Order"
 
     // Commands. Each throws dirov::Error with the workspace unchanged when it fails.
     void apply(core::Progress& progress);              // "APPLY"
@@ -54,6 +70,7 @@ signals:
 private:
     class BusyScope;
     core::Workspace& m_ws;
+    capture::MarkingState m_marking;
     bool m_busy = false;
 };
 

@@ -89,8 +89,8 @@ TEST_F(FileCommandsTest, LoadingFringeDataShowsPointsCountsBoxesAndMarks) {
     for (int f = 0; f <= core::kMaxFringeIndex; ++f)
         if (saved.fringes.FringePointCount(f) > 0) last = f;
     EXPECT_EQ(ws.activeFringe, last);
-    EXPECT_EQ(child<QSpinBox>("ActiveFringeNumber")->value(), last + 1);
-    EXPECT_EQ(child<QLabel>("PointsOnFringe")->text(), QString::number(saved.fringes.FringePointCount(last)));
+    EXPECT_EQ(child<QSpinBox>("VScroll1")->value(), last + 1);
+    EXPECT_EQ(child<QLabel>("Label5")->text(), QString::number(saved.fringes.FringePointCount(last)));
     EXPECT_EQ(child<QLineEdit>("TxtWavesPerFringe")->text(), QStringLiteral(" 0.5"));
     EXPECT_TRUE(child<QRadioButton>("OptStandard")->isChecked());
     EXPECT_TRUE(child<QWidget>("FrameFringeTracing")->isEnabled());
@@ -133,7 +133,7 @@ TEST_F(FileCommandsTest, OlderLayoutIsReadInTwipsOfThisScreen) {
     EXPECT_NEAR(ws.ApertureCircle.Radius, 150, 1e-9);
     ASSERT_EQ(ws.fringes.FringePointCount(3), 2);
     EXPECT_NEAR(ws.fringes.FringePointY(3, 2), 230, 1e-9);
-    EXPECT_EQ(child<QLabel>("PointsOnFringe")->text(), QStringLiteral("2"));
+    EXPECT_EQ(child<QLabel>("Label5")->text(), QStringLiteral("2"));
 }
 
 TEST_F(FileCommandsTest, FringeDataIsRefusedBeforeAnImageAndBadFilesChangeNothing) {
