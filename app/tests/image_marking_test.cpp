@@ -1,0 +1,244 @@
+#include <QDir>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "app/tests/app_fixture.h"
+#include "app/image_view_tools.h"
+#include "core/progress.h"
+#include "core/zernike_fit.h"
+#include "files/fringe_file.h"
+#include "platform/canvas.h"
+#include "platform/picture_view.h"
+
+namespace dirov::app::testing {
+namespace {
+
+// The samples folder at the repository root, by name (the tests' data folder need not exist).
+QString Sample(const char* name) {
+    return QDir::cleanPath(QStringLiteral(DIROV_TEST_DATA "/../../../samples/") + QString::fromUtf8(name));
+}
+const QString kSample = Sample("mirror_200mm.bmp");
+const std::string kSampleFringes = Sample("mirror_200mm.frg").toStdString();
+
+// The sample mirror loaded and its aperture (320, 240, 200) marked by three clicks.
+class ImageMarkingTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        dialogs.chooseFiles({kSample});
+        main->LoadImage_Click();
+        ASSERT_TRUE(main->workspace().ImageLoaded);
+    }
+    QWidget* viewport() const { return main->imageView()->viewport(); }
+    // A position of the viewport from image pixels, through the scroll bars.
+    QPoint at(double x, double y) const {
+        const core::ImagePoint v = main->imageInput()->transform().toViewport({x, y});
+        return QPoint(static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)));
+    }
+    void leftClick(double x, double y) { QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(x, y)); }
+    void rightClick(double x, double y) { QTest::mouseClick(viewport(), Qt::RightButton, {}, at(x, y)); }
+    void markAperture() {
+        click("Command5");
+        leftClick(520, 240);
+        leftClick(320, 40);
+        leftClick(120, 240);
+    }
+    bool hasColor(QRgb color) const {
+        const QImage& img = main->imageView()->canvas()->picture();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if ((img.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF)) return true;
+        return false;
+    }
+    QString pointsShown() const { return child<QLabel>("Label5")->text(); }
+    const core::FringeTables& fringes() const { return main->workspace().fringes; }
+};
+
+TEST_F(ImageMarkingTest, ThreeClicksMarkTheApertureAndClickedFringesApply) {
+    EXPECT_FALSE(child<QWidget>("FrameFringeTracing")->isEnabled());
+    EXPECT_FALSE(child<QWidget>("FrameObstruction")->isEnabled());
+    markAperture();
+    const core::Workspace& ws = main->workspace();
+    EXPECT_NEAR(ws.ApertureCircle.CenterX, 320, 1e-9);
+    EXPECT_NEAR(ws.ApertureCircle.CenterY, 240, 1e-9);
+    EXPECT_NEAR(ws.ApertureCircle.Radius, 200, 1e-9);
+    EXPECT_EQ(child<QWidget>("FrameAperture")->findChildren<QLabel*>().size(), 3u);
+    EXPECT_EQ(ws.aperturePointLabels[1], "Point2  X =   320   Y =40");
+    EXPECT_TRUE(child<QWidget>("FrameFringeTracing")->isEnabled());
+    EXPECT_TRUE(child<QWidget>("FrameObstruction")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("Command5")->isEnabled());
+    EXPECT_TRUE(hasColor(qRgb(255, 255, 0)));  // the circle is drawn
+
+    // Every point of the sample's fringe file, clicked on the active fringe of its number.
+    const files::FringeFileData marked = files::ReadFringeFile(kSampleFringes);
+    auto* fringe = child<QSpinBox>("VScroll1");
+    for (int f = 0; f <= core::kMaxFringeIndex; ++f) {
+        if (marked.fringes.FringePointCount(f) == 0) continue;
+        fringe->setValue(f + 1);
+        for (int p = 1; p <= marked.fringes.FringePointCount(f); ++p)
+            leftClick(marked.fringes.FringePointX(f, p), marked.fringes.FringePointY(f, p));
+        EXPECT_EQ(pointsShown(), QString::number(fringes().FringePointCount(f)));
+    }
+    // Points within a pixel of the marked ones; any lying outside the clicked circle are dropped.
+    int clicked = 0;
+    for (int f = 0; f <= core::kMaxFringeIndex; ++f) {
+        clicked += fringes().FringePointCount(f);
+        for (int p = 1; p <= fringes().FringePointCount(f); ++p)
+            EXPECT_TRUE(core::IsInsideAperture(ws, fringes().FringePointX(f, p), fringes().FringePointY(f, p)) ||
+                        std::hypot(fringes().FringePointX(f, p) - 320, fringes().FringePointY(f, p) - 240) <= 200);
+    }
+    EXPECT_GT(clicked, marked.fringes.totalPoints() - 5);
+
+    core::Workspace expected = ws;
+    core::NullProgress none;
+    core::CmdApply(expected, none);
+    click("CmdApply");
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(ws.CoefficientsValid);
+    EXPECT_EQ(ws.shown.waves, expected.shown.waves);
+    EXPECT_EQ(ws.shown.totalPoints, std::to_string(clicked));
+}
+
+TEST_F(ImageMarkingTest, ActiveFringeArrowsAndACrossInTheActiveColour) {
+    markAperture();
+    auto* fringe = child<QSpinBox>("VScroll1");
+    QTest::keyClick(fringe, Qt::Key_Up);
+    QTest::keyClick(fringe, Qt::Key_Up);
+    EXPECT_EQ(main->workspace().activeFringe, 2);
+    EXPECT_EQ(fringe->value(), 3);  // counted from 1
+    leftClick(300, 200);
+    EXPECT_EQ(fringes().FringePointCount(2), 1);
+    EXPECT_EQ(fringes().FringePointX(2, 1), 300);
+    EXPECT_EQ(pointsShown(), QStringLiteral("1"));
+    const QImage& img = main->imageView()->canvas()->picture();
+    EXPECT_EQ(img.pixel(300, 197) & 0xFFFFFF, 0x00C8FFu);  // arm end of CrossSize 3
+    EXPECT_EQ(img.pixel(303, 200) & 0xFFFFFF, 0x00C8FFu);
+    QTest::keyClick(fringe, Qt::Key_Down);
+    EXPECT_EQ(main->workspace().activeFringe, 1);
+    EXPECT_EQ(pointsShown(), QStringLiteral("0"));
+    EXPECT_EQ(img.pixel(300, 197) & 0xFFFFFF, 0xFFFFFFu);  // now another fringe's
+    leftClick(600, 240);  // outside the aperture: nothing
+    EXPECT_EQ(fringes().FringePointCount(1), 0);
+}
+
+TEST_F(ImageMarkingTest, ADragSpraysPointsAtThePointSpacing) {
+    markAperture();  // radius 200, spacing 20: more than 10 pixels apart
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at(200, 240));
+    for (int x = 201; x <= 260; ++x) QTest::mouseMove(viewport(), at(x, 240));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(260, 240));
+    ASSERT_EQ(fringes().FringePointCount(0), 6);  // 200, then 211, 222, 233, 244, 255
+    for (int p = 2; p <= 6; ++p)
+        EXPECT_EQ(fringes().FringePointX(0, p), 200 + 11 * (p - 1)) << p;
+    // Moving without a button only reports the position.
+    QTest::mouseMove(viewport(), at(300, 100));
+    EXPECT_EQ(fringes().FringePointCount(0), 6);
+    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("  X: 300        Y: 100")));
+}
+
+TEST_F(ImageMarkingTest, RightClickDeletesAndTheToolboxCommandsEditTheFringes) {
+    markAperture();
+    auto* fringe = child<QSpinBox>("VScroll1");
+    for (int f = 0; f < 3; ++f) {
+        fringe->setValue(f + 1);
+        for (int p = 0; p <= f; ++p) leftClick(200 + 30 * f, 150 + 20 * p);
+    }
+    EXPECT_EQ(fringes().numberOfFringes(), 3);
+    rightClick(262, 192);  // 2 and 3 pixels from the third point of fringe 2
+    EXPECT_EQ(fringes().FringePointCount(2), 2);
+    EXPECT_EQ(pointsShown(), QStringLiteral("2"));
+    rightClick(264, 150);  // 4 pixels: no
+    EXPECT_EQ(fringes().FringePointCount(2), 2);
+
+    click("CmdReverse");  // fringes 0, 1, 2 become 3, 2, 1
+    EXPECT_EQ(fringes().FringePointCount(0), 0);
+    EXPECT_EQ(fringes().FringePointCount(3), 1);
+    EXPECT_EQ(fringes().FringePointX(3, 1), 200);
+    EXPECT_EQ(fringes().FringePointCount(1), 2);
+    EXPECT_EQ(fringes().FringePointX(1, 1), 260);
+    EXPECT_EQ(fringe->value(), 4);
+    EXPECT_EQ(pointsShown(), QStringLiteral("1"));
+
+    click("Command4");  // "Delete Active Fringe "
+    EXPECT_EQ(fringes().FringePointCount(3), 0);
+    EXPECT_EQ(pointsShown(), QStringLiteral("0"));
+
+    dialogs.answer(platform::Answer::No);
+    click("Command8");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Do you want to delete all points ?"));
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Warning"));
+    EXPECT_EQ(fringes().totalPoints(), 4);
+    dialogs.answer(platform::Answer::Yes);
+    click("Command8");
+    EXPECT_EQ(fringes().totalPoints(), 0);
+    EXPECT_EQ(fringe->value(), 1);
+    EXPECT_NEAR(main->workspace().ApertureCircle.Radius, 200, 1e-9);
+}
+
+TEST_F(ImageMarkingTest, ClicksInAScrolledViewLandOnTheImagePixelUnderTheCursor) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.bmp"));
+    QImage picture(2000, 1500, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    ASSERT_TRUE(picture.save(path, "BMP"));
+    dialogs.chooseFiles({path});
+    main->LoadImage_Click();
+    QApplication::processEvents();
+    QScrollBar* h = main->imageView()->horizontalScrollBar();
+    QScrollBar* v = main->imageView()->verticalScrollBar();
+    ASSERT_GT(h->maximum(), 100);
+    ASSERT_GT(v->maximum(), 100);
+    h->setValue(100);
+    v->setValue(60);
+    click("Command5");
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, QPoint(20, 30));
+    EXPECT_EQ(main->workspace().circlePoints.at(0), (core::ImagePoint{120, 90}));
+    EXPECT_EQ(main->workspace().aperturePointLabels[0], "Point1  X =   120   Y =90");
+    // The rim cross is drawn at the image pixel, not at the viewport position.
+    EXPECT_EQ(main->imageView()->canvas()->picture().pixel(120, 87) & 0xFFFFFF, 0xFFFF00u);
+}
+
+TEST_F(ImageMarkingTest, ClearHidesTheApertureAndObstructionClearKeepsTracing) {
+    markAperture();
+    click("Command6");  // obstruction "Add Circle"
+    EXPECT_FALSE(child<QWidget>("FrameFringeTracing")->isEnabled());
+    leftClick(360, 240);
+    leftClick(320, 200);
+    leftClick(280, 240);
+    EXPECT_NEAR(main->workspace().ObstructionCircle.Radius, 40, 1e-9);
+    EXPECT_TRUE(child<QWidget>("FrameFringeTracing")->isEnabled());
+    leftClick(330, 240);  // inside the obstruction: nothing
+    EXPECT_EQ(fringes().totalPoints(), 0);
+    click("Command7");
+    EXPECT_EQ(main->workspace().ObstructionCircle, core::Circle{});
+    EXPECT_TRUE(child<QWidget>("FrameFringeTracing")->isEnabled());
+    leftClick(330, 240);
+    EXPECT_EQ(fringes().totalPoints(), 1);
+
+    const core::Circle kept = main->workspace().ApertureCircle;
+    click("Command2");
+    EXPECT_EQ(main->workspace().ApertureCircle, kept);
+    EXPECT_FALSE(hasColor(qRgb(255, 255, 0)));  // no circle drawn any more
+    EXPECT_FALSE(child<QWidget>("FrameFringeTracing")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("Command5")->isEnabled());
+}
+
+TEST_F(ImageMarkingTest, RimPointsOnALineSayWhyAndAddCircleStartsAgain) {
+    click("Command5");
+    leftClick(100, 100);
+    leftClick(200, 200);
+    leftClick(300, 300);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("one line")));
+    EXPECT_EQ(main->workspace().ApertureCircle.Radius, 0);
+    EXPECT_FALSE(child<QWidget>("FrameFringeTracing")->isEnabled());
+    markAperture();
+    EXPECT_NEAR(main->workspace().ApertureCircle.Radius, 200, 1e-9);
+}
+
+}  // namespace
+}  // namespace dirov::app::testing
