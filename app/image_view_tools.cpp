@@ -43,7 +43,9 @@ capture::ViewTransform ImageViewInput::transform() const {
 }
 
 bool ImageViewInput::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
+    QEvent::Type type = event->type();
+    // The second press of a quick double click arrives as a double click: it is a press too.
+    if (type == QEvent::MouseButtonDblClick) type = QEvent::MouseButtonPress;
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return QObject::eventFilter(watched, event);
     if (!m_session.workspace().ImageLoaded || m_session.busy()) return false;

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -122,6 +123,13 @@ TEST_F(ImageMarkingTest, ActiveFringeArrowsAndACrossInTheActiveColour) {
     EXPECT_EQ(img.pixel(300, 197) & 0xFFFFFF, 0xFFFFFFu);  // now another fringe's
     leftClick(600, 240);  // outside the aperture: nothing
     EXPECT_EQ(fringes().FringePointCount(1), 0);
+    // Two quick clicks: the second press comes as a double click and still places a point.
+    leftClick(250, 250);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at(260, 250), viewport()->mapToGlobal(at(260, 250)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &twice);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(260, 250));
+    EXPECT_EQ(fringes().FringePointCount(1), 2);
 }
 
 TEST_F(ImageMarkingTest, ADragSpraysPointsAtThePointSpacing) {
@@ -180,6 +188,9 @@ TEST_F(ImageMarkingTest, RightClickDeletesAndTheToolboxCommandsEditTheFringes) {
 
 TEST_F(ImageMarkingTest, ClicksInAScrolledViewLandOnTheImagePixelUnderTheCursor) {
     QTemporaryDir dir;
+    // The sample fits the view: no scroll bars.
+    EXPECT_FALSE(main->imageView()->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(main->imageView()->verticalScrollBar()->isVisible());
     const QString path = dir.filePath(QStringLiteral("large.bmp"));
     QImage picture(2000, 1500, QImage::Format_RGB32);
     picture.fill(Qt::darkRed);
