@@ -21,7 +21,6 @@ MtfTab::MtfTab(Session& session, platform::Dialogs& dialogs, core::Progress& pro
     : QWidget(parent), m_session(session), m_dialogs(dialogs), m_progress(progress) {
     Label42 = new QLabel(this);
     Label42->setObjectName(QStringLiteral("Label42"));
-    Label42->setMinimumWidth(400);
     PictureMTF = NewPlotCanvas("PictureMTF", 680, 470, this);
     PictureMTF->setMouseTracking(true);
     PictureMTF->installEventFilter(this);

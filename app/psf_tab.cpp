@@ -44,8 +44,8 @@ PsfTab::PsfTab(Session& session, platform::Dialogs& dialogs, core::Progress& pro
 
 QWidget* PsfTab::buildMapPage() {
     auto* page = new QWidget;
-    PicturePsfLegend = NewPlotCanvas("PicturePsfLegend", 400, 20, page);
-    PicturePsfMap = NewPlotCanvas("PicturePsfMap", 400, 400, page);
+    PicturePsfLegend = NewPlotCanvas("PicturePsfLegend", 512, 16, page);
+    PicturePsfMap = NewPlotCanvas("PicturePsfMap", 512, 512, page);
     CmdUpdatePsfMap = new QPushButton(QStringLiteral("Update PSF  "), page);
     CmdUpdatePsfMap->setObjectName(QStringLiteral("CmdUpdatePsfMap"));
     connect(CmdUpdatePsfMap, &QPushButton::clicked, this, &PsfTab::UpdatePsf_Click);
@@ -59,6 +59,7 @@ QWidget* PsfTab::buildMapPage() {
         ticks->addWidget(new QLabel(texts[k], page));
     }
     auto* column = new QVBoxLayout;
+    column->setSpacing(2);
     column->addWidget(new QLabel(QStringLiteral("INTENSITY"), page), 0, Qt::AlignHCenter);
     column->addWidget(PicturePsfLegend);
     column->addLayout(ticks);
@@ -76,7 +77,7 @@ QWidget* PsfTab::buildMapPage() {
 
 QWidget* PsfTab::buildSurfacePage() {
     auto* page = new QWidget;
-    PicturePsfSurface = NewPlotCanvas("PicturePsfSurface", 600, 440, page);
+    PicturePsfSurface = NewPlotCanvas("PicturePsfSurface", 480, 400, page);
     m_backColor = new QComboBox(page);
     m_backColor->setObjectName(QStringLiteral("CmbPsfBackcolor"));
     m_backColor->addItems({QStringLiteral("White"), QStringLiteral("Black")});

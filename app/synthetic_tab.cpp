@@ -48,7 +48,7 @@ SyntheticTab::SyntheticTab(Session& session, platform::Dialogs& dialogs, core::P
 
 QWidget* SyntheticTab::buildSyntheticPage() {
     auto* page = new QWidget;
-    PictureArt = NewPlotCanvas("PictureArt", 460, 460, page);
+    PictureArt = NewPlotCanvas("PictureArt", 512, 512, page);
     auto* remove = new QGroupBox(QStringLiteral("Remove"), page);
     auto* removeLayout = new QVBoxLayout(remove);
     removeLayout->setSpacing(1);
@@ -91,8 +91,8 @@ QWidget* SyntheticTab::buildSyntheticPage() {
 
 QWidget* SyntheticTab::buildIdealPage() {
     auto* page = new QWidget;
-    PictureIdeal = NewPlotCanvas("PictureIdeal", 340, 340, page);
-    PictureSkeleton = NewPlotCanvas("PictureSkeleton", 340, 340, page);
+    PictureIdeal = NewPlotCanvas("PictureIdeal", 320, 320, page);
+    PictureSkeleton = NewPlotCanvas("PictureSkeleton", 320, 320, page);
     CmdIdeal = new QPushButton(QStringLiteral("Update"), page);
     CmdIdeal->setObjectName(QStringLiteral("CmdIdeal"));
     connect(CmdIdeal, &QPushButton::clicked, this, &SyntheticTab::CmdIdeal_Click);

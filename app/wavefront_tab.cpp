@@ -53,7 +53,7 @@ WavefrontTab::WavefrontTab(Session& session, platform::Dialogs& dialogs, core::P
 
 QWidget* WavefrontTab::buildSurfacePage() {
     auto* page = new QWidget;
-    PictureWF = NewPlotCanvas("PictureWF", 600, 470, page);
+    PictureWF = NewPlotCanvas("PictureWF", 540, 450, page);
     HScroll1 = RotationBar("HScroll1", -40, page);
     HScroll2 = RotationBar("HScroll2", -20, page);
     HScroll3 = RotationBar("HScroll3", 0, page);
@@ -83,9 +83,13 @@ QWidget* WavefrontTab::buildSurfacePage() {
     controls->addSpacing(12);
     controls->addWidget(Command9);
     controls->addStretch();
+    auto* controlColumn = new QWidget(page);
+    controlColumn->setLayout(controls);
+    controlColumn->setFixedWidth(190);
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(PictureWF, 0, Qt::AlignTop);
-    layout->addLayout(controls);
+    layout->addWidget(controlColumn);
+    layout->addStretch();
     return page;
 }
 
