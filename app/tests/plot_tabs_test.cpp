@@ -94,6 +94,11 @@ TEST_F(PlotTabsTest, WavefrontMapOfATiltIsALeftToRightRamp) {
         return n;
     };
     EXPECT_LT(blueInColumn(profile->pictureWidth() / 5), blueInColumn(profile->pictureWidth() * 4 / 5));
+
+    // Another "Grid" option without UPDATE moves the sliders' range, not the stored grid.
+    child<QRadioButton>("OptWavefrontGrid2")->click();
+    EXPECT_EQ(child<QSlider>("Slider1")->maximum(), 128);
+    EXPECT_EQ(ws.grid.GridSize, 64);
 }
 
 TEST_F(PlotTabsTest, SurfaceFollowsTheRotationAndBackColour) {
@@ -166,6 +171,13 @@ TEST_F(PlotTabsTest, MtfIdealCurveFallsFromTopLeftToTheCutoff) {
               optics::MtfReadout(plot->toUserX(at.x()), plot->toUserY(at.y()), 1, 2 * static_cast<int>(half),
                                  main->workspace().locale));
 
+    // A PSF update in between does not rescale the read-out of the graph still shown.
+    click("CmdUpdatePsfMap");
+    QApplication::sendEvent(main->mtfTab()->plotCanvas(), &move);
+    EXPECT_EQ(main->mtfTab()->readout().toStdString(),
+              optics::MtfReadout(plot->toUserX(at.x()), plot->toUserY(at.y()), 1, 2 * static_cast<int>(half),
+                                 main->workspace().locale));
+
     child<QLineEdit>("Text4")->setText(QStringLiteral("-2"));
     click("Command11");
     ASSERT_EQ(dialogs.messages().size(), 1u);
@@ -197,6 +209,33 @@ TEST_F(PlotTabsTest, SyntheticInterferogramOfPowerShowsRings) {
     const int ic = ideal->pictureWidth() / 2;
     for (int x = ic / 2; x < ic * 3 / 2; x += 7) EXPECT_EQ(px(ideal, x, ic - 30), px(ideal, x, ic + 30)) << x;
     EXPECT_GT(countPixels(main->syntheticTab()->skeletonCanvas(), [](QRgb p) { return p == 0; }), 0);
+}
+
+TEST_F(PlotTabsTest, FringesTakeTheChosenDrawingColour) {
+    setCoefficients({{3, 1.0}});
+    dialogs.chooseColorAnswer(QColor(0, 255, 0));
+    click("CmdColor");
+    click("CmdArt");
+    const platform::Canvas* art = main->syntheticTab()->syntheticCanvas();
+    EXPECT_GT(countPixels(art, [](QRgb p) { return p == 0x00FF00u; }), 0);
+    EXPECT_EQ(countPixels(art, [](QRgb p) { return qRed(p) > 0 && p != 0xFFFFFFu; }), 0);
+    dialogs.chooseColorAnswer(std::nullopt);  // cancelled: the colour stays
+    click("CmdColor");
+    EXPECT_EQ(main->syntheticTab()->options().drawingColor, (core::RgbColor{0, 255, 0}));
+}
+
+TEST_F(PlotTabsTest, UpdatesWaitWhileACommandRuns) {
+    setCoefficients({{1, 1.0}});
+    bool ran = false;
+    main->session().runPlotCommand([&] {
+        for (const char* b : {"Command9", "Command9A", "CmdUpdatePsfMap", "CmdUpdatePsfSurface", "Command11", "CmdArt",
+                              "CmdIdeal", "CmdApply"})
+            EXPECT_FALSE(child<QPushButton>(b)->isEnabled()) << b;
+        EXPECT_FALSE(main->session().runPlotCommand([] {}));  // a second command does not start
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(child<QPushButton>("CmdArt")->isEnabled());
 }
 
 TEST_F(PlotTabsTest, DisplayAsCountsOnlyInAsphericAnalysis) {
