@@ -263,6 +263,18 @@ TEST_F(PlotTabsTest, WithoutCoefficientsEveryUpdateSaysSoAndDrawsNothing) {
     EXPECT_TRUE(child<QPushButton>("CmdApply")->isEnabled());
 }
 
+TEST_F(PlotTabsTest, ZeroWavesPerFringeIsReportedAndKeepsThePicture) {
+    setCoefficients({{3, 1.0}});
+    click("CmdArt");
+    const QImage before = main->syntheticTab()->syntheticCanvas()->picture().copy();
+    main->workspace().wavesPerFringeText = "0";
+    click("CmdArt");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("Waves/ Fringe")));
+    EXPECT_EQ(main->syntheticTab()->syntheticCanvas()->picture(), before);
+}
+
 TEST_F(PlotTabsTest, ANewImageClearsThePlots) {
     setCoefficients({{1, 1.0}});
     main->wavefrontTab()->pages()->setCurrentIndex(1);
