@@ -22,7 +22,10 @@
 #include "app/image_marks.h"
 #include "app/image_view_tools.h"
 #include "app/notes_tab.h"
-#include "app/pending_plot_tab.h"
+#include "app/mtf_tab.h"
+#include "app/psf_tab.h"
+#include "app/synthetic_tab.h"
+#include "app/wavefront_tab.h"
 #include "app/reference_grid.h"
 #include "app/program_texts.h"
 #include "app/zernike_tab.h"
@@ -126,19 +129,18 @@ QTabWidget* MainWindow::buildTabs() {
     tabs->addTab(m_imageStack, QStringLiteral("Image"));
     tabs->addTab(m_aberration, QStringLiteral("Aberration"));
     tabs->addTab(m_zernike, QStringLiteral("Zernike"));
-    tabs->addTab(new PendingPlotTab(tr("The wavefront"), {QStringLiteral("   Surface"), QStringLiteral("Map")},
-                                    {QStringLiteral("UPDATE")}, tabs),
-                 QStringLiteral("WaveFront"));
-    tabs->addTab(new PendingPlotTab(tr("The point spread function"),
-                                    {QStringLiteral("PSF  Map"), QStringLiteral("PSF Surface")},
-                                    {QStringLiteral("UPDATE")}, tabs),
-                 QStringLiteral("PSF"));
-    tabs->addTab(new PendingPlotTab(tr("The modulation transfer function"), {},
-                                    {QStringLiteral("Enter Apert.Ratio (F-number)"), QStringLiteral("Update MTF")}, tabs),
-                 QStringLiteral("MTF"));
-    tabs->addTab(new PendingPlotTab(tr("The interferogram"), {QStringLiteral("SYNTHETIC"), QStringLiteral("IDEAL")},
-                                    {QStringLiteral("UPDATE")}, tabs),
-                 QStringLiteral("Synthetic"));
+    m_wavefront = new WavefrontTab(m_session, m_dialogs, *m_progress, tabs);
+    m_psf = new PsfTab(m_session, m_dialogs, *m_progress, tabs);
+    m_mtf = new MtfTab(m_session, m_dialogs, *m_progress, tabs);
+    m_synthetic = new SyntheticTab(m_session, m_dialogs, *m_progress, tabs);
+    tabs->addTab(m_wavefront, QStringLiteral("WaveFront"));
+    tabs->addTab(m_psf, QStringLiteral("PSF"));
+    tabs->addTab(m_mtf, QStringLiteral("MTF"));
+    tabs->addTab(m_synthetic, QStringLiteral("Synthetic"));
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == TabWaveFront) m_wavefront->tabSelected();
+        if (index == TabPsf) m_psf->tabSelected();
+    });
     tabs->addTab(m_notes, QStringLiteral("Notes"));
     return tabs;
 }
@@ -152,6 +154,7 @@ void MainWindow::connectSession() {
     connect(&m_session, &Session::analysisModeChanged, this, [this] {
         m_analysisType->refresh();
         m_aberration->refreshAnalysisMode();
+        m_synthetic->refreshAnalysisMode();
     });
     connect(&m_session, &Session::imageChanged, m_notes, &NotesTab::refreshFileName);
     connect(&m_session, &Session::workspaceReset, this, [this] {
@@ -162,6 +165,10 @@ void MainWindow::connectSession() {
         m_analysis->refresh();
         m_analysisType->refresh();
         m_notes->emptyBoxes();
+        m_wavefront->clearPlots();
+        m_psf->clearPlots();
+        m_mtf->clearPlots();
+        m_synthetic->clearPlots();
         SSTab1->setCurrentIndex(m_workspace.currentTab);
     });
     connect(&m_session, &Session::marksChanged, this, [this] {
@@ -175,6 +182,10 @@ void MainWindow::connectSession() {
     connect(&m_session, &Session::busyChanged, this, [this](bool busy) {
         CmdApply->setEnabled(!busy);
         m_zernike->setBusy(busy);
+        m_wavefront->setBusy(busy);
+        m_psf->setBusy(busy);
+        m_mtf->setBusy(busy);
+        m_synthetic->setBusy(busy);
     });
 }
 

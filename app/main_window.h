@@ -30,7 +30,11 @@ class CircleToolbox;
 class FringeTracingToolbox;
 class HelpWindow;
 class ImageViewInput;
+class MtfTab;
 class NotesTab;
+class PsfTab;
+class SyntheticTab;
+class WavefrontTab;
 class ZernikeTab;
 
 class MainWindow : public QWidget {
@@ -50,6 +54,10 @@ public:
     AberrationTab* aberrationTab() const { return m_aberration; }
     ZernikeTab* zernikeTab() const { return m_zernike; }
     NotesTab* notesTab() const { return m_notes; }
+    WavefrontTab* wavefrontTab() const { return m_wavefront; }
+    PsfTab* psfTab() const { return m_psf; }
+    MtfTab* mtfTab() const { return m_mtf; }
+    SyntheticTab* syntheticTab() const { return m_synthetic; }
     platform::PictureView* imageView() const { return picOuter; }
     ImageViewInput* imageInput() const { return m_input; }
     HelpWindow* helpWindow() const { return m_help; }  // null until first opened
@@ -89,6 +97,10 @@ private:
     AberrationTab* m_aberration = nullptr;
     ZernikeTab* m_zernike = nullptr;
     NotesTab* m_notes = nullptr;
+    WavefrontTab* m_wavefront = nullptr;
+    PsfTab* m_psf = nullptr;
+    MtfTab* m_mtf = nullptr;
+    SyntheticTab* m_synthetic = nullptr;
     HelpWindow* m_help = nullptr;
     AboutWindow* m_about = nullptr;
     QString HelpTopic;

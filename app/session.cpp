@@ -75,6 +75,13 @@ void Session::setAnalysisMode(core::AnalysisMode mode) {
     emit analysisModeChanged();
 }
 
+bool Session::runPlotCommand(const std::function<void()>& work) {
+    if (m_busy) return false;
+    BusyScope busy(*this);
+    work();
+    return true;
+}
+
 void Session::storeUserData(const std::array<std::string, 5>& boxes) { files::StoreUserData(m_ws, boxes); }
 
 void Session::loadFringeData(const std::string& path, const std::optional<files::TwipsPerPixel>& twips) {

@@ -2,6 +2,7 @@
 // Wraps the workspace for the windows: runs the plain commands and announces what changed,
 // so panels watch the session and never reach into each other.
 #include <QObject>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     void referenceEdited() { emit tablesChanged(); }   // the entry box wrote a reference cell
     void newImage(const std::string& path, const std::string& title);  // after a picture loaded
     void setAnalysisMode(core::AnalysisMode mode);
+    // A plot command that reads or rewrites the shared grid, run with the session busy so that
+    // no other command meets a half-written grid. False (nothing run) while another runs.
+    bool runPlotCommand(const std::function<void()>& work);
     void storeUserData(const std::array<std::string, 5>& boxes);  // "STORE  user data"
 
     // The data files. Loading the older fringe layout passes its twips per pixel.

@@ -158,6 +158,14 @@ void Canvas::drawPicture(const QImage& picture, double x, double y, double width
         p.drawImage(target, picture);
 }
 
+void Canvas::drawCells(const QImage& cells, double x, double y, double width, double height) {
+    if (cells.isNull()) return;
+    const QRectF target = QRectF(toPixels(x, y), toPixels(x + width, y + height)).normalized();
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(target, cells);
+}
+
 void Canvas::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.fillRect(event->rect(), palette().window());

@@ -68,6 +68,9 @@ public:
     // Paints a whole picture stretched into the user rectangle; mirror flips it.
     void drawPicture(const QImage& picture, double x, double y, double width, double height,
                      bool mirrorHorizontally = false, bool mirrorVertically = false);
+    // Paints a picture of cells (one pixel per cell) stretched into the user rectangle with
+    // sharp cell edges: the way big cell maps are filled without a painter call per cell.
+    void drawCells(const QImage& cells, double x, double y, double width, double height);
 
     void refresh() { update(); }
     QSize sizeHint() const override { return m_image.size(); }

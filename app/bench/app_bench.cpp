@@ -1,6 +1,8 @@
-// Start-up to a usable main window, and "APPLY" on 5,000 points up to the repainted results.
+// Start-up to a usable main window, "APPLY" on 5,000 points up to the repainted results, and
+// each plot tab's update at its largest grid up to the repainted plot.
 #include <QApplication>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -59,6 +61,45 @@ void ApplyAndRepaint(benchmark::State& state) {
     dialogs.answer(dirov::platform::Answer::No);
 }
 BENCHMARK(ApplyAndRepaint)->Unit(benchmark::kMillisecond);
+
+// The working coefficients of a fitted mirror, set directly: the plots read nothing else.
+void PlotUpdate(benchmark::State& state, MainWindow::Tab tab, const char* option, const char* button, int page) {
+    dirov::platform::ScriptedDialogs dialogs;
+    FrameWindow frame(dialogs);
+    frame.resize(1366, 768);
+    frame.show();
+    MainWindow* main = frame.mainWindow();
+    dirov::core::Workspace& ws = main->workspace();
+    ws.ApertureCircle = {400, 300, 250};
+    ws.ZernikeTopIndex = 24;
+    const double coef[] = {0, 2.0, -1.0, 4.0, -1.5, 0.8, 0.6, -0.4, 1.2, 0.2, 0.1, -0.1, 0.05};
+    for (std::size_t k = 0; k < std::size(coef); ++k) ws.ZernikeCoef[k] = coef[k];
+    ws.StrehlRatio = 0.5;
+    ws.GridSize = 128;  // the MTF transforms twice the last grid size
+    main->tabs()->setCurrentIndex(tab);
+    if (page >= 0) {
+        for (QTabWidget* inner : main->tabs()->currentWidget()->findChildren<QTabWidget*>()) inner->setCurrentIndex(page);
+    }
+    if (option) frame.findChild<QRadioButton*>(QString::fromUtf8(option))->click();
+    auto* update = frame.findChild<QPushButton*>(QString::fromUtf8(button));
+    for (auto _ : state) {
+        update->click();
+        frame.repaint();
+    }
+    if (!dialogs.messages().empty()) state.SkipWithError(qPrintable(dialogs.messages().front().text));
+    dialogs.answer(dirov::platform::Answer::No);
+}
+BENCHMARK_CAPTURE(PlotUpdate, WavefrontSurface128, MainWindow::TabWaveFront, "OptWavefrontGrid2", "Command9", 0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, WavefrontMap128, MainWindow::TabWaveFront, "OptWavefrontGrid2", "Command9A", 1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, PsfMap256, MainWindow::TabPsf, "OptPsfGrid2", "CmdUpdatePsfMap", 0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, PsfSurface256, MainWindow::TabPsf, "OptPsfGrid2", "CmdUpdatePsfSurface", 1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, Mtf256, MainWindow::TabMtf, nullptr, "Command11", -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, Synthetic256, MainWindow::TabSynthetic, "OptArtGrid2", "CmdArt", 0)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
