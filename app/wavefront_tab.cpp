@@ -1,5 +1,7 @@
 #include "app/wavefront_tab.h"
 
+#include <QSignalBlocker>
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -240,9 +242,16 @@ void WavefrontTab::drawMarkersAndProfiles() {
 }
 
 void WavefrontTab::gridOptionChanged() {
+    // The profiles keep their place on the pupil when the grid changes; they start through its
+    // centre, where a profile says the most.
     const int N = selectedGridSize();
-    Slider1->setMaximum(N);
-    Slider2->setMaximum(N);
+    for (QSlider* s : {Slider1, Slider2}) {
+        const int old = s->maximum();
+        const int value = old > 0 && s->value() > 0 ? s->value() * N / old : N / 2;
+        const QSignalBlocker quiet(s);
+        s->setMaximum(N);
+        s->setValue(value);
+    }
     drawMarkersAndProfiles();
 }
 

@@ -57,6 +57,11 @@ TEST_F(PlotTabsTest, WavefrontMapOfATiltIsALeftToRightRamp) {
     setCoefficients({{1, 1.0}});
     WavefrontTab* tab = main->wavefrontTab();
     tab->pages()->setCurrentIndex(1);
+    // The profile markers start through the centre; move them to the edge, off the rows read.
+    EXPECT_EQ(child<QSlider>("Slider1")->value(), 32);
+    EXPECT_EQ(child<QSlider>("Slider2")->value(), 32);
+    child<QSlider>("Slider1")->setValue(0);
+    child<QSlider>("Slider2")->setValue(0);
     click("Command9A");
     ASSERT_TRUE(dialogs.messages().empty());
     const core::Workspace& ws = main->workspace();
