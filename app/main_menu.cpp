@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/session.h"
 #include "app/program_texts.h"
+#include "app/report_commands.h"
 
 namespace dirov::app {
 
@@ -23,14 +24,18 @@ QAction* Later(QMenu* menu, const QString& text, const char* name, const QKeySeq
     return a;
 }
 
-// A command of the File menu; it waits while "APPLY" or averaging runs on the same data.
+FileCommands* Receiver(MainWindow* main, void (FileCommands::*)()) { return main->fileCommands(); }
+ReportCommands* Receiver(MainWindow* main, void (ReportCommands::*)()) { return main->reportCommands(); }
+
+// A menu command; it waits while "APPLY" or averaging runs on the same data.
+template <class Commands>
 QAction* Command(QMenu* menu, const QString& text, const char* name, const QString& tip, MainWindow* main,
-                 void (FileCommands::*slot)(), const QKeySequence& keys = {}) {
+                 void (Commands::*slot)(), const QKeySequence& keys = {}) {
     QAction* a = menu->addAction(text);
     a->setObjectName(QString::fromUtf8(name));
     a->setShortcut(keys);
     a->setStatusTip(tip);
-    QObject::connect(a, &QAction::triggered, main->fileCommands(), slot);
+    QObject::connect(a, &QAction::triggered, Receiver(main, slot), slot);
     QObject::connect(&main->session(), &Session::busyChanged, a, [a](bool busy) { a->setEnabled(!busy); });
     return a;
 }
@@ -65,12 +70,15 @@ void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
     Command(file, QObject::tr("Save Us&er Data"), "SaveUserData", QObject::tr("Save the notes of the Notes tab"), main,
             &FileCommands::SaveUserData_Click);
     file->addSeparator();
-    Later(file, QObject::tr("Save Screen as &Bitmap file"), "SaveScreen");
+    Command(file, QObject::tr("Save Screen as &Bitmap file"), "SaveScreen",
+            QObject::tr("Save the program's window as a BMP picture"), main, &ReportCommands::SaveScreen_Click);
     file->addSeparator();
     Command(file, QObject::tr("&Average Zernike"), "AverageZernike",
             QObject::tr("Average the coefficients of several .zrk files"), main, &FileCommands::AverageZernike_Click);
     file->addSeparator();
-    Later(file, QObject::tr("&Preferences"), "Preferences");
+    Command(file, QObject::tr("&Preferences"), "Preferences",
+            QObject::tr("Colours and size of the marks, point spacing, report unit"), main,
+            &ReportCommands::Preferences_Click);
     file->addSeparator();
     Later(file, QObject::tr("Image &Processing/Filtering"), "ImageProcessing");
     file->addSeparator();
@@ -84,8 +92,10 @@ void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
     report->setToolTipsVisible(true);
     QMenu* print = report->addMenu(QObject::tr("&Print"));
     print->setToolTipsVisible(true);
-    Later(print, QObject::tr("Print &Screen"), "PrintScreen", QKeySequence::Print);
-    Later(print, QObject::tr("Print &Text Report"), "PrintTextReport");
+    Command(print, QObject::tr("Print &Screen"), "PrintScreen", QObject::tr("Print the main window fitted to the page"),
+            main, &ReportCommands::PrintScreen_Click, QKeySequence::Print);
+    Command(print, QObject::tr("Print &Text Report"), "PrintTextReport",
+            QObject::tr("Print the numerical report of the analysis"), main, &ReportCommands::PrintReport_Click);
     Later(print, QObject::tr("Print &Full Report"), "PrintFullReport");
 
     QMenu* help = bar->addMenu(QObject::tr("&Help"));

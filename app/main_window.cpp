@@ -27,6 +27,7 @@
 #include "app/synthetic_tab.h"
 #include "app/wavefront_tab.h"
 #include "app/reference_grid.h"
+#include "app/report_commands.h"
 #include "app/program_texts.h"
 #include "app/zernike_tab.h"
 #include "core/error.h"
@@ -52,6 +53,7 @@ MainWindow::MainWindow(platform::Dialogs& dialogs, QWidget* parent)
     layout->addWidget(tools);
     layout->addWidget(SSTab1, 1);
     m_files = new FileCommands(*this);
+    m_reports = new ReportCommands(*this);
     connectSession();
 }
 
@@ -178,6 +180,7 @@ void MainWindow::connectSession() {
         m_analysis->refresh();
         redrawImage();
     });
+    connect(&m_session, &Session::preferencesChanged, this, &MainWindow::redrawImage);
     connect(&m_session, &Session::userDataChanged, m_notes, &NotesTab::showStoredTexts);
     connect(&m_session, &Session::busyChanged, this, [this](bool busy) {
         CmdApply->setEnabled(!busy);

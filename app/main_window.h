@@ -23,6 +23,7 @@ namespace dirov::app {
 
 class AberrationTab;
 class FileCommands;
+class ReportCommands;
 class AboutWindow;
 class AnalysisToolbox;
 class AnalysisTypePanel;
@@ -49,6 +50,7 @@ public:
     platform::Dialogs& dialogs() { return m_dialogs; }
     core::Progress& progress() { return *m_progress; }
     FileCommands* fileCommands() const { return m_files; }
+    ReportCommands* reportCommands() const { return m_reports; }
     core::Workspace& workspace() { return m_workspace; }
     QTabWidget* tabs() const { return SSTab1; }
     AberrationTab* aberrationTab() const { return m_aberration; }
@@ -106,6 +108,7 @@ private:
     QString HelpTopic;
     QImage m_cleanPicture;  // PictureFalse: the picture as loaded, never drawn on
     FileCommands* m_files = nullptr;
+    ReportCommands* m_reports = nullptr;
 };
 
 }  // namespace dirov::app

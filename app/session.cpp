@@ -186,4 +186,9 @@ void Session::reverseFringeOrder() {
     emit marksChanged();
 }
 
+void Session::storePreferences(const capture::PreferenceChoices& choices) {
+    capture::StorePreferences(m_ws, choices);
+    emit preferencesChanged();
+}
+
 }  // namespace dirov::app

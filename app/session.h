@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "capture/circle_marking.h"
+#include "capture/display_preferences.h"
 #include "capture/fringe_editing.h"
 #include "core/workspace.h"
 #include "files/fringe_file.h"
@@ -51,6 +52,8 @@ public:
     // no other command meets a half-written grid. False (nothing run) while another runs.
     bool runPlotCommand(const std::function<void()>& work);
     void storeUserData(const std::array<std::string, 5>& boxes);  // "STORE  user data"
+    // "OK store" of the preferences window; throws InputError with nothing stored.
+    void storePreferences(const capture::PreferenceChoices& choices);
 
     // The data files. Loading the older fringe layout passes its twips per pixel.
     void loadFringeData(const std::string& path, const std::optional<files::TwipsPerPixel>& twips);
@@ -70,6 +73,7 @@ signals:
     void marksChanged();         // circles, fringe points, the active fringe and the boxes they came with
     void userDataChanged();      // the stored notes were replaced: the boxes show them
     void busyChanged(bool busy); // a command is running: commands on the same data wait
+    void preferencesChanged();   // colours and cross size of the marks: the image view redraws
 
 private:
     class BusyScope;

@@ -35,14 +35,21 @@ void Printer::setOrientation(PageOrientation orientation) {
                                                                             : QPageLayout::Portrait);
 }
 
-void Printer::setFont(const QString& family, double pointSize, bool bold) {
+PageOrientation Printer::orientation() const {
+    return m_printer->pageLayout().orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
+                                                                           : PageOrientation::Portrait;
+}
+
+void Printer::setFont(const QString& family, double pointSize, bool bold, bool underline) {
     m_fontFamily = family;
     m_pointSize = pointSize;
     m_bold = bold;
-    if (m_painter) {
+    m_underline = underline;
+    if (m_painter && m_painter->isActive()) {
         QFont f(m_fontFamily);
         f.setPointSizeF(m_pointSize);
         f.setBold(m_bold);
+        f.setUnderline(m_underline);
         m_painter->setFont(f);
     }
 }
@@ -53,7 +60,7 @@ bool Printer::ensurePainter() {
     if (!m_painter->begin(m_printer.get())) return false;
     m_pages = 1;
     m_y = 0;
-    setFont(m_fontFamily, m_pointSize, m_bold);
+    setFont(m_fontFamily, m_pointSize, m_bold, m_underline);
     return true;
 }
 
@@ -61,6 +68,7 @@ double Printer::columnWidth() const { return QFontMetricsF(m_painter->font(), m_
 
 void Printer::printLine(const QString& text) {
     if (!ensurePainter()) return;
+    m_record.append(text);
     const QFontMetricsF fm(m_painter->font(), m_printer.get());
     const double pageHeight = m_printer->pageLayout().paintRectPixels(m_printer->resolution()).height();
     if (m_y + fm.height() > pageHeight) newPage();
@@ -107,7 +115,7 @@ void Printer::newPage() {
 
 bool Printer::endDoc() {
     if (!m_painter) return true;
-    const bool ok = m_painter->end();
+    const bool ok = m_painter->isActive() && m_painter->end();
     m_painter.reset();
     return ok && m_printer->printerState() != QPrinter::Error;
 }

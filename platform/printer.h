@@ -30,7 +30,8 @@ public:
 
     // Before the first line or picture of a page.
     void setOrientation(PageOrientation orientation);
-    void setFont(const QString& family, double pointSize, bool bold = false);
+    PageOrientation orientation() const;
+    void setFont(const QString& family, double pointSize, bool bold = false, bool underline = false);
     // Character columns the tab character moves to; past the last one, tabs move to the
     // next print zone (every 14 characters).
     void setTabColumns(QList<int> columns) { m_tabColumns = std::move(columns); }
@@ -46,6 +47,8 @@ public:
     bool endDoc();
 
     int linesPrinted() const { return m_lines; }
+    // The text of every line printed, tabs kept, for a test to read what went to the page.
+    const QStringList& printedLines() const { return m_record; }
     int pagesStarted() const { return m_pages; }
 
 private:
@@ -57,6 +60,8 @@ private:
     QString m_fontFamily = QStringLiteral("Monospace");
     double m_pointSize = 10;
     bool m_bold = false;
+    bool m_underline = false;
+    QStringList m_record;
     double m_y = 0;
     int m_lines = 0;
     int m_pages = 0;

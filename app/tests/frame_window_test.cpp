@@ -58,15 +58,15 @@ TEST_F(FrameWindowTest, MenusAndItemsInOrder) {
                                   "Average Zernike", "-", "Preferences", "-", "Image Processing/Filtering", "-",
                                   "Exit"}));
     // What this build cannot do yet is disabled and says so; nothing pretends to work.
-    for (const char* name : {"SaveScreen", "Preferences", "ImageProcessing", "PrintScreen", "PrintTextReport",
-                             "PrintFullReport"}) {
+    for (const char* name : {"ImageProcessing", "PrintFullReport"}) {
         auto* a = frame->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
         EXPECT_TRUE(a->toolTip().contains(QStringLiteral("later version"))) << name;
     }
     for (const char* name : {"LoadFringeRecent", "LoadFringeOlder", "LoadUserData", "SaveFringeData",
-                             "SaveZernikeData", "SaveUserData", "AverageZernike"}) {
+                             "SaveZernikeData", "SaveUserData", "AverageZernike", "SaveScreen", "Preferences",
+                             "PrintScreen", "PrintTextReport"}) {
         auto* a = frame->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_TRUE(a->isEnabled()) << name;

@@ -1,0 +1,124 @@
+#include "app/report_commands.h"
+
+#include <QApplication>
+
+#include "app/file_commands.h"
+#include "app/main_window.h"
+#include "app/preferences_window.h"
+#include "app/program_texts.h"
+#include "core/error.h"
+#include "platform/dialogs.h"
+#include "platform/picture_file.h"
+#include "platform/printer.h"
+#include "platform/window_capture.h"
+#include "report/text_report.h"
+
+namespace dirov::app {
+
+namespace {
+
+// Small enough that the report with 25 coefficients and its widest line fit one portrait page.
+constexpr double kReportPointSize = 7;
+
+QString DefaultTitle() { return QString::fromUtf8(kProgramName); }
+
+}  // namespace
+
+ReportCommands::ReportCommands(MainWindow& main)
+    : QObject(&main), m_main(main), m_dialogs(main.dialogs()) {
+    m_printerSource = [this](const QString& title) -> std::unique_ptr<platform::Printer> {
+        auto printer = std::make_unique<platform::Printer>();
+        if (!printer->choose(&m_main, title)) return nullptr;
+        return printer;
+    };
+}
+
+ReportCommands::~ReportCommands() = default;
+
+void ReportCommands::Preferences_Click() {
+    if (m_preferences) {
+        m_preferences->raise();
+        m_preferences->activateWindow();
+        return;
+    }
+    m_preferences = new PreferencesWindow(m_main.session(), m_dialogs, &m_main);
+    m_preferences->setWindowFlag(Qt::Dialog);
+    m_preferences->setAttribute(Qt::WA_DeleteOnClose);
+    // Closed is gone, even while its deletion waits for the event loop.
+    auto forget = [this, window = m_preferences] {
+        if (m_preferences == window) m_preferences = nullptr;
+    };
+    connect(m_preferences, &QDialog::finished, this, forget);
+    connect(m_preferences, &QObject::destroyed, this, forget);
+    // Modal over the program, but not a nested event loop: the menu command returns at once.
+    m_preferences->setWindowModality(Qt::ApplicationModal);
+    m_preferences->show();
+}
+
+void ReportCommands::SaveScreen_Click() {
+    const QImage picture = platform::CaptureWholeWindow(m_main);
+    platform::FileDialogOptions options;
+    options.title = QStringLiteral("Save Screen as Bitmap");
+    options.filter = QStringLiteral("Bitmap Image (*.bmp)|*.bmp");
+    options.defaultExtension = QStringLiteral("bmp");
+    options.mustExist = false;
+    const platform::FileDialogResult chosen = m_dialogs.saveFile(options);
+    if (chosen.cancelled || chosen.path().isEmpty()) return;
+    try {
+        platform::PictureFile::saveBmp(picture, chosen.path());
+    } catch (const dirov::Error& e) {
+        ShowCommandError(m_dialogs, e);
+    }
+}
+
+platform::Printer* ReportCommands::startPrinter(const QString& title) {
+    m_lastPrinter = m_printerSource(title);
+    return m_lastPrinter.get();
+}
+
+void ReportCommands::finishPrinter() {
+    if (!m_lastPrinter->endDoc())
+        m_dialogs.message(QStringLiteral("Print Error!"), QStringLiteral("Error"), platform::MessageButtons::Ok,
+                          platform::MessageIcon::Critical);
+}
+
+void ReportCommands::PrintScreen_Click() {
+    if (m_dialogs.message(QStringLiteral("Do you want to print this window?"), DefaultTitle(),
+                          platform::MessageButtons::YesNo, platform::MessageIcon::Question) != platform::Answer::Yes)
+        return;
+    // The window as it is now, before the print dialog covers part of the screen.
+    const QImage picture = platform::CaptureClientArea(m_main);
+    platform::Printer* printer = startPrinter(QStringLiteral("Print Screen"));
+    if (!printer) return;
+    printer->setOrientation(picture.height() < picture.width() ? platform::PageOrientation::Landscape
+                                                                : platform::PageOrientation::Portrait);
+    printer->printPictureFitted(picture);
+    finishPrinter();
+}
+
+void ReportCommands::PrintReport_Click() {
+    if (m_dialogs.message(QStringLiteral("Do you want to print a data report?"), DefaultTitle(),
+                          platform::MessageButtons::YesNo, platform::MessageIcon::Question) != platform::Answer::Yes)
+        return;
+    const std::vector<report::ReportLine> lines = report::TextReportLines(m_main.workspace());
+    platform::Printer* printer = startPrinter(QStringLiteral("Print Text Report"));
+    if (!printer) return;
+    printer->setOrientation(platform::PageOrientation::Portrait);
+    const QString family = QStringLiteral("Monospace");
+    for (const report::ReportLine& line : lines) {
+        printer->setFont(family, kReportPointSize, line.emphasis == report::Emphasis::Title,
+                         line.emphasis == report::Emphasis::Heading);
+        // Each line's own columns (the printer counts them from 0): a tab before every item.
+        QList<int> columns;
+        QString text;
+        for (const report::ReportItem& item : line.items) {
+            columns.append(item.column - 1);
+            text += u'\t' + QString::fromStdString(item.text);
+        }
+        printer->setTabColumns(columns);
+        printer->printLine(text);
+    }
+    finishPrinter();
+}
+
+}  // namespace dirov::app
