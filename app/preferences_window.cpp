@@ -70,6 +70,7 @@ PreferencesWindow::PreferencesWindow(Session& session, platform::Dialogs& dialog
     HScroll1->setPageStep(5);
     HScroll1->setTickInterval(5);
     HScroll1->setTickPosition(QSlider::TicksBelow);
+    HScroll1->setMinimumWidth(320);
     txtSpacing = new QLineEdit(spacingFrame);
     txtSpacing->setObjectName(QStringLiteral("txtSpacing"));
     txtSpacing->setFixedWidth(48);
@@ -81,6 +82,7 @@ PreferencesWindow::PreferencesWindow(Session& session, platform::Dialogs& dialog
         auto* label = new QLabel(QString::fromUtf8(marks[i]), spacingFrame);
         label->setAlignment(i == 0 ? Qt::AlignLeft : i == 3 ? Qt::AlignRight : Qt::AlignHCenter);
         spacingLayout->addWidget(label, 1, i);
+        spacingLayout->setColumnStretch(i, 1);  // the captions spread under the whole slider
     }
     // The box follows the slider; a whole number typed in range moves the slider.
     connect(HScroll1, &QSlider::valueChanged, this, [this](int v) { txtSpacing->setText(QString::number(v)); });
