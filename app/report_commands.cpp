@@ -22,6 +22,14 @@ constexpr double kReportPointSize = 7;
 
 QString DefaultTitle() { return QString::fromUtf8(kProgramName); }
 
+// A tab or line break inside a text (the notes may hold them) would move the printer's pen.
+QString OneLine(const std::string& text) {
+    QString s = QString::fromStdString(text);
+    for (QChar& c : s)
+        if (c.category() == QChar::Other_Control) c = u' ';
+    return s;
+}
+
 }  // namespace
 
 ReportCommands::ReportCommands(MainWindow& main)
@@ -113,7 +121,7 @@ void ReportCommands::PrintReport_Click() {
         QString text;
         for (const report::ReportItem& item : line.items) {
             columns.append(item.column - 1);
-            text += u'\t' + QString::fromStdString(item.text);
+            text += u'\t' + OneLine(item.text);
         }
         printer->setTabColumns(columns);
         printer->printLine(text);

@@ -68,25 +68,30 @@ double Printer::columnWidth() const { return QFontMetricsF(m_painter->font(), m_
 
 void Printer::printLine(const QString& text) {
     if (!ensurePainter()) return;
-    m_record.append(text);
     const QFontMetricsF fm(m_painter->font(), m_printer.get());
     const double pageHeight = m_printer->pageLayout().paintRectPixels(m_printer->resolution()).height();
     if (m_y + fm.height() > pageHeight) newPage();
     const double colWidth = columnWidth();
     double x = 0;
+    QString laidOut;
     const QStringList pieces = text.split(u'\t');
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0) {
-            const int col = static_cast<int>(std::ceil(x / colWidth));
+            // The column the pen has reached; a piece ending exactly on a tab column may be
+            // followed right there (the small allowance absorbs rounding of the advances).
+            const int col = static_cast<int>(std::ceil(x / colWidth - 1e-6));
             int next = -1;
             for (int c : m_tabColumns)
-                if (c > col) { next = c; break; }
+                if (c >= col) { next = c; break; }
             if (next < 0) next = (col / kZoneWidth + 1) * kZoneWidth;
             x = next * colWidth;
+            if (laidOut.size() < next) laidOut.append(QString(next - laidOut.size(), u' '));
         }
         m_painter->drawText(QPointF(x, m_y + fm.ascent()), pieces[i]);
         x += fm.horizontalAdvance(pieces[i]);
+        laidOut += pieces[i];
     }
+    m_record.append(laidOut);
     m_y += fm.height();
     ++m_lines;
     m_pageHasContent = true;

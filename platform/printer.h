@@ -47,7 +47,8 @@ public:
     bool endDoc();
 
     int linesPrinted() const { return m_lines; }
-    // The text of every line printed, tabs kept, for a test to read what went to the page.
+    // Every line printed, its pieces placed at their character columns with spaces, so a test
+    // reads what went to the page as a monospace page shows it.
     const QStringList& printedLines() const { return m_record; }
     int pagesStarted() const { return m_pages; }
 

@@ -147,6 +147,7 @@ TEST_F(PreferencesTest, NanometresMakeTheNextApplyStoreNanometreTexts) {
 TEST_F(ReportCommandsTest, TextReportPrintsTheReportLinesIntoAPdf) {
     placePoints();
     click("CmdApply");
+    main->workspace().userData[4] = "first line\nsecond\tpart";  // breaks and tabs stay on the line
     printToPdf(QStringLiteral("report.pdf"));
     dialogs.answer(platform::Answer::No);
     trigger("PrintTextReport");
@@ -168,13 +169,19 @@ TEST_F(ReportCommandsTest, TextReportPrintsTheReportLinesIntoAPdf) {
     const QStringList& printed = printer->printedLines();
     ASSERT_EQ(printed.size(), static_cast<qsizetype>(lines.size()));
     EXPECT_EQ(printer->pagesStarted(), 1);
+    // Each item at its own column, as the command-line tool lays the same lines out.
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        QString expected;
-        for (const auto& item : lines[i].items) expected += u'\t' + QString::fromStdString(item.text);
+        const QString expected =
+            QString::fromStdString(report::RenderLine(lines[i])).replace(u'\n', u' ').replace(u'\t', u' ');
         EXPECT_EQ(printed[static_cast<qsizetype>(i)], expected) << i;
     }
-    EXPECT_TRUE(printed.contains(QStringLiteral("\tPEAK to VALLEY           \t") +
-                                 QString::fromStdString(main->workspace().shown.waves[0])));
+    EXPECT_TRUE(printed.contains(QString(19, u' ') + QStringLiteral("NOTES") + QString(25, u' ') +
+                                 QStringLiteral("first line second part")));
+    EXPECT_TRUE(printed.contains(QString(19, u' ') + QStringLiteral("PEAK to VALLEY           ") +
+                                 QString(5, u' ') + QString::fromStdString(main->workspace().shown.waves[0])));
+    EXPECT_TRUE(printed.contains(QString(14, u' ') + QStringLiteral(" 24 ") + QString(10, u' ') +
+                                 QString::fromStdString(report::ReportNumber(main->workspace().ZernikeCoef[24] /
+                                                                             main->workspace().WavesPerFringe))));
 }
 
 TEST_F(ReportCommandsTest, APrintThatFailsSaysSo) {
