@@ -58,7 +58,7 @@ TEST_F(FrameWindowTest, MenusAndItemsInOrder) {
                                   "Average Zernike", "-", "Preferences", "-", "Image Processing/Filtering", "-",
                                   "Exit"}));
     // What this build cannot do yet is disabled and says so; nothing pretends to work.
-    for (const char* name : {"SaveScreen", "Preferences", "ImageProcessing", "PrintScreen", "PrintTextReport",
+    for (const char* name : {"SaveScreen", "Preferences", "PrintScreen", "PrintTextReport",
                              "PrintFullReport"}) {
         auto* a = frame->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
@@ -66,7 +66,7 @@ TEST_F(FrameWindowTest, MenusAndItemsInOrder) {
         EXPECT_TRUE(a->toolTip().contains(QStringLiteral("later version"))) << name;
     }
     for (const char* name : {"LoadFringeRecent", "LoadFringeOlder", "LoadUserData", "SaveFringeData",
-                             "SaveZernikeData", "SaveUserData", "AverageZernike"}) {
+                             "SaveZernikeData", "SaveUserData", "AverageZernike", "ImageProcessing"}) {
         auto* a = frame->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_TRUE(a->isEnabled()) << name;
