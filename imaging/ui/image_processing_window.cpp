@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
 #include <new>
 
 #include "core/error.h"
@@ -87,7 +89,26 @@ void ImageProcessingWindow::openWith(const QImage& picture) {
 
 QImage ImageProcessingWindow::resultPicture() const { return platform::ImageFromGrid(m_images.result()); }
 
-void ImageProcessingWindow::showTool(Tool tool) { m_panel->setUp(tool); }
+void ImageProcessingWindow::showTool(Tool tool) {
+    const bool wasShown = m_panel->isVisible();
+    m_panel->setUp(tool);
+    if (wasShown) return;
+    // Beside the window where the screen has room, so the panel does not hide the picture.
+    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint corner(frame.right() + 8, frame.top());
+    if (corner.x() + m_panel->frameGeometry().width() > screen.right())
+        corner.setX(std::max(screen.left(), screen.right() - m_panel->frameGeometry().width()));
+    m_panel->move(corner);
+}
+
+void ImageProcessingWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // Arrows move a fifth of the visible part, a page the whole of it.
+    const QSize visible = picResult->viewport()->size();
+    picResult->horizontalScrollBar()->setSingleStep(std::max(1, visible.width() / 5));
+    picResult->verticalScrollBar()->setSingleStep(std::max(1, visible.height() / 5));
+}
 
 void ImageProcessingWindow::requestPreview(Tool tool) {
     m_pendingTool = tool;
