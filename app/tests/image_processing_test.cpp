@@ -173,6 +173,20 @@ TEST_F(ImageProcessingTest, TransferReplacesTheMainPictureAndResetsTheMarks) {
     EXPECT_TRUE(open()->images().base() == grey);
 }
 
+// A picture opened in the window becomes the first image of the main window.
+TEST_F(ImageProcessingTest, TransferOfAnOpenedFileStartsAnalysisWithoutALoadedImage) {
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("opened.bmp")), "BMP"));
+    ImageProcessingWindow* w = open();
+    dialogs.chooseFiles({dir.filePath(QStringLiteral("opened.bmp"))});
+    w->mnuOpen_Click();
+    ASSERT_TRUE(w->images().hasPicture());
+    dialogs.answer(platform::Answer::Yes);
+    w->mnuTransfer_Click();
+    EXPECT_TRUE(main->workspace().ImageLoaded);
+    EXPECT_TRUE(platform::GridFromImage(main->imageView()->canvas()->picture()) == original());
+    EXPECT_TRUE(main->imageView()->isVisible());
+}
+
 TEST_F(ImageProcessingTest, TransferWithoutPictureIsRefused) {
     ImageProcessingWindow* w = open();
     w->mnuTransfer_Click();
