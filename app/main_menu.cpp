@@ -80,7 +80,10 @@ void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
             QObject::tr("Colours and size of the marks, point spacing, report unit"), main,
             &ReportCommands::Preferences_Click);
     file->addSeparator();
-    Later(file, QObject::tr("Image &Processing/Filtering"), "ImageProcessing");
+    QAction* processing = file->addAction(QObject::tr("Image &Processing/Filtering"));
+    processing->setObjectName(QStringLiteral("ImageProcessing"));
+    processing->setStatusTip(QObject::tr("Adjust and filter a copy of the picture before it is analysed"));
+    QObject::connect(processing, &QAction::triggered, main, &MainWindow::showImageProcessing);
     file->addSeparator();
     QAction* exit = file->addAction(QObject::tr("E&xit"));
     exit->setObjectName(QStringLiteral("Exit"));

@@ -31,6 +31,7 @@
 #include "app/program_texts.h"
 #include "app/zernike_tab.h"
 #include "core/error.h"
+#include "imaging/ui/image_processing_window.h"
 #include "platform/dialogs.h"
 #include "platform/picture_file.h"
 #include "platform/picture_view.h"
@@ -223,6 +224,23 @@ void MainWindow::LoadImage_Click() {
     m_imageStack->setCurrentWidget(picOuter);
     m_session.newImage(chosen.path().toStdString(), title.toStdString());
     setWindowTitle(QStringLiteral("File:           ") + title);
+}
+
+void MainWindow::showImageProcessing() {
+    if (!m_imageProcessing) {
+        m_imageProcessing = new imaging::ui::ImageProcessingWindow(
+            m_dialogs, [this](const QImage& picture) { transferImage(picture); }, this);
+    }
+    m_imageProcessing->openWith(m_cleanPicture);
+}
+
+void MainWindow::transferImage(const QImage& picture) {
+    if (m_session.busy()) throw InputError("Wait until the running command has finished, then transfer the image.");
+    m_cleanPicture = picture;
+    picOuter->showPicture(picture);
+    m_imageStack->setCurrentWidget(picOuter);
+    // The picture keeps the name of the file it came from; its marks no longer fit it.
+    m_session.newImage(m_workspace.ImagePath, m_workspace.ImageTitle);
 }
 
 void MainWindow::redrawImage() {

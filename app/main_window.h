@@ -19,6 +19,10 @@ class Dialogs;
 class PictureView;
 }  // namespace dirov::platform
 
+namespace dirov::imaging::ui {
+class ImageProcessingWindow;
+}
+
 namespace dirov::app {
 
 class AberrationTab;
@@ -64,6 +68,8 @@ public:
     ImageViewInput* imageInput() const { return m_input; }
     HelpWindow* helpWindow() const { return m_help; }  // null until first opened
     AboutWindow* aboutWindow() const { return m_about; }
+    imaging::ui::ImageProcessingWindow* imageProcessingWindow() const { return m_imageProcessing; }  // null until opened
+    const QImage& cleanPicture() const { return m_cleanPicture; }
     const QString& helpTopic() const { return HelpTopic; }
 
     // The closing question: true when the program may close (the user answered No).
@@ -74,6 +80,10 @@ public slots:
     void LoadImage_Click();
     void showHelp(const QString& topic);  // "Introduction", "MainWindow" or "Analysis"
     void showAbout();
+    void showImageProcessing();  // "Image Processing/Filtering": the window on a copy of the picture
+    // A processed picture becomes the analysed image; the marking is reset as after loading.
+    // Throws InputError while a command runs on the workspace.
+    void transferImage(const QImage& picture);
     void redrawImage();  // the clean picture with the circles and fringe points drawn over it
 
 private:
@@ -105,6 +115,7 @@ private:
     SyntheticTab* m_synthetic = nullptr;
     HelpWindow* m_help = nullptr;
     AboutWindow* m_about = nullptr;
+    imaging::ui::ImageProcessingWindow* m_imageProcessing = nullptr;
     QString HelpTopic;
     QImage m_cleanPicture;  // PictureFalse: the picture as loaded, never drawn on
     FileCommands* m_files = nullptr;

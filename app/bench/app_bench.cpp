@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -10,6 +11,8 @@
 #include "app/frame_window.h"
 #include "app/main_window.h"
 #include "core/testing/synthetic.h"
+#include "imaging/ui/image_processing_window.h"
+#include "imaging/ui/processing_tool_panel.h"
 #include "platform/scripted_dialogs.h"
 
 namespace {
@@ -100,6 +103,36 @@ BENCHMARK_CAPTURE(PlotUpdate, PsfSurface256, MainWindow::TabPsf, "OptPsfGrid2", 
 BENCHMARK_CAPTURE(PlotUpdate, Mtf256, MainWindow::TabMtf, nullptr, "Command11", -1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlotUpdate, Synthetic256, MainWindow::TabSynthetic, "OptArtGrid2", "CmdArt", 0)
     ->Unit(benchmark::kMillisecond);
+
+// One brightness slider step on a 12-megapixel picture in the image processing window, up to
+// the repainted result: the transform, the conversion for display and the repaint.
+void ImageProcessingSliderStep12MP(benchmark::State& state) {
+    dirov::platform::ScriptedDialogs dialogs;
+    FrameWindow frame(dialogs);
+    frame.resize(1366, 768);
+    frame.show();
+    QImage picture(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) line[x] = qRgb(x % 256, y % 256, (x + y) % 256);
+    }
+    MainWindow* main = frame.mainWindow();
+    main->transferImage(picture);
+    main->showImageProcessing();
+    auto* window = main->imageProcessingWindow();
+    window->showTool(dirov::imaging::Tool::Brightness);
+    QSlider* slider = window->toolPanel()->SliderBrightness;
+    int position = 0;
+    for (auto _ : state) {
+        position = position == 40 ? -40 : 40;
+        slider->setValue(position);
+        QApplication::processEvents();  // the coalesced rerun
+        window->repaint();
+    }
+    state.counters["runs"] = window->previewRuns();
+    dialogs.answer(dirov::platform::Answer::No);
+}
+BENCHMARK(ImageProcessingSliderStep12MP)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

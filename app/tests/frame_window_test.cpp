@@ -58,7 +58,7 @@ TEST_F(FrameWindowTest, MenusAndItemsInOrder) {
                                   "Average Zernike", "-", "Preferences", "-", "Image Processing/Filtering", "-",
                                   "Exit"}));
     // What this build cannot do yet is disabled and says so; nothing pretends to work.
-    for (const char* name : {"ImageProcessing", "PrintFullReport"}) {
+    for (const char* name : {"PrintFullReport"}) {
         auto* a = frame->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
@@ -66,7 +66,7 @@ TEST_F(FrameWindowTest, MenusAndItemsInOrder) {
     }
     for (const char* name : {"LoadFringeRecent", "LoadFringeOlder", "LoadUserData", "SaveFringeData",
                              "SaveZernikeData", "SaveUserData", "AverageZernike", "SaveScreen", "Preferences",
-                             "PrintScreen", "PrintTextReport"}) {
+                             "PrintScreen", "PrintTextReport", "ImageProcessing"}) {
         auto* a = frame->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_TRUE(a->isEnabled()) << name;

@@ -1,0 +1,103 @@
+#include "imaging/processing.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "core/error.h"
+#include "imaging/geometry.h"
+#include "imaging/transforms.h"
+
+namespace dirov::imaging {
+
+namespace {
+
+// A rescaled picture above this many pixels would take gigabytes in the window's copies.
+constexpr std::int64_t kMaxScaledPixels = 100'000'000;
+
+PixelGrid Rescaled(const PixelGrid& start, const std::string& scaleText) {
+    const double factor = ScaleFactor(scaleText);
+    const int width = ScaledLength(start.width(), factor);
+    const int height = ScaledLength(start.height(), factor);
+    // An empty result would wipe the picture at the next "APPLY"; a huge one exhausts memory.
+    if (width < 1 || height < 1) {
+        throw InputError("The scale \"" + scaleText + "\" % leaves no picture: enter a percentage above 0.");
+    }
+    if (static_cast<std::int64_t>(width) * height > kMaxScaledPixels) {
+        throw InputError("The scale \"" + scaleText + "\" % gives a picture of " + std::to_string(width) + " x " +
+                         std::to_string(height) + " pixels, more than 100 million.");
+    }
+    return StretchImage(start, width, height);
+}
+
+}  // namespace
+
+const std::array<ToolSetup, 13>& ToolSetups() {
+    static const std::array<ToolSetup, 13> setups{{
+        {Tool::Brightness, "Brightness", " Brightness", PanelControls::Brightness, true, false},
+        {Tool::Contrast, "Contrast", " Contrast", PanelControls::Contrast, true, false},
+        {Tool::Binary, "Binay Contrast", " Binay Contrast", PanelControls::Binary, true, false},
+        {Tool::ColorBalance, "Color Balance", " Color Balance", PanelControls::ColorBalance, true, false},
+        {Tool::Saturation, "Saturation", " Color Saturation", PanelControls::Saturation, true, false},
+        {Tool::GreyScale, "GreyScale", " Grey Scale", PanelControls::GreyScale, true, false},
+        {Tool::Invert, "Invert Color", " Invert Color", PanelControls::Invert, true, true},
+        {Tool::FlipHorizontal, "Flip Horizontal", " Flip Image", PanelControls::FlipHorizontal, true, false},
+        {Tool::FlipVertical, "Flip Vertical", " Flip Image", PanelControls::FlipVertical, true, false},
+        {Tool::ReScale, "ReScale", " Scale Image", PanelControls::Scale, false, false},
+        {Tool::Rotate, "Rotate", " Rotate Image", PanelControls::Rotate, false, true},
+        {Tool::LowPass, "Low-Pass Filters", " Low-Pass Filters", PanelControls::LowPass, true, false},
+        {Tool::HighPass, "High-Pass Filters", " High-Pass Filters", PanelControls::HighPass, true, false},
+    }};
+    return setups;
+}
+
+const ToolSetup& SetupOf(Tool tool) {
+    for (const ToolSetup& setup : ToolSetups()) {
+        if (setup.tool == tool) return setup;
+    }
+    throw Error("unknown image processing tool");
+}
+
+void RunTool(Tool tool, const PixelGrid& start, const ToolSettings& s, PixelGrid& out) {
+    switch (tool) {
+    case Tool::Brightness: TransformImageBRIGHTNESS(start, s.brightness, out); return;
+    case Tool::Contrast: TransformImageCONTRAST(start, s.contrast, out); return;
+    case Tool::Binary: TransformImageBINARY(start, static_cast<float>(s.binary), out); return;
+    case Tool::ColorBalance: COLORBALANCE(start, s.red, s.green, s.blue, out); return;
+    case Tool::Saturation: SATURATION(start, s.saturation, out); return;
+    case Tool::GreyScale: TransformImageGREYSCALE(start, out); return;
+    case Tool::Invert: TransformImageINVERT(start, out); return;
+    case Tool::FlipHorizontal: out = FlipHorizontal(start); return;
+    case Tool::FlipVertical: out = FlipVertical(start); return;
+    case Tool::ReScale: out = Rescaled(start, s.scaleText); return;
+    case Tool::Rotate: out = RotateImage(start, RotationAngle(s.rotateDegrees)); return;
+    case Tool::LowPass: ConvolveImage(start, LowPassKernel(s.lowPass), out); return;
+    case Tool::HighPass: ConvolveImage(start, HighPassKernel(s.highPass), out); return;
+    }
+    throw Error("unknown image processing tool");
+}
+
+void ProcessingImages::load(PixelGrid picture) {
+    m_result = picture;
+    m_base = std::move(picture);
+    m_previewPending = false;
+}
+
+bool ProcessingImages::preview(Tool tool, const ToolSettings& settings) {
+    if (!hasPicture()) return false;
+    RunTool(tool, m_base, settings, m_spare);
+    std::swap(m_result, m_spare);
+    m_previewPending = true;
+    return true;
+}
+
+void ProcessingImages::apply() {
+    m_base = m_result;
+    m_previewPending = false;
+}
+
+void ProcessingImages::undo() {
+    m_result = m_base;
+    m_previewPending = false;
+}
+
+}  // namespace dirov::imaging
