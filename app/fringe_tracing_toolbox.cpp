@@ -7,31 +7,57 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-#include "app/program_texts.h"
 #include "app/session.h"
+#include "core/error.h"
 #include "platform/dialogs.h"
 
 namespace dirov::app {
 
-FringeTracingToolbox::FringeTracingToolbox(Session& session, platform::Dialogs& dialogs, QWidget* parent)
+namespace {
+
+// The picture's colours as the tracing reads them; white off the picture, so that the
+// darkest place is never beyond its edge.
+capture::PixelSource PixelsOf(const QImage& picture) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    return [rgb](int x, int y) -> std::uint32_t {
+        if (x < 0 || y < 0 || x >= rgb.width() || y >= rgb.height()) return 0xFFFFFF;
+        const QRgb c = reinterpret_cast<const QRgb*>(rgb.constScanLine(y))[x];
+        return static_cast<std::uint32_t>(qRed(c)) | static_cast<std::uint32_t>(qGreen(c)) << 8 |
+               static_cast<std::uint32_t>(qBlue(c)) << 16;
+    };
+}
+
+const char* const kAutoTracingQuestion =
+    "Place the first point over the first fringe and the remaining points over the other fringes .The ideal "
+    "straight  line connecting the  points should  be perpendicular to the fringes direction (see the sample "
+    "below).\n\nDo you want to perform AutoTracing?      (All existing points over the fringes  will be erased)\n\n"
+    "After placing the points click the  <AUTOTRACING> button for performing  fringe autotracing.";
+
+}  // namespace
+
+FringeTracingToolbox::FringeTracingToolbox(Session& session, platform::Dialogs& dialogs,
+                                           std::function<QImage()> cleanPicture, QWidget* parent)
     : QGroupBox(QStringLiteral("Fringe Tracing"), parent),
       m_session(session),
       m_dialogs(dialogs),
+      m_cleanPicture(std::move(cleanPicture)),
+      CheckAutoT(new QCheckBox(QStringLiteral("Fringe AutoTracing"), this)),
+      CmdAutoTracing(new QPushButton(QStringLiteral("Perform  AUTOTRACING"), this)),
       VScroll1(new QSpinBox(this)),
       Label5(new QLabel(this)) {
     setObjectName(QStringLiteral("FrameFringeTracing"));
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
     Label5->setObjectName(QStringLiteral("Label5"));
-    auto later = [this](QWidget* w) {
-        w->setEnabled(false);
-        w->setToolTip(QString::fromUtf8(kLaterVersion));
-        return w;
-    };
     auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromUtf8(caption), this);
         b->setObjectName(QString::fromUtf8(name));
         return b;
     };
+    CheckAutoT->setObjectName(QStringLiteral("CheckAutoT"));
+    CmdAutoTracing->setObjectName(QStringLiteral("CmdAutoTracing"));
+    CheckAutoT->setToolTip(tr("Place one starting point on each fringe, then trace them all"));
+    QPushButton* optimize = button("CmdOptimize", "Optimize Fringe Points");
+    optimize->setToolTip(tr("Moves the active fringe's points onto the dark centre of the fringe"));
     QPushButton* reverse = button("CmdReverse", "Reverse  Fringe Order");
     QPushButton* deleteActive = button("Command4", "Delete Active Fringe ");
     QPushButton* deleteAll = button("Command8", "Delete  All  Points");
@@ -45,9 +71,9 @@ FringeTracingToolbox::FringeTracingToolbox(Session& session, platform::Dialogs& 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setVerticalSpacing(3);
-    layout->addWidget(later(button("CmdOptimize", "Optimize Fringe Points")), 0, 0);
-    layout->addWidget(later(new QCheckBox(QStringLiteral("Fringe AutoTracing"), this)), 0, 1);
-    layout->addWidget(later(button("CmdAutoTrace", "Perform  AUTOTRACING")), 1, 0);
+    layout->addWidget(optimize, 0, 0);
+    layout->addWidget(CheckAutoT, 0, 1);
+    layout->addWidget(CmdAutoTracing, 1, 0);
     layout->addWidget(reverse, 1, 1);
     auto* activeLabel = new QLabel(QStringLiteral("Active Fringe Number"), this);
     activeLabel->setBuddy(VScroll1);
@@ -58,6 +84,9 @@ FringeTracingToolbox::FringeTracingToolbox(Session& session, platform::Dialogs& 
     layout->addWidget(deleteActive, 4, 0);
     layout->addWidget(deleteAll, 4, 1);
     connect(VScroll1, &QSpinBox::valueChanged, this, &FringeTracingToolbox::VScroll1_Change);
+    connect(CheckAutoT, &QCheckBox::clicked, this, &FringeTracingToolbox::CheckAutoT_Click);
+    connect(CmdAutoTracing, &QPushButton::clicked, this, &FringeTracingToolbox::CmdAutoTracing_Click);
+    connect(optimize, &QPushButton::clicked, this, &FringeTracingToolbox::CmdOptimize_Click);
     connect(reverse, &QPushButton::clicked, this, &FringeTracingToolbox::CmdReverse_Click);
     connect(deleteActive, &QPushButton::clicked, this, &FringeTracingToolbox::Command4_Click);
     connect(deleteAll, &QPushButton::clicked, this, &FringeTracingToolbox::Command8_Click);
@@ -71,6 +100,8 @@ void FringeTracingToolbox::refresh() {
         VScroll1->setValue(ws.activeFringe + 1);
     }
     Label5->setText(QString::number(ws.fringes.FringePointCount(ws.activeFringe)));
+    CheckAutoT->setChecked(ws.autoTracingChecked);
+    CmdAutoTracing->setEnabled(ws.autoTracingChecked);
     setEnabled(ws.fringeTracingFrameEnabled);
 }
 
@@ -87,5 +118,37 @@ void FringeTracingToolbox::Command8_Click() {
 }
 
 void FringeTracingToolbox::CmdReverse_Click() { m_session.reverseFringeOrder(); }
+
+void FringeTracingToolbox::CheckAutoT_Click(bool ticked) {
+    if (!ticked) {
+        m_session.endAutoTracing();
+        return;
+    }
+    CmdAutoTracing->setEnabled(true);
+    const platform::Answer answer =
+        m_dialogs.message(QString::fromUtf8(kAutoTracingQuestion), QStringLiteral("Fringe AutoTracing"),
+                          platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+    if (answer == platform::Answer::Yes) m_session.beginAutoTracing();
+    else m_session.endAutoTracing();
+    refresh();  // "NO" unticks the box, whether or not anything changed
+}
+
+void FringeTracingToolbox::CmdAutoTracing_Click() {
+    try {
+        m_session.traceFringes(PixelsOf(m_cleanPicture()));
+    } catch (const dirov::Error& e) {
+        m_dialogs.message(QString::fromUtf8(e.what()), QStringLiteral("Error"), platform::MessageButtons::Ok,
+                          platform::MessageIcon::Exclamation);
+    }
+}
+
+void FringeTracingToolbox::CmdOptimize_Click() {
+    try {
+        m_session.optimizeFringePoints(PixelsOf(m_cleanPicture()));
+    } catch (const dirov::Error& e) {
+        m_dialogs.message(QString::fromUtf8(e.what()), QStringLiteral("Error"), platform::MessageButtons::Ok,
+                          platform::MessageIcon::Exclamation);
+    }
+}
 
 }  // namespace dirov::app

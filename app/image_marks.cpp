@@ -35,6 +35,13 @@ void DrawMarks(platform::Canvas& canvas, const core::Workspace& ws, const captur
     };
     for (int f = 0; f <= core::kMaxFringeIndex; ++f)
         if (f != ws.activeFringe) crosses(f, ToQColor(ws.preferences.otherFringeColor));
+    // Starting points placed for autotracing: point 1 of fringes that hold no points yet.
+    if (ws.autoTracePlacement)
+        for (int f = 0; f <= core::kMaxFringeIndex; ++f)
+            if (ws.fringes.FringePointCount(f) == 0 &&
+                (ws.fringes.FringePointX(f, 1) != 0 || ws.fringes.FringePointY(f, 1) != 0))
+                Cross(canvas, ws.fringes.FringePointX(f, 1), ws.fringes.FringePointY(f, 1), arm,
+                      ToQColor(ws.preferences.activeFringeColor));
     // The active fringe last, so that a neighbour's cross never hides one of its points.
     if (ws.activeFringe >= 0 && ws.activeFringe <= core::kMaxFringeIndex)
         crosses(ws.activeFringe, ToQColor(ws.preferences.activeFringeColor));

@@ -21,7 +21,10 @@ bool CircleTool::release(const core::ImagePoint& p) {
     return true;
 }
 
-void FringePointTool::press(const core::ImagePoint& p) { m_session.placeFringePoint(p.x, p.y); }
+void FringePointTool::press(const core::ImagePoint& p) {
+    if (m_session.workspace().autoTracePlacement) m_session.placeStartPoint(p.x, p.y);
+    else m_session.placeFringePoint(p.x, p.y);
+}
 
 void FringePointTool::drag(const core::ImagePoint& p) { m_session.sprayFringePoint(p.x, p.y); }
 
@@ -65,6 +68,8 @@ void ImageViewInput::picInner_MouseDown(Qt::MouseButton button, double x, double
 
 void ImageViewInput::picInner_MouseMove(Qt::MouseButtons buttons, double x, double y) {
     const core::Workspace& ws = m_session.workspace();
+    // While starting points are placed, a drag neither sprays nor moves the readout.
+    if (buttons == Qt::LeftButton && ws.autoTracePlacement) return;
     m_captionOwner.setWindowTitle(QString::fromStdString(ws.ImageTitle) + QStringLiteral("            ") +
                                   QStringLiteral("  X: ") + QString::fromStdString(core::formatShortest(x, ws.locale)) +
                                   QStringLiteral("      ") + QStringLiteral("  Y: ") +

@@ -71,7 +71,8 @@ QWidget* MainWindow::buildToolColumn() {
     circles->addWidget(m_aperture);
     circles->addWidget(m_obstruction);
     layout->addLayout(circles);
-    m_fringeTracing = new FringeTracingToolbox(m_session, m_dialogs, column);
+    m_fringeTracing = new FringeTracingToolbox(
+        m_session, m_dialogs, [this] { return m_cleanPicture; }, column);
     layout->addWidget(m_fringeTracing);
     m_analysis = new AnalysisToolbox(m_session, column);
     layout->addWidget(m_analysis);

@@ -62,6 +62,7 @@ void Session::newImage(const std::string& path, const std::string& title) {
     m_ws.activeFringe = 0;
     core::InitializeCellsandPoints(m_ws);
     capture::ResetMarking(m_marking);
+    m_autoTrace = {};
     emit imageChanged();
     emit workspaceReset();
     emit tablesChanged();
@@ -183,6 +184,41 @@ void Session::deleteAllPoints() {
 
 void Session::reverseFringeOrder() {
     capture::reverseFringeOrder(m_ws);
+    emit marksChanged();
+}
+
+void Session::beginAutoTracing() {
+    capture::BeginAutoTracing(m_ws, m_autoTrace);
+    m_marking.lastPlaced.reset();
+    emit marksChanged();
+}
+
+void Session::endAutoTracing() {
+    capture::EndAutoTracing(m_ws);
+    emit marksChanged();
+}
+
+capture::PlaceResult Session::placeStartPoint(double x, double y) {
+    const capture::PlaceResult result = capture::PlaceStartPoint(m_ws, m_autoTrace, x, y);
+    if (result == capture::PlaceResult::Added) emit marksChanged();
+    return result;
+}
+
+void Session::traceFringes(const capture::PixelSource& pixel) {
+    if (m_busy) return;
+    {
+        BusyScope busy(*this);
+        capture::TraceFringes(m_ws, m_autoTrace, pixel);
+    }
+    emit marksChanged();
+}
+
+void Session::optimizeFringePoints(const capture::PixelSource& pixel) {
+    if (m_busy) return;
+    {
+        BusyScope busy(*this);
+        capture::OptimizeFringePoints(m_ws, pixel);
+    }
     emit marksChanged();
 }
 

@@ -8,6 +8,7 @@
 
 #include "capture/circle_marking.h"
 #include "capture/display_preferences.h"
+#include "capture/fringe_autotrace.h"
 #include "capture/fringe_editing.h"
 #include "core/workspace.h"
 #include "files/fringe_file.h"
@@ -39,6 +40,14 @@ public:
     void deleteActiveFringe();                                       // "Delete Active Fringe "
     void deleteAllPoints();                                          // "Delete  All  Points", confirmed
     void reverseFringeOrder();                                       // "Reverse  Fringe Order"
+    // Autotracing: "YES" of the question, unticking the box or "NO", a left press while
+    // placing, "Perform  AUTOTRACING" and "Optimize Fringe Points". The last two read the
+    // clean picture through pixel and throw InputError with the workspace unchanged.
+    void beginAutoTracing();
+    void endAutoTracing();
+    capture::PlaceResult placeStartPoint(double x, double y);
+    void traceFringes(const capture::PixelSource& pixel);
+    void optimizeFringePoints(const capture::PixelSource& pixel);
 
     // Commands. Each throws dirov::Error with the workspace unchanged when it fails.
     void apply(core::Progress& progress);              // "APPLY"
@@ -79,6 +88,7 @@ private:
     class BusyScope;
     core::Workspace& m_ws;
     capture::MarkingState m_marking;
+    capture::AutoTraceCounter m_autoTrace;
     bool m_busy = false;
 };
 

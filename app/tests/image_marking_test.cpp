@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
@@ -249,6 +250,95 @@ TEST_F(ImageMarkingTest, RimPointsOnALineSayWhyAndAddCircleStartsAgain) {
     EXPECT_FALSE(child<QWidget>("FrameFringeTracing")->isEnabled());
     markAperture();
     EXPECT_NEAR(main->workspace().ApertureCircle.Radius, 200, 1e-9);
+}
+
+// Mean R + G + B over the 7 x 7 pixels about (x, y) of the clean picture.
+double Darkness(const QImage& img, double x, double y) {
+    double sum = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QRgb c = img.pixel(static_cast<int>(std::lround(x)) + dx, static_cast<int>(std::lround(y)) + dy);
+            sum += qRed(c) + qGreen(c) + qBlue(c);
+        }
+    return sum / 49;
+}
+
+TEST_F(ImageMarkingTest, AutotracingFollowsTheSampleFringesAndApplies) {
+    markAperture();
+    auto* box = child<QCheckBox>("CheckAutoT");
+    auto* perform = child<QPushButton>("CmdAutoTracing");
+    EXPECT_FALSE(perform->isEnabled());
+    leftClick(300, 200);  // a hand-placed point, erased by "YES"
+    dialogs.clearRecord();
+    dialogs.answer(platform::Answer::Yes);
+    box->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Fringe AutoTracing"));
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(perform->isEnabled());
+    EXPECT_EQ(fringes().totalPoints(), 0);
+    EXPECT_EQ(pointsShown(), QStringLiteral("0"));
+
+    // One starting point on each of six dark rings right of the centre, 1-2 px off, along a
+    // horizontal line across them; the last press drags on, which places nothing more.
+    const double starts[] = {357, 386, 408, 431, 447};
+    for (double x : starts) leftClick(x, 240);
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at(465, 240));
+    for (int x = 466; x <= 500; ++x) QTest::mouseMove(viewport(), at(x, 260));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(500, 260));
+    EXPECT_EQ(fringes().FringePointX(4, 1), 447);
+    EXPECT_EQ(fringes().FringePointX(5, 1), 465);
+    EXPECT_EQ(fringes().FringePointX(6, 1), 0);
+    EXPECT_EQ(main->imageView()->canvas()->picture().pixel(447, 237) & 0xFFFFFF, 0x00C8FFu);
+
+    click("CmdAutoTracing");
+    EXPECT_TRUE(dialogs.messages().size() == 1u);
+    const core::Workspace& ws = main->workspace();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(perform->isEnabled());
+    EXPECT_FALSE(ws.autoTracePlacement);
+    EXPECT_EQ(ws.activeFringe, 5);
+    EXPECT_EQ(child<QSpinBox>("VScroll1")->value(), 6);
+    const QImage& clean = main->cleanPicture();
+    for (int f = 0; f <= 5; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_GT(fringes().FringePointCount(f), 20);
+        for (int p = 1; p <= fringes().FringePointCount(f); ++p) {
+            const double x = fringes().FringePointX(f, p), y = fringes().FringePointY(f, p);
+            EXPECT_TRUE(core::IsInsideAperture(ws, x, y));
+            EXPECT_LT(Darkness(clean, x, y), 330) << p;  // well below the bright bands (~650)
+        }
+    }
+    EXPECT_EQ(fringes().FringePointCount(6), 0);
+
+    click("CmdOptimize");
+    click("CmdApply");
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(ws.CoefficientsValid);
+    EXPECT_EQ(ws.shown.totalPoints, std::to_string(fringes().totalPoints()));
+}
+
+TEST_F(ImageMarkingTest, AutotracingAnsweredNoOrStartedBadlyChangesNothing) {
+    markAperture();
+    auto* box = child<QCheckBox>("CheckAutoT");
+    leftClick(300, 200);
+    dialogs.answer(platform::Answer::No);
+    box->click();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(child<QPushButton>("CmdAutoTracing")->isEnabled());
+    EXPECT_EQ(fringes().FringePointCount(0), 1);
+
+    dialogs.answer(platform::Answer::Yes);
+    box->click();
+    leftClick(357, 240);
+    leftClick(357, 240);  // the same place twice: no direction across the fringes
+    const core::FringeTables placed = fringes();
+    dialogs.clearRecord();
+    click("CmdAutoTracing");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(fringes(), placed);
+    EXPECT_TRUE(box->isChecked());
 }
 
 }  // namespace
