@@ -123,7 +123,7 @@ TEST_F(OverlayTest, PointsInTheChosenColourInsideTheApertureAndTheSavedBitmapKee
     const std::optional<QImage> saved = platform::PictureFile::load(path);
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->size(), photo.size());
-    EXPECT_EQ(saved->pixel(0, 0) & 0xFFFFFF, overlaid().pixel(0, 0) & 0xFFFFFF);
+    EXPECT_EQ(saved->convertToFormat(QImage::Format_RGB32), overlaid().convertToFormat(QImage::Format_RGB32));
 
     // A cancelled save writes nothing and says nothing.
     dialogs.cancelFileDialog();
@@ -141,6 +141,24 @@ TEST_F(OverlayTest, ABlackColourIsUsedForItsRunButTheNextOpeningShowsYellow) {
     EXPECT_EQ(main->overlayWindow()->settings().OverlayColor, (core::RgbColor{0, 0, 0}));
     openTools();
     EXPECT_EQ(main->overlayWindow()->tools()->chosen().OverlayColor, (core::RgbColor{255, 255, 0}));
+}
+
+TEST_F(OverlayTest, MenusReopenTheToolsAndCloseAndANewImageClosesTheWindow) {
+    click("CmdApply");
+    overlay(2, 120);
+    OverlayWindow* window = main->overlayWindow();
+    ASSERT_TRUE(window->isVisible());
+    trigger("mnuOverlayTools");
+    EXPECT_TRUE(window->tools()->isVisible());
+    EXPECT_TRUE(window->tools()->isModal());
+    trigger("mnuOverlayExit");
+    EXPECT_FALSE(window->isVisible());
+
+    click("CmdOverlayRun");
+    ASSERT_TRUE(window->isVisible());
+    dialogs.chooseFiles({Sample("mirror_200mm.bmp")});
+    trigger("LoadImage");
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(OverlayTest, WithoutCoefficientsOrApertureTheRunIsRefusedAndNothingChanges) {
