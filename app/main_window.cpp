@@ -22,6 +22,7 @@
 #include "app/image_marks.h"
 #include "app/image_view_tools.h"
 #include "app/notes_tab.h"
+#include "app/overlay_window.h"
 #include "app/mtf_tab.h"
 #include "app/psf_tab.h"
 #include "app/synthetic_tab.h"
@@ -141,6 +142,7 @@ QTabWidget* MainWindow::buildTabs() {
     tabs->addTab(m_psf, QStringLiteral("PSF"));
     tabs->addTab(m_mtf, QStringLiteral("MTF"));
     tabs->addTab(m_synthetic, QStringLiteral("Synthetic"));
+    connect(m_synthetic, &SyntheticTab::overlayToolsRequested, this, &MainWindow::showOverlayTools);
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == TabWaveFront) m_wavefront->tabSelected();
         if (index == TabPsf) m_psf->tabSelected();
@@ -220,11 +222,21 @@ void MainWindow::LoadImage_Click() {
         return;
     }
     const QString title = QFileInfo(chosen.path()).fileName();
+    if (m_overlay) m_overlay->close();  // its points belong to the previous picture
     m_cleanPicture = *picture;
     picOuter->showPicture(*picture);
     m_imageStack->setCurrentWidget(picOuter);
     m_session.newImage(chosen.path().toStdString(), title.toStdString());
     setWindowTitle(QStringLiteral("File:           ") + title);
+}
+
+void MainWindow::showOverlayTools() {
+    if (!m_overlay) {
+        m_overlay = new OverlayWindow(m_session, m_dialogs, *m_progress,
+                                      [this] { return m_cleanPicture.isNull() ? QImage() : picOuter->canvas()->picture(); },
+                                      this);
+    }
+    m_overlay->showTools();
 }
 
 void MainWindow::showImageProcessing() {

@@ -37,6 +37,7 @@ class HelpWindow;
 class ImageViewInput;
 class MtfTab;
 class NotesTab;
+class OverlayWindow;
 class PsfTab;
 class SyntheticTab;
 class WavefrontTab;
@@ -69,6 +70,7 @@ public:
     HelpWindow* helpWindow() const { return m_help; }  // null until first opened
     AboutWindow* aboutWindow() const { return m_about; }
     imaging::ui::ImageProcessingWindow* imageProcessingWindow() const { return m_imageProcessing; }  // null until opened
+    OverlayWindow* overlayWindow() const { return m_overlay; }  // null until first opened
     const QImage& cleanPicture() const { return m_cleanPicture; }
     const QString& helpTopic() const { return HelpTopic; }
 
@@ -80,6 +82,7 @@ public slots:
     void LoadImage_Click();
     void showHelp(const QString& topic);  // "Introduction", "MainWindow" or "Analysis"
     void showAbout();
+    void showOverlayTools();  // "Overlay Ideal Map over the Original Interferogram"
     void showImageProcessing();  // "Image Processing/Filtering": the window on a copy of the picture
     // A processed picture becomes the analysed image; the marking is reset as after loading.
     // Throws InputError while a command runs on the workspace.
@@ -116,6 +119,7 @@ private:
     HelpWindow* m_help = nullptr;
     AboutWindow* m_about = nullptr;
     imaging::ui::ImageProcessingWindow* m_imageProcessing = nullptr;
+    OverlayWindow* m_overlay = nullptr;
     QString HelpTopic;
     QImage m_cleanPicture;  // PictureFalse: the picture as loaded, never drawn on
     FileCommands* m_files = nullptr;

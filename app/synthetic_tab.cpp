@@ -13,6 +13,8 @@
 #include "app/plot_support.h"
 #include "app/session.h"
 #include "core/workspace.h"
+#include "optics/overlay.h"
+#include "optics/plot_geometry.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 
@@ -75,12 +77,21 @@ QWidget* SyntheticTab::buildSyntheticPage() {
     CmdArt->setObjectName(QStringLiteral("CmdArt"));
     connect(CmdArt, &QPushButton::clicked, this, &SyntheticTab::CmdArt_Click);
 
+    CmdOverlay = new QPushButton(QStringLiteral("Overelay IDEAL map"), page);
+    CmdOverlay->setObjectName(QStringLiteral("CmdOverlay"));
+    connect(CmdOverlay, &QPushButton::clicked, this, &SyntheticTab::CmdOverlay_Click);
+    CmdOverlayTools = new QPushButton(QStringLiteral("Overlay Ideal Map over the Original Interferogram"), page);
+    CmdOverlayTools->setObjectName(QStringLiteral("CmdOverlayTools"));
+    connect(CmdOverlayTools, &QPushButton::clicked, this, &SyntheticTab::overlayToolsRequested);
+
     auto* controls = new QVBoxLayout;
     controls->addWidget(remove);
     controls->addWidget(OptionGroup(QStringLiteral("Grid Size"), {QStringLiteral("64x64"), QStringLiteral("128x128"),
                                     QStringLiteral("256x256")}, 1, m_gridSize, QStringLiteral("OptArtGrid"), page));
     controls->addWidget(colour);
     controls->addWidget(CmdArt);
+    controls->addWidget(CmdOverlay);
+    controls->addWidget(CmdOverlayTools);
     controls->addStretch();
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(PictureArt, 0, Qt::AlignTop);
@@ -153,6 +164,23 @@ void SyntheticTab::CmdIdeal_Click() {
     PictureSkeleton->refresh();
 }
 
+void SyntheticTab::CmdOverlay_Click() {
+    const optics::SyntheticOptions o = options();
+    optics::OverlayResult result;
+    const bool ran = RunPlotCommand(m_session, m_dialogs, [&] {
+        optics::RequireCoefficients(m_session.workspace());
+        result = optics::OverlayIdealOnSynthetic(m_session.workspace(), o, m_progress);
+    });
+    if (!ran) return;
+    // Drawn over whatever the picture shows, in grid units.
+    PictureArt->setScale(0, 0, result.N, result.N);
+    PictureArt->setDrawWidth(result.penWidth);
+    const QColor colour = ToQColor(result.colour);
+    for (const optics::OverlayContour& contour : result.contours)
+        for (const core::ImagePoint& p : contour.points) PictureArt->point(p.x, p.y, colour);
+    PictureArt->refresh();
+}
+
 void SyntheticTab::CmdColor_Click() {
     const std::optional<QColor> chosen = m_dialogs.chooseColor(ToQColor(m_drawingColor), QStringLiteral("Drawing Color"));
     if (!chosen) return;
@@ -179,6 +207,8 @@ void SyntheticTab::clearPlots() {
 void SyntheticTab::setBusy(bool busy) {
     CmdArt->setEnabled(!busy);
     CmdIdeal->setEnabled(!busy);
+    CmdOverlay->setEnabled(!busy);
+    CmdOverlayTools->setEnabled(!busy);
 }
 
 }  // namespace dirov::app

@@ -2,7 +2,8 @@
 // The "Synthetic" tab: the interferogram the fitted terms predict ("SYNTHETIC", with its own
 // "Remove" boxes, grid size and drawing colour) and the one a perfect surface would give with
 // the measured tilt, beside its fringe skeleton ("IDEAL"). The "       Display as..." frame
-// chooses nulled or real fringes and counts only in aspheric analysis.
+// chooses nulled or real fringes and counts only in aspheric analysis. The SYNTHETIC page also
+// plots the ideal fringes over its picture and opens the overlay on the photograph.
 #include <QWidget>
 #include <array>
 
@@ -42,9 +43,13 @@ public slots:
     void CmdArt_Click();    // "Update Synthetic"
     void CmdIdeal_Click();  // the IDEAL page's "Update"
     void CmdColor_Click();  // "Select->"
+    void CmdOverlay_Click();  // "Overelay IDEAL map": the ideal fringes as points over the synthetic picture
     void refreshAnalysisMode();
     void clearPlots();
     void setBusy(bool busy);
+
+signals:
+    void overlayToolsRequested();  // "Overlay Ideal Map over the Original Interferogram"
 
 private:
     QWidget* buildSyntheticPage();
@@ -67,6 +72,8 @@ private:
     QPushButton* CmdArt = nullptr;
     QPushButton* CmdIdeal = nullptr;
     QPushButton* CmdColor = nullptr;
+    QPushButton* CmdOverlay = nullptr;
+    QPushButton* CmdOverlayTools = nullptr;
 };
 
 }  // namespace dirov::app
