@@ -14,16 +14,6 @@ namespace dirov::app {
 
 namespace {
 
-QAction* Later(QMenu* menu, const QString& text, const char* name, const QKeySequence& keys = {}) {
-    QAction* a = menu->addAction(text);
-    a->setObjectName(QString::fromUtf8(name));
-    a->setShortcut(keys);
-    a->setEnabled(false);
-    a->setToolTip(QString::fromUtf8(kLaterVersion));
-    a->setStatusTip(QString::fromUtf8(kLaterVersion));
-    return a;
-}
-
 FileCommands* Receiver(MainWindow* main, void (FileCommands::*)()) { return main->fileCommands(); }
 ReportCommands* Receiver(MainWindow* main, void (ReportCommands::*)()) { return main->reportCommands(); }
 
@@ -99,7 +89,10 @@ void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
             main, &ReportCommands::PrintScreen_Click, QKeySequence::Print);
     Command(print, QObject::tr("Print &Text Report"), "PrintTextReport",
             QObject::tr("Print the numerical report of the analysis"), main, &ReportCommands::PrintReport_Click);
-    Later(print, QObject::tr("Print &Full Report"), "PrintFullReport");
+    Command(print, QObject::tr("Print &Full Report"), "PrintFullReport",
+            QObject::tr("Show the one-page graphical report of the analysis"), main, &ReportCommands::FullReport_Click);
+    // Opening the Report menu shows the graphical report too, composed afresh.
+    QObject::connect(report, &QMenu::aboutToShow, main->reportCommands(), &ReportCommands::FullReport_Click);
 
     QMenu* help = bar->addMenu(QObject::tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));

@@ -7,7 +7,5 @@ inline constexpr const char* kProgramName = "DirovAzider";
 inline constexpr const char* kProgramSubtitle = "Interferogram Analysis Software";
 inline constexpr const char* kProgramVersion = "3.3 version";
 inline constexpr const char* kFrameCaption = "DirovAzider  [Interferogram Analysis Software]";
-// Tooltip of the commands whose windows are not part of this build yet.
-inline constexpr const char* kLaterVersion = "This command comes in a later version of DirovAzider.";
 
 }  // namespace dirov::app

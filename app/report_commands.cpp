@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/preferences_window.h"
 #include "app/program_texts.h"
+#include "app/report_window.h"
 #include "core/error.h"
 #include "platform/dialogs.h"
 #include "platform/picture_file.h"
@@ -127,6 +128,21 @@ void ReportCommands::PrintReport_Click() {
         printer->printLine(text);
     }
     finishPrinter();
+}
+
+}  // namespace dirov::app
+
+namespace dirov::app {
+
+void ReportCommands::FullReport_Click() {
+    if (!m_report) {
+        m_report = new ReportWindow(m_main, &m_main);
+        // Printing from the report goes where the main window's prints go.
+        m_report->setPrinterSource([this](const QString& title) { return m_printerSource(title); });
+    }
+    m_report->show();
+    m_report->raise();
+    m_report->MnuUpdate_Click();
 }
 
 }  // namespace dirov::app

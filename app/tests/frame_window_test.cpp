@@ -57,16 +57,9 @@ TEST_F(FrameWindowTest, MenusAndItemsInOrder) {
                                   "Save Zernike Data", "Save User Data", "-", "Save Screen as Bitmap file", "-",
                                   "Average Zernike", "-", "Preferences", "-", "Image Processing/Filtering", "-",
                                   "Exit"}));
-    // What this build cannot do yet is disabled and says so; nothing pretends to work.
-    for (const char* name : {"PrintFullReport"}) {
-        auto* a = frame->findChild<QAction*>(QString::fromUtf8(name));
-        ASSERT_NE(a, nullptr) << name;
-        EXPECT_FALSE(a->isEnabled()) << name;
-        EXPECT_TRUE(a->toolTip().contains(QStringLiteral("later version"))) << name;
-    }
     for (const char* name : {"LoadFringeRecent", "LoadFringeOlder", "LoadUserData", "SaveFringeData",
                              "SaveZernikeData", "SaveUserData", "AverageZernike", "SaveScreen", "Preferences",
-                             "PrintScreen", "PrintTextReport", "ImageProcessing"}) {
+                             "PrintScreen", "PrintTextReport", "PrintFullReport", "ImageProcessing"}) {
         auto* a = frame->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_TRUE(a->isEnabled()) << name;

@@ -1,0 +1,309 @@
+#include "app/report_window.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/file_commands.h"
+#include "app/main_window.h"
+#include "app/palette16.h"
+#include "app/plot_support.h"
+#include "app/synthetic_tab.h"
+#include "core/error.h"
+#include "core/number_format.h"
+#include "core/progress.h"
+#include "core/wavefront_grid.h"
+#include "core/workspace.h"
+#include "optics/colour_scale.h"
+#include "optics/interferogram.h"
+#include "optics/mtf.h"
+#include "optics/psf.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/picture_file.h"
+#include "platform/printer.h"
+#include "platform/window_capture.h"
+
+namespace dirov::app {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// "0.125     (1/8.0 waves)": the figure and the fraction of a wave it is.
+QString WavesFigure(double v, const core::NumberLocale& locale) {
+    QString s = Q(core::formatFixed(v, 3, locale));
+    if (v > 0) s += QStringLiteral("     (1/") + Q(core::formatFixed(1.0 / v, 1, locale)) + QStringLiteral(" waves)");
+    return s;
+}
+
+// The main window's analysis sizes; anything else samples the usual 32 intervals.
+int ReportGridSize(const core::Workspace& ws) {
+    return ws.GridSize == 32 || ws.GridSize == 64 || ws.GridSize == 128 ? ws.GridSize : 32;
+}
+
+}  // namespace
+
+ReportWindow::ReportWindow(MainWindow& main, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_main(main), m_dialogs(main.dialogs()) {
+    setObjectName(QStringLiteral("FrmPrintGraphic"));
+    setWindowTitle(QStringLiteral("DirovAzider  Report"));
+    m_printerSource = [this](const QString& title) -> std::unique_ptr<platform::Printer> {
+        auto printer = std::make_unique<platform::Printer>();
+        if (!printer->choose(this, title)) return nullptr;
+        return printer;
+    };
+
+    auto* bar = new QMenuBar(this);
+    auto addAction = [&](QMenu* menu, const QString& text, const char* name, auto slot) {
+        QAction* a = menu ? menu->addAction(text) : bar->addAction(text);
+        a->setObjectName(QString::fromUtf8(name));
+        connect(a, &QAction::triggered, this, slot);
+    };
+    addAction(nullptr, tr("&Exit"), "MnuExit", &QWidget::close);
+    addAction(nullptr, tr("&Update"), "MnuUpdate", &ReportWindow::MnuUpdate_Click);
+    addAction(nullptr, tr("&Save as Bitmap"), "MnuSaveBitmap", &ReportWindow::SaveBitmap_Click);
+    QMenu* print = bar->addMenu(tr("&Print"));
+    addAction(print, tr("Print to Fit Part of the Printable Area"), "MnuPrintPart", &ReportWindow::PrintPart_Click);
+    addAction(print, tr("Print to Fit the Full Printable  Area"), "MnuPrintFull", &ReportWindow::PrintFull_Click);
+
+    // Left column: the figures, then the notes.
+    auto* figures = new QGridLayout;
+    auto* title = new QLabel(QStringLiteral("ANALYSIS  REPORT"), this);
+    title->setFrameShape(QFrame::Box);
+    title->setAlignment(Qt::AlignCenter);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    int row = 0;
+    figures->addWidget(title, row++, 0, 1, 2);
+    for (const char* caption : {"File Name", "Input  WL [nm]", "Output WL [nm]", "Waves per Fringe"})
+        addField(figures, row++, QString::fromUtf8(caption));
+    auto* heading = new QLabel(QStringLiteral("ABERRATIONS magnitude "), this);
+    heading->setFont(bold);
+    figures->addWidget(heading, row++, 0, 1, 2);
+    for (const char* caption : {"Peak to Valley", "RMS", "STREHL ratio", "Tilt", "Defocus", "Astigmatism  (low-order)",
+                                "Coma            (low-order)", "Spherical Ab.(low-order)", "Surface Diam", "Curv.Radius",
+                                "Target Conic Constant [K]", "Best Conic Constant Fit"})
+        addField(figures, row++, QString::fromUtf8(caption));
+    for (const char* caption : {"DATE", "OPERATOR", "INSTRUMENT", "OPTIC DESCRIPTION", "NOTES"}) {
+        auto* label = new QLabel(QString::fromUtf8(caption), this);
+        label->setFont(bold);
+        figures->addWidget(label, row++, 0, 1, 2);
+        auto* value = new QLabel(this);
+        value->setWordWrap(true);
+        value->setMinimumWidth(300);
+        figures->addWidget(value, row++, 0, 1, 2);
+        m_fields[QString::fromUtf8(caption)] = value;
+    }
+    figures->setRowStretch(row, 1);
+
+    auto titled = [this](const QString& caption, platform::Canvas* canvas) {
+        auto* box = new QVBoxLayout;
+        box->addWidget(new QLabel(caption, this), 0, Qt::AlignHCenter);
+        box->addWidget(canvas, 0, Qt::AlignHCenter);
+        return box;
+    };
+    Picture7 = NewPlotCanvas("Picture7", 300, 300, this);
+    Picture4 = NewPlotCanvas("Picture4", 330, 220, this);
+    Picture2 = NewPlotCanvas("Picture2", 280, 280, this);
+    Picture3 = NewPlotCanvas("Picture3", 220, 220, this);
+    auto* middle = new QVBoxLayout;
+    middle->addLayout(titled(QStringLiteral("Synthetic Interferogram"), Picture7));
+    middle->addLayout(titled(QStringLiteral("M.T.F."), Picture4));
+    middle->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addLayout(titled(QStringLiteral("Wave Front"), Picture2));
+    right->addLayout(titled(QStringLiteral("  PSF  Map"), Picture3));
+    right->addStretch();
+
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("LabelNotice"));
+    auto* page = new QHBoxLayout;
+    page->addLayout(figures);
+    page->addLayout(middle);
+    page->addLayout(right);
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(bar);
+    layout->addWidget(m_notice);
+    layout->addLayout(page);
+}
+
+ReportWindow::~ReportWindow() = default;
+
+QLabel* ReportWindow::addField(QGridLayout* grid, int row, const QString& caption) {
+    grid->addWidget(new QLabel(caption, this), row, 0);
+    auto* value = new QLabel(this);
+    grid->addWidget(value, row, 1);
+    m_fields[caption] = value;
+    return value;
+}
+
+QString ReportWindow::field(const QString& caption) const {
+    const auto it = m_fields.find(caption);
+    return it == m_fields.end() ? QString() : it->second->text();
+}
+
+QString ReportWindow::notice() const { return m_notice->text(); }
+
+void ReportWindow::MnuUpdate_Click() {
+    const core::Workspace& ws = m_main.workspace();
+    const core::NumberLocale& locale = ws.locale;
+    auto set = [this](const char* caption, const QString& text) { m_fields[QString::fromUtf8(caption)]->setText(text); };
+    set("File Name", Q(ws.ImageTitle));
+    set("Input  WL [nm]", Q(ws.inputWavelengthText));
+    set("Output WL [nm]", Q(ws.outputWavelengthText));
+    set("Waves per Fringe", Q(ws.wavesPerFringeText));
+    const char* notes[] = {"DATE", "OPERATOR", "INSTRUMENT", "OPTIC DESCRIPTION", "NOTES"};
+    for (std::size_t k = 0; k < 5; ++k) set(notes[k], Q(ws.userData[k]));
+
+    const bool analysed = ws.ZernikeTopIndex > 0;
+    if (!analysed) {
+        for (const char* caption : {"Peak to Valley", "RMS", "STREHL ratio", "Tilt", "Defocus",
+                                    "Astigmatism  (low-order)", "Coma            (low-order)", "Spherical Ab.(low-order)"})
+            set(caption, QString());
+        m_notice->setText(QStringLiteral("No analysis yet: press \"APPLY\" in the main window, then update the report."));
+        clearPlots();
+        return;
+    }
+    m_notice->clear();
+    if (ws.preferences.reportUnit == core::ReportUnit::Nanometers) {
+        const double nm = std::atof(ws.outputWavelengthText.c_str());
+        set("Peak to Valley", Q(core::formatFixed(ws.PeakToValley * nm, 1, locale)) + QStringLiteral("  nm."));
+        set("RMS", Q(core::formatFixed(ws.RmsError * nm, 1, locale)) + QStringLiteral("  nm."));
+        set("STREHL ratio", Q(core::formatFixed(ws.StrehlRatio, 2, locale)));
+    } else {
+        set("Peak to Valley", WavesFigure(ws.PeakToValley, locale));
+        set("RMS", WavesFigure(ws.RmsError, locale));
+        set("STREHL ratio", Q(core::formatFixed(ws.StrehlRatio, 3, locale)));
+    }
+    using G = core::RemoveGroup;
+    auto magnitude = [&](const char* caption, G group, const std::string& text) {
+        set(caption, ws.removeGroups[static_cast<std::size_t>(group)] ? QStringLiteral(" Removed") : Q(text));
+    };
+    magnitude("Tilt", G::Tilt, ws.TiltMagnitude);
+    magnitude("Defocus", G::Power, ws.DefocusMagnitude);
+    magnitude("Astigmatism  (low-order)", G::LowAstigmatism, ws.AstigmatismMagnitude);
+    magnitude("Coma            (low-order)", G::LowComa, ws.ComaMagnitude);
+    magnitude("Spherical Ab.(low-order)", G::LowSpherical, ws.SphericalMagnitude);
+    // In standard analysis the conic fields keep what an earlier aspheric update wrote.
+    if (ws.analysisMode == core::AnalysisMode::Aspheric) {
+        set("Surface Diam", Q(ws.surfaceDiameterText));
+        set("Curv.Radius", Q(ws.curvatureRadiusText));
+        set("Target Conic Constant [K]", Q(ws.targetConicText));
+        set("Best Conic Constant Fit",
+            ws.BestFitConic ? QStringLiteral("  K =   ") + Q(core::formatFixed(*ws.BestFitConic, 3, locale)) : QString());
+    }
+    // A plot that fails ends the update where it stands; the plots drawn so far stay.
+    try {
+        drawPlots();
+    } catch (const dirov::Error&) {
+    }
+}
+
+void ReportWindow::clearPlots() {
+    for (platform::Canvas* c : {Picture2, Picture3, Picture4, Picture7}) {
+        c->setBackColor(Qt::white);
+        c->resetScale();
+        c->clear();
+        c->refresh();
+    }
+}
+
+void ReportWindow::drawPlots() {
+    const core::Workspace& ws = m_main.workspace();
+    core::NullProgress progress;
+    clearPlots();
+
+    // The wavefront as a colour map, sampled afresh (the main window's shared grid is left alone).
+    const core::WavefrontGrid grid = core::ComputeWavefrontGrid(ws, ReportGridSize(ws), progress);
+    const int N = grid.GridSize;
+    QImage cells(N + 1, N + 1, QImage::Format_RGB32);
+    for (int i = 0; i <= N; ++i)
+        for (int j = 0; j <= N; ++j)
+            cells.setPixel(j, i, grid.inPupil(i, j) ? ToQRgb(optics::WavefrontMapColor(grid, i, j)) : qRgb(255, 255, 255));
+    Picture2->drawCells(cells, 0, 0, Picture2->pictureWidth(), Picture2->pictureHeight());
+    Picture2->refresh();
+
+    // The PSF map in false colour.
+    const optics::PsfResult psf = optics::ComputePsf(grid);
+    constexpr int NS = optics::PsfResult::NS;
+    QImage psfCells(NS, NS, QImage::Format_RGB32);
+    for (int a = 0; a < NS; ++a)
+        for (int b = 0; b < NS; ++b)
+            psfCells.setPixel(b, a, ToQRgb(optics::PsfMapColor(psf.at(a, b), psf.PsfMin, psf.PsfRange,
+                                                               optics::PsfShading::FalseColor)));
+    Picture3->drawCells(psfCells, 0, 0, Picture3->pictureWidth(), Picture3->pictureHeight());
+    Picture3->refresh();
+
+    // The MTF on the normalised axis: tangential red, sagittal blue, diffraction limit black.
+    const optics::MtfResult mtf = optics::ComputeMtf(grid, 1.0);
+    const double half = mtf.NS / 2.0;
+    Picture4->setScale(-0.07 * half, 1.1, 1.07 * half, -0.15);
+    Picture4->clear();
+    Picture4->line(0, 0, half, 0, Qt::black);
+    Picture4->line(0, 0, 0, 1, Qt::black);
+    Picture4->drawText(0.02 * half, 1.08, QStringLiteral("MODULATION  "));
+    Picture4->setDrawWidth(2);
+    for (int k = 0; k < mtf.NS / 2; ++k) {
+        const auto at = [](const std::vector<double>& v, int n) { return v[static_cast<std::size_t>(n)]; };
+        Picture4->line(k, at(mtf.tangential, k), k + 1, at(mtf.tangential, k + 1), ConsoleColor(12));
+        Picture4->line(k, at(mtf.sagittal, k), k + 1, at(mtf.sagittal, k + 1), ConsoleColor(9));
+    }
+    Picture4->setDrawWidth(1);
+    for (std::size_t k = 1; k < mtf.idealCurve.size(); ++k)
+        Picture4->line(mtf.idealCurve[k - 1].x, mtf.idealCurve[k - 1].y, mtf.idealCurve[k].x, mtf.idealCurve[k].y,
+                       Qt::black);
+    Picture4->refresh();
+
+    // The synthetic interferogram on 128 x 128: the Analysis Toolbox's removals, except that
+    // tilt always shows and low-order spherical follows the Synthetic tab's own box.
+    optics::SyntheticOptions options = m_main.syntheticTab()->options();
+    const auto spherical = static_cast<std::size_t>(core::RemoveGroup::LowSpherical);
+    const bool removeSpherical = options.remove[spherical];
+    options.remove = ws.removeGroups;
+    options.remove[static_cast<std::size_t>(core::RemoveGroup::Tilt)] = false;
+    options.remove[spherical] = removeSpherical;
+    options.ArtGridSize = 128;
+    const optics::InterferogramResult art = optics::UpdateSyntheticInterferogram(ws, options, progress);
+    Picture7->drawCells(ToImage(art.picture), 0, 0, Picture7->pictureWidth(), Picture7->pictureHeight());
+    Picture7->refresh();
+}
+
+void ReportWindow::print(bool fullPage) {
+    if (m_dialogs.message(QStringLiteral("Do you want to print this window?"), QStringLiteral("DirovAzider"),
+                          platform::MessageButtons::YesNo, platform::MessageIcon::Question) != platform::Answer::Yes)
+        return;
+    const QImage picture = platform::CaptureClientArea(*this);
+    m_lastPrinter = m_printerSource(QStringLiteral("DirovAzider  Report"));
+    if (!m_lastPrinter) return;
+    m_lastPrinter->setOrientation(fullPage && picture.height() < picture.width() ? platform::PageOrientation::Landscape
+                                                                                  : platform::PageOrientation::Portrait);
+    m_lastPrinter->printPictureFitted(picture);
+    if (!m_lastPrinter->endDoc())
+        m_dialogs.message(QStringLiteral("Print Error!"), QStringLiteral("Error"), platform::MessageButtons::Ok,
+                          platform::MessageIcon::Critical);
+}
+
+void ReportWindow::PrintFull_Click() { print(true); }
+void ReportWindow::PrintPart_Click() { print(false); }
+
+void ReportWindow::SaveBitmap_Click() {
+    const QImage picture = platform::CaptureWholeWindow(*this);
+    platform::FileDialogOptions options;
+    options.filter = QStringLiteral("Bitmap Image (*.bmp)|*.bmp");
+    options.defaultExtension = QStringLiteral("bmp");
+    options.mustExist = false;
+    const platform::FileDialogResult chosen = m_dialogs.saveFile(options);
+    if (chosen.cancelled || chosen.path().isEmpty()) return;
+    try {
+        platform::PictureFile::saveBmp(picture, chosen.path());
+    } catch (const dirov::Error& e) {
+        ShowCommandError(m_dialogs, e);
+    }
+}
+
+}  // namespace dirov::app
