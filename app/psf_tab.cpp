@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/plot_drawing.h"
 #include "app/plot_support.h"
 #include "app/session.h"
 #include "core/workspace.h"
@@ -140,25 +141,16 @@ void PsfTab::DrawPsfMap(const optics::PsfResult& psf) {
 }
 
 void PsfTab::DrawPsfSurfaceView(const optics::PsfResult& psf) {
-    const auto shading = m_showAs->checkedId() == 1 ? optics::PsfShading::GreyScale : optics::PsfShading::FalseColor;
-    const bool white = m_backColor->currentIndex() == 0;
-    const bool solid = m_plot->currentIndex() == 0;
-    const auto normalize = m_normalize->checkedId() == 1 ? optics::PsfNormalize::Unity : optics::PsfNormalize::UnaberratedPsf;
-    PicturePsfSurface->setBackColor(white ? QColor(250, 250, 250) : QColor(0, 0, 0));
-    SetScale(*PicturePsfSurface, optics::PsfSurfaceScale());
-    PicturePsfSurface->clear();
-    const optics::ViewAngles view = optics::PsfViewAngles();
-    const double h = optics::PsfSurfaceHeightFactor(normalize, m_session.workspace().StrehlRatio);
-    for (int i = NS / 4; i < 3 * NS / 4; ++i) {
-        for (int j = NS / 4; j < 3 * NS / 4; ++j) {
-            const auto corners = optics::PsfSurfaceCell(psf, view, h, i, j);
-            const auto pens = optics::PsfSurfacePens(white, solid, shading,
-                                                     optics::PsfSurfaceColor(psf.at(i, j), psf.PsfRange, shading));
-            PicturePsfSurface->polygonPx(CellPolygon(*PicturePsfSurface, corners), ToQColor(pens.outline),
-                                         ToQColor(pens.fill));
-        }
-    }
-    PicturePsfSurface->refresh();
+    DrawPsfSurface(*PicturePsfSurface, psf, surfaceStyle(), m_session.workspace().StrehlRatio);
+}
+
+PsfSurfaceStyle PsfTab::surfaceStyle() const {
+    PsfSurfaceStyle style;
+    style.shading = m_showAs->checkedId() == 1 ? optics::PsfShading::GreyScale : optics::PsfShading::FalseColor;
+    style.whiteBack = m_backColor->currentIndex() == 0;
+    style.solid = m_plot->currentIndex() == 0;
+    style.normalize = m_normalize->checkedId() == 1 ? optics::PsfNormalize::Unity : optics::PsfNormalize::UnaberratedPsf;
+    return style;
 }
 
 void PsfTab::clearPlots() {

@@ -4,6 +4,8 @@
 // computes it; the page shown at that moment is the one drawn.
 #include <QWidget>
 
+#include "app/plot_drawing.h"
+
 class QButtonGroup;
 class QComboBox;
 class QPushButton;
@@ -34,6 +36,7 @@ public:
     platform::Canvas* legendCanvas() const { return PicturePsfLegend; }
     QTabWidget* pages() const { return m_pages; }
     int selectedGridSize() const;
+    PsfSurfaceStyle surfaceStyle() const;  // the surface page's display options
 
 public slots:
     void UpdatePsf_Click();

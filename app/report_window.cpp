@@ -10,8 +10,11 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/palette16.h"
+#include "app/plot_drawing.h"
 #include "app/plot_support.h"
+#include "app/psf_tab.h"
 #include "app/synthetic_tab.h"
+#include "app/wavefront_tab.h"
 #include "core/error.h"
 #include "core/number_format.h"
 #include "core/progress.h"
@@ -110,14 +113,25 @@ ReportWindow::ReportWindow(MainWindow& main, QWidget* parent)
     Picture7 = NewPlotCanvas("Picture7", 300, 300, this);
     Picture4 = NewPlotCanvas("Picture4", 330, 220, this);
     Picture2 = NewPlotCanvas("Picture2", 280, 280, this);
-    Picture3 = NewPlotCanvas("Picture3", 220, 220, this);
+    Picture3 = NewPlotCanvas("Picture3", 220, 210, this);
+    Picture5 = NewPlotCanvas("Picture5", 220, 210, this);
+    Picture6 = NewPlotCanvas("Picture6", 14, 230, this);
     auto* middle = new QVBoxLayout;
     middle->addLayout(titled(QStringLiteral("Synthetic Interferogram"), Picture7));
     middle->addLayout(titled(QStringLiteral("M.T.F."), Picture4));
     middle->addStretch();
     auto* right = new QVBoxLayout;
-    right->addLayout(titled(QStringLiteral("Wave Front"), Picture2));
+    auto* wavefront = new QHBoxLayout;
+    auto* legend = new QVBoxLayout;
+    legend->addWidget(new QLabel(QStringLiteral("P"), this), 0, Qt::AlignHCenter);
+    legend->addWidget(Picture6, 0, Qt::AlignHCenter);
+    legend->addWidget(new QLabel(QStringLiteral("V"), this), 0, Qt::AlignHCenter);
+    legend->addStretch();
+    wavefront->addLayout(legend);
+    wavefront->addLayout(titled(QStringLiteral("Wave Front"), Picture2));
+    right->addLayout(wavefront);
     right->addLayout(titled(QStringLiteral("  PSF  Map"), Picture3));
+    right->addLayout(titled(QStringLiteral("PSF Surface"), Picture5));
     right->addStretch();
 
     m_notice = new QLabel(this);
@@ -205,7 +219,7 @@ void ReportWindow::MnuUpdate_Click() {
 }
 
 void ReportWindow::clearPlots() {
-    for (platform::Canvas* c : {Picture2, Picture3, Picture4, Picture7}) {
+    for (platform::Canvas* c : {Picture2, Picture3, Picture4, Picture5, Picture6, Picture7}) {
         c->setBackColor(Qt::white);
         c->resetScale();
         c->clear();
@@ -218,26 +232,26 @@ void ReportWindow::drawPlots() {
     core::NullProgress progress;
     clearPlots();
 
-    // The wavefront as a colour map, sampled afresh (the main window's shared grid is left alone).
+    // The wavefront surface from a fixed viewpoint, sampled afresh (the main window's shared
+    // grid is left alone), with the relief of the WaveFront tab.
     const core::WavefrontGrid grid = core::ComputeWavefrontGrid(ws, ReportGridSize(ws), progress);
-    const int N = grid.GridSize;
-    QImage cells(N + 1, N + 1, QImage::Format_RGB32);
-    for (int i = 0; i <= N; ++i)
-        for (int j = 0; j <= N; ++j)
-            cells.setPixel(j, i, grid.inPupil(i, j) ? ToQRgb(optics::WavefrontMapColor(grid, i, j)) : qRgb(255, 255, 255));
-    Picture2->drawCells(cells, 0, 0, Picture2->pictureWidth(), Picture2->pictureHeight());
-    Picture2->refresh();
+    DrawWavefrontLegend(*Picture6);
+    DrawWavefrontSurface(*Picture2, grid, optics::ViewAngles::fromDegrees(-43, -20, 0), m_main.wavefrontTab()->relief(),
+                         true);
 
-    // The PSF map in false colour.
+    // The PSF map in the PSF tab's shading, and its surface on a light back.
     const optics::PsfResult psf = optics::ComputePsf(grid);
     constexpr int NS = optics::PsfResult::NS;
     QImage psfCells(NS, NS, QImage::Format_RGB32);
     for (int a = 0; a < NS; ++a)
         for (int b = 0; b < NS; ++b)
             psfCells.setPixel(b, a, ToQRgb(optics::PsfMapColor(psf.at(a, b), psf.PsfMin, psf.PsfRange,
-                                                               optics::PsfShading::FalseColor)));
+                                                               m_main.psfTab()->surfaceStyle().shading)));
     Picture3->drawCells(psfCells, 0, 0, Picture3->pictureWidth(), Picture3->pictureHeight());
     Picture3->refresh();
+    PsfSurfaceStyle style = m_main.psfTab()->surfaceStyle();
+    style.whiteBack = true;
+    DrawPsfSurface(*Picture5, psf, style, ws.StrehlRatio);
 
     // The MTF on the normalised axis: tangential red, sagittal blue, diffraction limit black.
     const optics::MtfResult mtf = optics::ComputeMtf(grid, 1.0);

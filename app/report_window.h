@@ -1,7 +1,7 @@
 #pragma once
 // The one-page graphical report, "DirovAzider  Report": the test's figures and the user's
-// notes on the left, the synthetic interferogram and the MTF in the middle, the wavefront map
-// and the PSF map on the right. Every update recomputes the plots from the workspace; before
+// notes on the left, the synthetic interferogram and the MTF in the middle, the wavefront surface
+// with its legend, the PSF map and the PSF surface on the right. Every update recomputes the plots from the workspace; before
 // any "APPLY" the page says so instead of drawing empty plots. "&Print" fits the page to the
 // paper through the printer, "&Save as Bitmap" writes the whole window as a BMP.
 #include <QWidget>
@@ -40,6 +40,8 @@ public:
     platform::Canvas* wavefrontCanvas() const { return Picture2; }
     platform::Canvas* psfCanvas() const { return Picture3; }
     platform::Canvas* mtfCanvas() const { return Picture4; }
+    platform::Canvas* psfSurfaceCanvas() const { return Picture5; }
+    platform::Canvas* legendCanvas() const { return Picture6; }
 
 public slots:
     void MnuUpdate_Click();
@@ -58,9 +60,11 @@ private:
     std::unique_ptr<platform::Printer> m_lastPrinter;
     std::map<QString, QLabel*> m_fields;
     QLabel* m_notice = nullptr;
-    platform::Canvas* Picture2 = nullptr;  // wavefront
+    platform::Canvas* Picture2 = nullptr;  // wavefront surface
     platform::Canvas* Picture3 = nullptr;  // PSF map
     platform::Canvas* Picture4 = nullptr;  // MTF
+    platform::Canvas* Picture5 = nullptr;  // PSF surface
+    platform::Canvas* Picture6 = nullptr;  // wavefront legend
     platform::Canvas* Picture7 = nullptr;  // synthetic interferogram
 };
 

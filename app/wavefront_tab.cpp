@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/plot_drawing.h"
 #include "app/plot_support.h"
 #include "app/session.h"
 #include "core/progress.h"
@@ -139,6 +140,7 @@ QWidget* WavefrontTab::buildMapPage() {
 }
 
 int WavefrontTab::selectedGridSize() const { return kGridSizes[std::max(0, m_grid->checkedId())]; }
+int WavefrontTab::relief() const { return SliderRelief->value(); }
 
 QString WavefrontTab::legendLabel(int k) const { return m_legendLabels[static_cast<std::size_t>(k)]->text(); }
 
@@ -161,11 +163,7 @@ void WavefrontTab::Command9_Click() {
 }
 
 void WavefrontTab::drawLegend() {
-    QImage bar(1, 1280, QImage::Format_RGB32);
-    for (int row = 0; row < 1280; ++row) bar.setPixel(0, row, ToQRgb(optics::WavefrontLegendColor(1280 - row)));
-    Picture4->setScale(0, 1280, 100, 0);
-    Picture4->drawCells(bar, 0, 1280, 100, -1280);
-    Picture4->refresh();
+    DrawWavefrontLegend(*Picture4);
     const auto labels = optics::WavefrontLegendLabels(m_session.workspace().grid, m_session.workspace().locale);
     for (std::size_t k = 0; k < 4; ++k) m_legendLabels[k]->setText(QString::fromStdString(labels[k]));
 }
@@ -184,30 +182,8 @@ void WavefrontTab::DrawWavefrontPlots() {
 }
 
 void WavefrontTab::drawSurface() {
-    const core::WavefrontGrid& g = m_session.workspace().grid;
-    const int N = g.GridSize;
-    const bool white = Combo1->currentIndex() == 0;
-    PictureWF->setBackColor(white ? QColor(255, 255, 255) : QColor(0, 0, 0));
-    SetScale(*PictureWF, optics::WavefrontSurfaceScale(N));
-    PictureWF->clear();
     const optics::ViewAngles view = optics::ViewAngles::fromDegrees(HScroll1->value(), HScroll2->value(), HScroll3->value());
-    const double h = optics::WavefrontSurfaceHeightFactor(N, SliderRelief->value());
-    PictureWF->setForeColor(QColor(130, 130, 130));
-    for (int i = 0; i <= N; ++i) {
-        for (int j = 0; j <= N; ++j) {
-            const auto corners = optics::WavefrontSurfaceCell(g, view, h, i, j);
-            const optics::SurfacePens pens = optics::WavefrontSurfacePens(white, optics::WavefrontSurfaceColor(g, i, j));
-            PictureWF->polygonPx(CellPolygon(*PictureWF, corners), ToQColor(pens.outline), ToQColor(pens.fill));
-            const optics::PlotPoint& c = corners[3];
-            if ((i == N && j == N / 2) || (j == N && i == N / 2)) {
-                PictureWF->setBold(true);
-                if (i == N && j == N / 2) PictureWF->drawText(c.x, c.y + 2, QStringLiteral("X"));
-                else PictureWF->drawText(c.x + 3, c.y, QStringLiteral("Y"));
-                PictureWF->setBold(false);
-            }
-        }
-    }
-    PictureWF->refresh();
+    DrawWavefrontSurface(*PictureWF, m_session.workspace().grid, view, SliderRelief->value(), Combo1->currentIndex() == 0);
 }
 
 void WavefrontTab::drawMarkersAndProfiles() {

@@ -36,6 +36,7 @@ public:
     QTabWidget* pages() const { return m_pages; }
     QString legendLabel(int k) const;  // 0 top (peak) .. 3 bottom (valley)
     int selectedGridSize() const;
+    int relief() const;  // the "Relief" slider, 1..10
 
 public slots:
     void Command9_Click();        // either "UPDATE"

@@ -64,7 +64,7 @@ TEST_F(ReportWindowTest, ShowsTheFiguresAndDrawsEveryPlotAfterApply) {
     EXPECT_EQ(w->field(QStringLiteral("OPERATOR")), QStringLiteral("R. Tester"));
     EXPECT_EQ(w->field(QStringLiteral("File Name")), QString::fromStdString(ws.ImageTitle));
     EXPECT_TRUE(w->notice().isEmpty());
-    for (const platform::Canvas* c : {w->syntheticCanvas(), w->wavefrontCanvas(), w->psfCanvas(), w->mtfCanvas()})
+    for (const platform::Canvas* c : {w->syntheticCanvas(), w->wavefrontCanvas(), w->psfCanvas(), w->mtfCanvas(), w->psfSurfaceCanvas(), w->legendCanvas()})
         EXPECT_GT(Colours(*c), 2) << c->objectName().toStdString();
 
     // A ticked REMOVE box reads " Removed" at the next update; nanometres follow the preference.
@@ -80,7 +80,7 @@ TEST_F(ReportWindowTest, BeforeApplyTheReportSaysSoAndDrawsNothing) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->notice().contains(QStringLiteral("APPLY")));
     EXPECT_TRUE(w->field(QStringLiteral("Peak to Valley")).isEmpty());
-    for (const platform::Canvas* c : {w->syntheticCanvas(), w->wavefrontCanvas(), w->psfCanvas(), w->mtfCanvas()})
+    for (const platform::Canvas* c : {w->syntheticCanvas(), w->wavefrontCanvas(), w->psfCanvas(), w->mtfCanvas(), w->psfSurfaceCanvas(), w->legendCanvas()})
         EXPECT_EQ(Colours(*c), 1);
     EXPECT_TRUE(dialogs.messages().empty());
 }
