@@ -144,6 +144,8 @@ ReportWindow::ReportWindow(MainWindow& main, QWidget* parent)
     layout->setMenuBar(bar);
     layout->addWidget(m_notice);
     layout->addLayout(page);
+    // Wide enough that the left column's figures are not cut off.
+    resize(1120, 860);
 }
 
 ReportWindow::~ReportWindow() = default;
