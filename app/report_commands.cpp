@@ -7,6 +7,7 @@
 #include "app/preferences_window.h"
 #include "app/program_texts.h"
 #include "app/report_window.h"
+#include "app/session.h"
 #include "core/error.h"
 #include "platform/dialogs.h"
 #include "platform/picture_file.h"
@@ -135,6 +136,8 @@ void ReportCommands::PrintReport_Click() {
 namespace dirov::app {
 
 void ReportCommands::FullReport_Click() {
+    // Opening the Report menu while "APPLY" runs must not read figures half written.
+    if (m_main.session().busy()) return;
     if (!m_report) {
         m_report = new ReportWindow(m_main, &m_main);
         // Printing from the report goes where the main window's prints go.

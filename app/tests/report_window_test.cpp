@@ -75,6 +75,21 @@ TEST_F(ReportWindowTest, ShowsTheFiguresAndDrawsEveryPlotAfterApply) {
     EXPECT_TRUE(w->field(QStringLiteral("Peak to Valley")).endsWith(QStringLiteral("  nm.")));
 }
 
+TEST_F(ReportWindowTest, PeakToValleyInWavesOrNanometres) {
+    loadSampleAndApply();
+    ReportWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    core::Workspace& ws = main->workspace();
+    ws.outputWavelengthText = "632.8";
+    ws.PeakToValley = 0.125;
+    w->MnuUpdate_Click();
+    EXPECT_EQ(w->field(QStringLiteral("Peak to Valley")), QStringLiteral("0.125     (1/8.0 waves)"));
+    ws.PeakToValley = 0.25;
+    ws.preferences.reportUnit = core::ReportUnit::Nanometers;
+    w->MnuUpdate_Click();
+    EXPECT_EQ(w->field(QStringLiteral("Peak to Valley")), QStringLiteral("158.2  nm."));
+}
+
 TEST_F(ReportWindowTest, BeforeApplyTheReportSaysSoAndDrawsNothing) {
     ReportWindow* w = open();
     ASSERT_NE(w, nullptr);
