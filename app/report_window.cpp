@@ -130,8 +130,11 @@ ReportWindow::ReportWindow(MainWindow& main, QWidget* parent)
     wavefront->addLayout(legend);
     wavefront->addLayout(titled(QStringLiteral("Wave Front"), Picture2));
     right->addLayout(wavefront);
-    right->addLayout(titled(QStringLiteral("  PSF  Map"), Picture3));
-    right->addLayout(titled(QStringLiteral("PSF Surface"), Picture5));
+    // The two PSF pictures side by side, so the page fits a 1366 x 768 screen.
+    auto* psf = new QHBoxLayout;
+    psf->addLayout(titled(QStringLiteral("  PSF  Map"), Picture3));
+    psf->addLayout(titled(QStringLiteral("PSF Surface"), Picture5));
+    right->addLayout(psf);
     right->addStretch();
 
     m_notice = new QLabel(this);
@@ -144,8 +147,8 @@ ReportWindow::ReportWindow(MainWindow& main, QWidget* parent)
     layout->setMenuBar(bar);
     layout->addWidget(m_notice);
     layout->addLayout(page);
-    // Wide enough that the left column's figures are not cut off.
-    resize(1120, 860);
+    // Wide enough that the left column's figures are not cut off, low enough for 768 lines.
+    resize(1300, 680);
 }
 
 ReportWindow::~ReportWindow() = default;
