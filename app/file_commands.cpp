@@ -9,6 +9,7 @@
 #include "app/notes_tab.h"
 #include "app/reference_grid.h"
 #include "app/zernike_tab.h"
+#include "platform/picture_file.h"
 #include "core/error.h"
 #include "files/fringe_file.h"
 #include "files/zernike_average.h"
@@ -43,6 +44,16 @@ public:
 void ShowCommandError(platform::Dialogs& dialogs, const std::exception& error, const QString& title) {
     dialogs.message(QString::fromUtf8(error.what()), title, platform::MessageButtons::Ok,
                     platform::MessageIcon::Exclamation);
+}
+
+void SavePictureAsBitmap(platform::Dialogs& dialogs, const QImage& picture, const platform::FileDialogOptions& options) {
+    const platform::FileDialogResult chosen = dialogs.saveFile(options);
+    if (chosen.cancelled || chosen.path().isEmpty()) return;
+    try {
+        platform::PictureFile::saveBmp(picture, chosen.path());
+    } catch (const dirov::Error& e) {
+        ShowCommandError(dialogs, e);
+    }
 }
 
 FileCommands::FileCommands(MainWindow& main) : QObject(&main), m_main(main), m_dialogs(main.dialogs()) {}

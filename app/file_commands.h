@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/dialogs.h"
+
 namespace dirov::platform {
 class Dialogs;
 }
@@ -17,6 +19,10 @@ class MainWindow;
 // The message box of a failed command: the exception's text, an OK button.
 void ShowCommandError(platform::Dialogs& dialogs, const std::exception& error,
                       const QString& title = QStringLiteral("Error"));
+
+// Asks for a file with the given save dialog and writes the picture there as a BMP; a cancel
+// writes nothing, a failed write is shown as a failed command.
+void SavePictureAsBitmap(platform::Dialogs& dialogs, const QImage& picture, const platform::FileDialogOptions& options);
 
 class FileCommands : public QObject {
     Q_OBJECT

@@ -203,13 +203,7 @@ void OverlayWindow::mnuSave_Click() {
     options.filter = QStringLiteral("Bitmap Image (*.bmp)|*.bmp");
     options.defaultExtension = QStringLiteral("BMP");
     options.overwritePrompt = true;
-    const platform::FileDialogResult chosen = m_dialogs.saveFile(options);
-    if (chosen.cancelled || chosen.path().isEmpty()) return;
-    try {
-        platform::PictureFile::saveBmp(picResult->canvas()->picture(), chosen.path());
-    } catch (const dirov::Error& e) {
-        ShowCommandError(m_dialogs, e);
-    }
+    SavePictureAsBitmap(m_dialogs, picResult->canvas()->picture(), options);
 }
 
 }  // namespace dirov::app

@@ -72,13 +72,7 @@ void ReportCommands::SaveScreen_Click() {
     options.filter = QStringLiteral("Bitmap Image (*.bmp)|*.bmp");
     options.defaultExtension = QStringLiteral("bmp");
     options.mustExist = false;
-    const platform::FileDialogResult chosen = m_dialogs.saveFile(options);
-    if (chosen.cancelled || chosen.path().isEmpty()) return;
-    try {
-        platform::PictureFile::saveBmp(picture, chosen.path());
-    } catch (const dirov::Error& e) {
-        ShowCommandError(m_dialogs, e);
-    }
+    SavePictureAsBitmap(m_dialogs, picture, options);
 }
 
 platform::Printer* ReportCommands::startPrinter(const QString& title) {
