@@ -50,6 +50,17 @@ OverlayResult Contours(LocalWavefront wavefront, double w, Place place) {
     return r;
 }
 
+// Both overlays sample their ideal wavefront the same way: unscaled, in double steps, with
+// the obstruction's edge counted in the pupil.
+LocalWavefront SampleOverlayWavefront(core::WavefrontTerms terms, int N, core::Progress& progress) {
+    terms.scale = 1;
+    LocalSampling sampling;
+    sampling.singlePrecisionSteps = false;
+    sampling.obstructionEdgeInPupil = true;
+    sampling.progressTop = 99;
+    return SampleLocalWavefront(terms, N, sampling, progress);
+}
+
 }  // namespace
 
 OverlayResult OverlayIdeal(const core::Workspace& ws, const OverlaySettings& settings, core::Progress& progress) {
@@ -69,12 +80,7 @@ OverlayResult OverlayIdeal(const core::Workspace& ws, const OverlaySettings& set
         terms.coef[static_cast<std::size_t>(k)] = c;
         terms.skip[static_cast<std::size_t>(k)] = false;
     }
-    terms.scale = 1;
-    LocalSampling sampling;
-    sampling.singlePrecisionSteps = false;
-    sampling.obstructionEdgeInPupil = true;
-    sampling.progressTop = 99;
-    LocalWavefront wavefront = SampleLocalWavefront(terms, N, sampling, progress);
+    LocalWavefront wavefront = SampleOverlayWavefront(terms, N, progress);
 
     const double half = N / 2.0;
     const double s = aperture.Radius / half;
@@ -103,12 +109,7 @@ OverlayResult OverlayIdealOnSynthetic(const core::Workspace& ws, const Synthetic
         terms.coef[static_cast<std::size_t>(k)] = c;
         terms.skip[static_cast<std::size_t>(k)] = false;
     }
-    terms.scale = 1;
-    LocalSampling sampling;
-    sampling.singlePrecisionSteps = false;
-    sampling.obstructionEdgeInPupil = true;
-    sampling.progressTop = 99;
-    LocalWavefront wavefront = SampleLocalWavefront(terms, 128, sampling, progress);
+    LocalWavefront wavefront = SampleOverlayWavefront(terms, 128, progress);
 
     OverlayResult r = Contours(std::move(wavefront), w, [](const GridNode& node) {
         return core::ImagePoint{static_cast<double>(node.q), static_cast<double>(node.p)};
