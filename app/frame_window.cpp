@@ -1,26 +1,139 @@
 #include "app/frame_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 
-#include "app/main_menu.h"
+#include "app/about_window.h"
 #include "app/main_window.h"
+#include "core/program_texts.h"
+#include "files/ui/file_commands.h"
+#include "report/ui/report_commands.h"
+#include "session/session.h"
 
 namespace dirov::app {
+
+namespace {
+
+FileCommands* Receiver(MainWindow* main, void (FileCommands::*)()) { return main->fileCommands(); }
+ReportCommands* Receiver(MainWindow* main, void (ReportCommands::*)()) { return main->reportCommands(); }
+MainWindow* Receiver(MainWindow* main, void (MainWindow::*)()) { return main; }
+
+// A menu command; it waits while "APPLY" or averaging runs on the same data.
+template <class Commands>
+QAction* Command(QMenu* menu, const QString& text, const char* name, const QString& tip, MainWindow* main,
+                 void (Commands::*slot)(), const QKeySequence& keys = {}) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromUtf8(name));
+    a->setShortcut(keys);
+    a->setStatusTip(tip);
+    QObject::connect(a, &QAction::triggered, Receiver(main, slot), slot);
+    QObject::connect(&main->session(), &Session::busyChanged, a, [a](bool busy) { a->setEnabled(!busy); });
+    return a;
+}
+
+}  // namespace
+
+void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
+    QMenu* file = bar->addMenu(QObject::tr("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    file->setToolTipsVisible(true);
+    QAction* load = file->addAction(QObject::tr("Load &Image"));
+    load->setObjectName(QStringLiteral("LoadImage"));
+    load->setShortcut(QKeySequence::Open);
+    load->setStatusTip(QObject::tr("Load an interferogram picture"));
+    QObject::connect(load, &QAction::triggered, main, &MainWindow::LoadImage_Click);
+    QMenu* fringe = file->addMenu(QObject::tr("Load &Fringe Data"));
+    fringe->setToolTipsVisible(true);
+    Command(fringe, QStringLiteral("From  Recent versions --> After 2_4 "), "LoadFringeRecent",
+            QObject::tr("Load circles and fringe points saved in image pixels"), main,
+            &FileCommands::LoadFringeFrom2_5_Click);
+    Command(fringe, QStringLiteral("From  Older versions   --> Before 2_5 "), "LoadFringeOlder",
+            QObject::tr("Load circles and fringe points of the older layout, saved in twips"), main,
+            &FileCommands::LoadFringeBefore2_5_Click);
+    Command(file, QObject::tr("Load &User Data"), "LoadUserData", QObject::tr("Load the notes of a test"), main,
+            &FileCommands::LoadUserData_Click);
+    file->addSeparator();
+    Command(file, QObject::tr("&Save Fringe Data"), "SaveFringeData",
+            QObject::tr("Save the circles, fringe points and analysis parameters"), main,
+            &FileCommands::SaveFringeData_Click, QKeySequence::Save);
+    Command(file, QObject::tr("Save &Zernike Data"), "SaveZernikeData",
+            QObject::tr("Save the working Zernike coefficients in fringes"), main, &FileCommands::SaveZernikeData_Click);
+    Command(file, QObject::tr("Save Us&er Data"), "SaveUserData", QObject::tr("Save the notes of the Notes tab"), main,
+            &FileCommands::SaveUserData_Click);
+    file->addSeparator();
+    Command(file, QObject::tr("Save Screen as &Bitmap file"), "SaveScreen",
+            QObject::tr("Save the program's window as a BMP picture"), main, &ReportCommands::SaveScreen_Click);
+    file->addSeparator();
+    Command(file, QObject::tr("&Average Zernike"), "AverageZernike",
+            QObject::tr("Average the coefficients of several .zrk files"), main, &FileCommands::AverageZernike_Click);
+    file->addSeparator();
+    Command(file, QObject::tr("&Preferences"), "Preferences",
+            QObject::tr("Colours and size of the marks, point spacing, report unit"), main,
+            &MainWindow::showPreferences);
+    file->addSeparator();
+    QAction* processing = file->addAction(QObject::tr("Image &Processing/Filtering"));
+    processing->setObjectName(QStringLiteral("ImageProcessing"));
+    processing->setStatusTip(QObject::tr("Adjust and filter a copy of the picture before it is analysed"));
+    QObject::connect(processing, &QAction::triggered, main, &MainWindow::showImageProcessing);
+    file->addSeparator();
+    QAction* exit = file->addAction(QObject::tr("E&xit"));
+    exit->setObjectName(QStringLiteral("Exit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QObject::connect(exit, &QAction::triggered, frame, &QWidget::close);
+
+    QMenu* report = bar->addMenu(QObject::tr("&Report"));
+    report->setObjectName(QStringLiteral("mnuReport"));
+    report->setToolTipsVisible(true);
+    QMenu* print = report->addMenu(QObject::tr("&Print"));
+    print->setToolTipsVisible(true);
+    Command(print, QObject::tr("Print &Screen"), "PrintScreen", QObject::tr("Print the main window fitted to the page"),
+            main, &ReportCommands::PrintScreen_Click, QKeySequence::Print);
+    Command(print, QObject::tr("Print &Text Report"), "PrintTextReport",
+            QObject::tr("Print the numerical report of the analysis"), main, &ReportCommands::PrintReport_Click);
+    Command(print, QObject::tr("Print &Full Report"), "PrintFullReport",
+            QObject::tr("Show the one-page graphical report of the analysis"), main, &ReportCommands::FullReport_Click);
+    // Opening the Report menu shows the graphical report too, composed afresh.
+    QObject::connect(report, &QMenu::aboutToShow, main->reportCommands(), &ReportCommands::FullReport_Click);
+
+    QMenu* help = bar->addMenu(QObject::tr("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    const struct {
+        const char* text;
+        const char* topic;
+        QKeySequence keys;
+    } pages[] = {{"&Introduction", "Introduction", QKeySequence::HelpContents},
+                 {"&Main Window", "MainWindow", {}},
+                 {"&Analysis", "Analysis", {}}};
+    for (const auto& page : pages) {
+        QAction* a = help->addAction(QObject::tr(page.text));
+        a->setObjectName(QStringLiteral("Help") + QString::fromUtf8(page.topic));
+        a->setShortcut(page.keys);
+        const QString topic = QString::fromUtf8(page.topic);
+        QObject::connect(a, &QAction::triggered, main, [main, topic] { main->showHelp(topic); });
+    }
+
+    QAction* about = bar->addAction(QObject::tr("A&bout"));
+    about->setObjectName(QStringLiteral("About"));
+    QObject::connect(about, &QAction::triggered, main, &MainWindow::showAbout);
+}
 
 FrameWindow::FrameWindow(platform::Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), m_main(new MainWindow(dialogs, this)) {
     setObjectName(QStringLiteral("FrameWindow"));
-    setWindowTitle(QString::fromUtf8(kFrameCaption));
+    setWindowTitle(QString::fromUtf8(core::kFrameCaption));
     setCentralWidget(m_main);
     BuildMainMenu(menuBar(), m_main, this);
     statusBar()->setSizeGripEnabled(true);
     // The main window's own caption (the image's name, the mouse position) shows in ours.
     connect(m_main, &QWidget::windowTitleChanged, this, [this](const QString& caption) {
-        setWindowTitle(caption.isEmpty() ? QString::fromUtf8(kFrameCaption)
-                                         : QString::fromUtf8(kFrameCaption) + QStringLiteral(" - [") + caption + u']');
+        setWindowTitle(caption.isEmpty() ? QString::fromUtf8(core::kFrameCaption)
+                                         : QString::fromUtf8(core::kFrameCaption) + QStringLiteral(" - [") + caption + u']');
     });
     resize(1366, 768);
 }
@@ -33,6 +146,23 @@ void FrameWindow::closeEvent(QCloseEvent* event) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible()) w->close();
     event->accept();
+}
+
+Startup::Startup(platform::Dialogs& dialogs, QObject* parent)
+    : QObject(parent), m_dialogs(dialogs), m_splash(std::make_unique<SplashWindow>()) {
+    connect(m_splash.get(), &SplashWindow::timedOut, this, &Startup::showFrame);
+}
+
+Startup::~Startup() = default;
+
+void Startup::start(int splashMs) { m_splash->start(splashMs); }
+
+void Startup::showFrame() {
+    m_frame = std::make_unique<FrameWindow>(m_dialogs);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_frame->setGeometry(screen->availableGeometry());
+    m_frame->showMaximized();
+    emit frameShown();
 }
 
 }  // namespace dirov::app

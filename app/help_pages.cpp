@@ -4,39 +4,10 @@
 
 namespace dirov::app {
 
+using platform::HelpPage;
+using platform::PageBuilder;
+
 namespace {
-
-constexpr int kTitleColor = 9;
-constexpr int kMenuColor = 12;
-
-class PageBuilder {
-public:
-    PageBuilder(std::string caption, std::string title) {
-        m_page.caption = std::move(caption);
-        m_page.title = std::move(title);
-    }
-    PageBuilder& section(const std::string& title) {
-        blank();
-        m_page.lines.push_back({title, true, kTitleColor});
-        return *this;
-    }
-    PageBuilder& menu(const std::string& title) {
-        blank();
-        m_page.lines.push_back({title, true, kMenuColor});
-        return *this;
-    }
-    PageBuilder& body(std::initializer_list<const char*> lines) {
-        for (const char* l : lines) m_page.lines.push_back({l, false, 0});
-        return *this;
-    }
-    HelpPage done() { return std::move(m_page); }
-
-private:
-    void blank() {
-        if (!m_page.lines.empty()) m_page.lines.push_back({"", false, 0});
-    }
-    HelpPage m_page;
-};
 
 HelpPage Introduction() {
     return PageBuilder("INTRODUCTION", "--  INTRODUCTION  --")
@@ -168,33 +139,6 @@ HelpPage HelpPageFor(const std::string& topic) {
     if (topic == "MainWindow") return MainWindowPage();
     if (topic == "Analysis") return AnalysisPage();
     return HelpPage{};
-}
-
-HelpPage AveragingHelpPage() {
-    HelpPage page = PageBuilder("Zernike Averaging  Help", "  AVERAGE ZERNIKES")
-                        .body({
-               "  The Average Zernike command allows for averaging zernke coeff. from several .zrk files. ",
-               "  This feature is useful for averaging out air currents or other disturbances.",
-               "  In the Average Zernike window user may load a list of .zrk files and then averaging their data by clicking",
-               "  the <Apply> button.",
-               "  Important:All files for averaging need to be loaded from the same folder.",
-               "  It is also possible a file Multiselection mode (left mouse click over the files while pressing <Ctrl> key ",
-               "  on the keyboards) ",
-               "  Clicking the < Apply> button in the Average Zernike window  generates a new set of Zernike coeff. which ",
-               "  are automatically loaded into the program. ",
-               "  By means of these new coefficients any analisys can be performed and displayed by DirovAzider. ",
-               "  Important: while using the averaged coeff. do not click the <Apply> button on the main window because  ",
-               "  it re-calculates coefficients from actual fringe data points located over the interferogram and ,",
-               "  of course, all the averaged data being used will be deleted.",
-               "  So if you want to update while using averaged coeff.(for example after changing removal options) simply",
-               "  click the <Subtract reference >button in to the Zernike tab (and not the <Apply> button ).",
-               "  In case you wish to save the averaged zernike coeff. simply click the <Save Zernike> command under Menu' File.",
-               "  The user should also be careful not to reverse the numbering of the order of the fringes.",
-               "  If care is not taken, averaging of reversed and non-reversed wavefront data could cancel out the errors.",
-               "  The averaged wavefront could have significantly lower errors than the actual optical system."})
-                        .done();
-    page.titleColor = 0;
-    return page;
 }
 
 }  // namespace dirov::app

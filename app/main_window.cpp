@@ -11,28 +11,31 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/aberration_tab.h"
+#include "core/ui/aberration_tab.h"
 #include "app/about_window.h"
-#include "app/analysis_toolbox.h"
-#include "app/analysis_type_panel.h"
-#include "app/circle_toolbox.h"
-#include "app/file_commands.h"
-#include "app/fringe_tracing_toolbox.h"
-#include "app/help_window.h"
-#include "app/image_marks.h"
-#include "app/image_view_tools.h"
-#include "app/notes_tab.h"
-#include "app/overlay_window.h"
-#include "app/mtf_tab.h"
-#include "app/psf_tab.h"
-#include "app/synthetic_tab.h"
-#include "app/wavefront_tab.h"
-#include "app/reference_grid.h"
-#include "app/report_commands.h"
-#include "app/program_texts.h"
-#include "app/zernike_tab.h"
+#include "app/help_pages.h"
+#include "core/ui/analysis_toolbox.h"
+#include "core/ui/analysis_type_panel.h"
+#include "capture/ui/circle_toolbox.h"
+#include "files/ui/file_commands.h"
+#include "capture/ui/fringe_tracing_toolbox.h"
+#include "platform/help_window.h"
+#include "capture/ui/image_marks.h"
+#include "capture/ui/image_view_tools.h"
+#include "files/ui/notes_tab.h"
+#include "optics/ui/overlay_window.h"
+#include "optics/ui/mtf_tab.h"
+#include "optics/ui/psf_tab.h"
+#include "optics/ui/synthetic_tab.h"
+#include "optics/ui/wavefront_tab.h"
+#include "core/ui/reference_grid.h"
+#include "report/ui/report_commands.h"
+#include "core/program_texts.h"
+#include "core/ui/zernike_tab.h"
 #include "core/error.h"
 #include "imaging/ui/image_processing_window.h"
+#include "capture/ui/preferences_window.h"
+#include "platform/command_runner.h"
 #include "platform/dialogs.h"
 #include "platform/picture_file.h"
 #include "platform/picture_view.h"
@@ -54,8 +57,8 @@ MainWindow::MainWindow(platform::Dialogs& dialogs, QWidget* parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(tools);
     layout->addWidget(SSTab1, 1);
-    m_files = new FileCommands(*this);
-    m_reports = new ReportCommands(*this);
+    m_files = new FileCommands(m_session, m_dialogs, *m_progress, *this);
+    m_reports = new ReportCommands(m_session, m_dialogs, *this);
     connectSession();
 }
 
@@ -152,58 +155,17 @@ QTabWidget* MainWindow::buildTabs() {
 }
 
 void MainWindow::connectSession() {
-    connect(&m_session, &Session::resultsChanged, this, [this] {
-        m_aberration->refresh();
-        m_zernike->refreshSummary();
-    });
-    connect(&m_session, &Session::tablesChanged, m_zernike, &ZernikeTab::refreshTables);
-    connect(&m_session, &Session::analysisModeChanged, this, [this] {
-        m_analysisType->refresh();
-        m_aberration->refreshAnalysisMode();
-        m_synthetic->refreshAnalysisMode();
-    });
-    connect(&m_session, &Session::imageChanged, m_notes, &NotesTab::refreshFileName);
-    connect(&m_session, &Session::workspaceReset, this, [this] {
-        m_zernike->referenceGrid()->dropEdit();
-        m_aperture->refresh();
-        m_obstruction->refresh();
-        m_fringeTracing->refresh();
-        m_analysis->refresh();
-        m_analysisType->refresh();
-        m_notes->emptyBoxes();
-        m_wavefront->clearPlots();
-        m_psf->clearPlots();
-        m_mtf->clearPlots();
-        m_synthetic->clearPlots();
-        SSTab1->setCurrentIndex(m_workspace.currentTab);
-    });
-    connect(&m_session, &Session::marksChanged, this, [this] {
-        m_aperture->refresh();
-        m_obstruction->refresh();
-        m_fringeTracing->refresh();
-        m_analysis->refresh();
-        redrawImage();
-    });
+    // The panels follow the session themselves; the window keeps the picture and the tabs.
+    connect(&m_session, &Session::workspaceReset, this, [this] { SSTab1->setCurrentIndex(m_workspace.currentTab); });
+    connect(&m_session, &Session::currentTabChanged, this, [this] { SSTab1->setCurrentIndex(m_workspace.currentTab); });
+    connect(&m_session, &Session::marksChanged, this, &MainWindow::redrawImage);
     connect(&m_session, &Session::preferencesChanged, this, &MainWindow::redrawImage);
-    connect(&m_session, &Session::userDataChanged, m_notes, &NotesTab::showStoredTexts);
-    connect(&m_session, &Session::busyChanged, this, [this](bool busy) {
-        CmdApply->setEnabled(!busy);
-        m_zernike->setBusy(busy);
-        m_wavefront->setBusy(busy);
-        m_psf->setBusy(busy);
-        m_mtf->setBusy(busy);
-        m_synthetic->setBusy(busy);
-    });
+    connect(&m_session, &Session::busyChanged, CmdApply, [this](bool busy) { CmdApply->setEnabled(!busy); });
 }
 
 void MainWindow::CmdApply_Click() {
-    m_zernike->referenceGrid()->commitEdit();  // the reference in force is what the table shows now
-    try {
-        m_session.apply(*m_progress);
-    } catch (const dirov::Error& e) {
-        m_dialogs.message(QString::fromUtf8(e.what()), QStringLiteral("Error"), platform::MessageButtons::Ok,
-                          platform::MessageIcon::Exclamation);
-    }
+    m_session.commitEdits();  // the reference in force is what the table shows now
+    platform::RunCommand(m_dialogs, [this] { m_session.apply(*m_progress); });
 }
 
 void MainWindow::LoadImage_Click() {
@@ -218,7 +180,7 @@ void MainWindow::LoadImage_Click() {
     QApplication::restoreOverrideCursor();
     if (!picture) {
         // The previous image, its marks and the workspace stay as they were.
-        m_dialogs.message(QStringLiteral("Invalid Picture"), QString::fromUtf8(kProgramName));
+        m_dialogs.message(QStringLiteral("Invalid Picture"), QString::fromUtf8(core::kProgramName));
         return;
     }
     const QString title = QFileInfo(chosen.path()).fileName();
@@ -237,6 +199,26 @@ void MainWindow::showOverlayTools() {
                                       this);
     }
     m_overlay->showTools();
+}
+
+void MainWindow::showPreferences() {
+    if (m_preferences) {
+        m_preferences->raise();
+        m_preferences->activateWindow();
+        return;
+    }
+    m_preferences = new PreferencesWindow(m_session, m_dialogs, this);
+    m_preferences->setWindowFlag(Qt::Dialog);
+    m_preferences->setAttribute(Qt::WA_DeleteOnClose);
+    // Closed is gone, even while its deletion waits for the event loop.
+    auto forget = [this, window = m_preferences] {
+        if (m_preferences == window) m_preferences = nullptr;
+    };
+    connect(m_preferences, &QDialog::finished, this, forget);
+    connect(m_preferences, &QObject::destroyed, this, forget);
+    // Modal over the program, but not a nested event loop: the menu command returns at once.
+    m_preferences->setWindowModality(Qt::ApplicationModal);
+    m_preferences->show();
 }
 
 void MainWindow::showImageProcessing() {
@@ -260,7 +242,7 @@ void MainWindow::redrawImage() {
     if (m_cleanPicture.isNull()) return;
     platform::Canvas* canvas = picOuter->canvas();
     canvas->setPicture(m_cleanPicture);  // same size: the scroll position stays
-    DrawMarks(*canvas, m_workspace, m_session.marking());
+    capture::ui::DrawMarks(*canvas, m_workspace, m_session.marking());
     canvas->refresh();
 }
 
@@ -268,7 +250,7 @@ void MainWindow::showHelp(const QString& topic) {
     HelpTopic = topic;
     if (!m_help) m_help = new HelpWindow(this);
     m_help->setWindowFlag(Qt::Window);
-    m_help->showTopic(HelpTopic);
+    m_help->showPage(HelpPageFor(HelpTopic.toStdString()));
 }
 
 void MainWindow::showAbout() {

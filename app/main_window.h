@@ -1,11 +1,12 @@
 #pragma once
 // The main window: the toolboxes and "APPLY" on the left, the eight result tabs on the
-// right. It owns the workspace, hands it to its panels through the Session, and turns each
-// command into a call of a plain function, showing a failure's message titled "Error".
+// right. It owns the workspace and hands it to its panels through the Session; each panel
+// follows the session's signals itself. The File and Report commands live in their folders'
+// ui/ and are reached here only to build the menu.
 #include <QImage>
 #include <QWidget>
 
-#include "app/session.h"
+#include "session/session.h"
 #include "core/workspace.h"
 #include "platform/qt_progress.h"
 
@@ -19,29 +20,61 @@ class Dialogs;
 class PictureView;
 }  // namespace dirov::platform
 
+namespace dirov::platform {
+class HelpWindow;
+}
 namespace dirov::imaging::ui {
 class ImageProcessingWindow;
 }
-
-namespace dirov::app {
-
-class AberrationTab;
-class FileCommands;
-class ReportCommands;
-class AboutWindow;
-class AnalysisToolbox;
-class AnalysisTypePanel;
+namespace dirov::capture::ui {
 class CircleToolbox;
 class FringeTracingToolbox;
-class HelpWindow;
 class ImageViewInput;
+class PreferencesWindow;
+}  // namespace dirov::capture::ui
+namespace dirov::core::ui {
+class AberrationTab;
+class AnalysisToolbox;
+class AnalysisTypePanel;
+class ZernikeTab;
+}  // namespace dirov::core::ui
+namespace dirov::optics::ui {
 class MtfTab;
-class NotesTab;
 class OverlayWindow;
 class PsfTab;
 class SyntheticTab;
 class WavefrontTab;
-class ZernikeTab;
+}  // namespace dirov::optics::ui
+namespace dirov::files::ui {
+class FileCommands;
+class NotesTab;
+}  // namespace dirov::files::ui
+namespace dirov::report::ui {
+class ReportCommands;
+}
+
+namespace dirov::app {
+
+using capture::ui::CircleToolbox;
+using capture::ui::FringeTracingToolbox;
+using capture::ui::ImageViewInput;
+using capture::ui::PreferencesWindow;
+using core::ui::AberrationTab;
+using core::ui::AnalysisToolbox;
+using core::ui::AnalysisTypePanel;
+using core::ui::ZernikeTab;
+using files::ui::FileCommands;
+using files::ui::NotesTab;
+using optics::ui::MtfTab;
+using optics::ui::OverlayWindow;
+using optics::ui::PsfTab;
+using optics::ui::SyntheticTab;
+using optics::ui::WavefrontTab;
+using platform::HelpWindow;
+using report::ui::ReportCommands;
+using session::Session;
+
+class AboutWindow;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -71,6 +104,7 @@ public:
     AboutWindow* aboutWindow() const { return m_about; }
     imaging::ui::ImageProcessingWindow* imageProcessingWindow() const { return m_imageProcessing; }  // null until opened
     OverlayWindow* overlayWindow() const { return m_overlay; }  // null until first opened
+    PreferencesWindow* preferencesWindow() const { return m_preferences; }  // null while closed
     const QImage& cleanPicture() const { return m_cleanPicture; }
     const QString& helpTopic() const { return HelpTopic; }
 
@@ -83,6 +117,7 @@ public slots:
     void showHelp(const QString& topic);  // "Introduction", "MainWindow" or "Analysis"
     void showAbout();
     void showOverlayTools();  // "Overlay Ideal Map over the Original Interferogram"
+    void showPreferences();   // "Preferences": modal over the program
     void showImageProcessing();  // "Image Processing/Filtering": the window on a copy of the picture
     // A processed picture becomes the analysed image; the marking is reset as after loading.
     // Throws InputError while a command runs on the workspace.
@@ -120,6 +155,7 @@ private:
     AboutWindow* m_about = nullptr;
     imaging::ui::ImageProcessingWindow* m_imageProcessing = nullptr;
     OverlayWindow* m_overlay = nullptr;
+    PreferencesWindow* m_preferences = nullptr;
     QString HelpTopic;
     QImage m_cleanPicture;  // PictureFalse: the picture as loaded, never drawn on
     FileCommands* m_files = nullptr;

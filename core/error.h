@@ -9,6 +9,8 @@ namespace dirov {
 class Error : public std::runtime_error {
 public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
+    // The caption of the message box that shows it.
+    virtual const char* title() const noexcept { return "Error"; }
 };
 
 // A condition the user can correct (no points, zero wavelength, ...).

@@ -88,6 +88,34 @@ struct Preferences {
     bool operator==(const Preferences&) const = default;
 };
 
+// How the PSF is shaded and how high its surface stands.
+enum class PsfShading { FalseColor, GreyScale };
+enum class PsfNormalize { UnaberratedPsf, Unity };
+
+// The controls of the Synthetic tab.
+struct SyntheticOptions {
+    int ArtGridSize = 128;  // "Grid Size": 64, 128 or 256
+    // The SYNTHETIC page's "Remove" boxes, in the order of RemoveGroup ("Tilt", "Power",
+    // "Low-Ord Astig.", "Low-Ord. Coma", "Low-Ord.Spher", "High-Ord. Astig", "High-Ord. Coma",
+    // "High-Ord.Spher"), with the same term sets as the Analysis Toolbox.
+    std::array<bool, kRemoveGroupCount> remove{};
+    bool nullTest = false;  // "Null Test" (counts in aspheric analysis only); false: "Real Igram"
+    RgbColor drawingColor{255, 0, 0};  // the "Drawing Color" swatch
+    bool operator==(const SyntheticOptions&) const = default;
+};
+
+// The plot tabs' options that other windows draw with too (the graphical report), kept as
+// the user sets them, like the main window's boxes.
+struct PlotControls {
+    int wavefrontRelief = 1;  // the WaveFront tab's "Relief", 1..10 (larger is flatter)
+    PsfShading psfShading = PsfShading::FalseColor;
+    PsfNormalize psfNormalize = PsfNormalize::UnaberratedPsf;
+    bool psfWhiteBack = false;  // the PSF surface's "Backcolor"
+    bool psfSolid = false;      // the PSF surface's "Plot": solid or transparent
+    SyntheticOptions synthetic;
+    bool operator==(const PlotControls&) const = default;
+};
+
 // The texts the main window shows for the last analysis. Empty means cleared.
 struct ResultTexts {
     // "Waves" column: PV, RMS, Strehl, tilt, defocus, astigmatism, coma, spherical.
@@ -157,6 +185,9 @@ struct Workspace {
 
     // Notes: "File Name", "DATE", "OPERATOR", "INSTRUMENT", "OPTIC Description" / "NOTES"
     std::array<std::string, 5> userData;
+    // The Notes tab's five boxes as typed; "STORE  user data" copies them into userData.
+    std::array<std::string, 5> userDataBoxes;
+    PlotControls plots;
 
     Preferences preferences;
     bool autoTracingChecked = false;

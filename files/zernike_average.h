@@ -13,11 +13,11 @@ class Progress;
 
 namespace dirov::files {
 
-// The listed files were fitted with different numbers of terms; the window titles this one
-// "File error".
+// The listed files were fitted with different numbers of terms.
 class TermCountMismatchError : public InputError {
 public:
     using InputError::InputError;
+    const char* title() const noexcept override { return "File error"; }
 };
 
 // The term count of one file's values: the first t >= 1 with values t and t - 1 both 0 gives

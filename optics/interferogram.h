@@ -11,16 +11,7 @@
 
 namespace dirov::optics {
 
-// The controls of the Synthetic tab.
-struct SyntheticOptions {
-    int ArtGridSize = 128;  // "Grid Size": 64, 128 or 256
-    // The SYNTHETIC page's "Remove" boxes, in the order of core::RemoveGroup ("Tilt", "Power",
-    // "Low-Ord Astig.", "Low-Ord. Coma", "Low-Ord.Spher", "High-Ord. Astig", "High-Ord. Coma",
-    // "High-Ord.Spher"), with the same term sets as the Analysis Toolbox.
-    std::array<bool, core::kRemoveGroupCount> remove{};
-    bool nullTest = false;  // "Null Test" (counts in aspheric analysis only); false: "Real Igram"
-    RgbColor drawingColor{255, 0, 0};  // the "Drawing Color" swatch
-};
+using core::SyntheticOptions;  // the Synthetic tab's controls, kept in the workspace
 
 struct RgbRaster {
     int width = 0;

@@ -34,8 +34,8 @@ PsfResult ComputePsf(const core::WavefrontGrid& grid);
 // the workspace, as every later plot reads them.
 PsfResult UpdatePsf(core::Workspace& ws, int gridSize, core::Progress& progress);
 
-enum class PsfShading { FalseColor, GreyScale };
-enum class PsfNormalize { UnaberratedPsf, Unity };
+using core::PsfNormalize;
+using core::PsfShading;
 
 // Map cell colour of an amplitude v: five bands from min over range ("False color") or a
 // grey from 20 up; a range of 0 gives the colour of the lowest value.

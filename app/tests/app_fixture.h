@@ -10,9 +10,18 @@
 #include "app/frame_window.h"
 #include "app/main_window.h"
 #include "core/testing/synthetic.h"
+#include "core/ui/reference_grid.h"
+#include "files/ui/average_window.h"
+#include "report/ui/report_window.h"
 #include "platform/scripted_dialogs.h"
 
 namespace dirov::app::testing {
+
+// The windows the tests reach, by their short names.
+using core::ui::CoefficientGrid;
+using core::ui::ReferenceGrid;
+using files::ui::AverageWindow;
+using report::ui::ReportWindow;
 
 class AppTest : public ::testing::Test {
 protected:

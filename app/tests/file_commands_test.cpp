@@ -9,14 +9,14 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "app/aberration_tab.h"
-#include "app/average_window.h"
-#include "app/coefficient_grid.h"
-#include "app/file_commands.h"
-#include "app/help_window.h"
-#include "app/reference_grid.h"
+#include "core/ui/aberration_tab.h"
+#include "files/ui/average_window.h"
+#include "core/ui/coefficient_grid.h"
+#include "files/ui/file_commands.h"
+#include "platform/help_window.h"
+#include "core/ui/reference_grid.h"
 #include "app/tests/app_fixture.h"
-#include "app/zernike_tab.h"
+#include "core/ui/zernike_tab.h"
 #include "core/best_conic.h"
 #include "core/progress.h"
 #include "core/zernike_fit.h"

@@ -3,9 +3,9 @@
 #include <QMenuBar>
 #include <QScrollBar>
 
-#include "app/help_window.h"
-#include "app/splash_window.h"
-#include "app/startup.h"
+#include "platform/help_window.h"
+#include "app/about_window.h"
+#include "app/frame_window.h"
 #include "app/tests/app_fixture.h"
 #include "platform/canvas.h"
 #include "platform/picture_view.h"

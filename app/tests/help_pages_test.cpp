@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "files/ui/average_window.h"
+
 namespace dirov::app {
 namespace {
+
+using files::ui::AveragingHelpPage;
+using platform::HelpLine;
+using platform::HelpPage;
 
 std::vector<std::string> SectionTitles(const HelpPage& page) {
     std::vector<std::string> titles;

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "app/tests/app_fixture.h"
-#include "app/image_view_tools.h"
+#include "capture/ui/image_view_tools.h"
 #include "core/progress.h"
 #include "core/zernike_fit.h"
 #include "files/fringe_file.h"

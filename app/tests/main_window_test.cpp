@@ -4,11 +4,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "app/aberration_tab.h"
-#include "app/coefficient_grid.h"
-#include "app/reference_grid.h"
+#include "core/ui/aberration_tab.h"
+#include "core/ui/coefficient_grid.h"
+#include "core/ui/reference_grid.h"
 #include "app/tests/app_fixture.h"
-#include "app/zernike_tab.h"
+#include "core/ui/zernike_tab.h"
 #include "core/progress.h"
 #include "core/zernike_fit.h"
 #include "platform/canvas.h"

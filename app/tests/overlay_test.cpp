@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "app/overlay_window.h"
-#include "app/synthetic_tab.h"
+#include "optics/ui/overlay_window.h"
+#include "optics/ui/synthetic_tab.h"
 #include "app/tests/app_fixture.h"
 #include "platform/canvas.h"
 #include "platform/picture_file.h"

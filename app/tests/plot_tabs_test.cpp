@@ -9,11 +9,11 @@
 #include <QSlider>
 #include <QTabWidget>
 
-#include "app/mtf_tab.h"
-#include "app/psf_tab.h"
-#include "app/synthetic_tab.h"
+#include "optics/ui/mtf_tab.h"
+#include "optics/ui/psf_tab.h"
+#include "optics/ui/synthetic_tab.h"
 #include "app/tests/app_fixture.h"
-#include "app/wavefront_tab.h"
+#include "optics/ui/wavefront_tab.h"
 #include "optics/mtf.h"
 #include "optics/plot_geometry.h"
 #include "platform/canvas.h"

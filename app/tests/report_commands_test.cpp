@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "app/image_view_tools.h"
-#include "app/preferences_window.h"
-#include "app/report_commands.h"
+#include "capture/ui/image_view_tools.h"
+#include "capture/ui/preferences_window.h"
+#include "report/ui/report_commands.h"
 #include "app/tests/app_fixture.h"
 #include "platform/canvas.h"
 #include "platform/picture_file.h"
@@ -61,7 +61,7 @@ protected:
     }
     PreferencesWindow* open() {
         trigger("Preferences");
-        PreferencesWindow* w = main->reportCommands()->preferencesWindow();
+        PreferencesWindow* w = main->preferencesWindow();
         EXPECT_NE(w, nullptr);
         EXPECT_TRUE(w && w->isVisible() && w->isModal());
         return w;

@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
-#include "app/report_commands.h"
-#include "app/report_window.h"
+#include "report/ui/report_commands.h"
+#include "report/ui/report_window.h"
 #include "app/tests/app_fixture.h"
 #include "platform/canvas.h"
 #include "platform/picture_file.h"

@@ -1,10 +1,10 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include "app/coefficient_grid.h"
-#include "app/reference_grid.h"
+#include "core/ui/coefficient_grid.h"
+#include "core/ui/reference_grid.h"
 #include "app/tests/app_fixture.h"
-#include "app/zernike_tab.h"
+#include "core/ui/zernike_tab.h"
 
 namespace dirov::app::testing {
 namespace {

@@ -1,0 +1,21 @@
+#pragma once
+// The marks of the image view: the aperture and obstruction circles and the rim points of a
+// circle under construction in the circle colour, and every fringe point as a cross of arm
+// CrossSize pixels, the active fringe's in its own colour.
+namespace dirov::capture {
+struct MarkingState;
+}
+namespace dirov::core {
+struct Workspace;
+}
+namespace dirov::platform {
+class Canvas;
+}
+
+namespace dirov::capture::ui {
+
+// Draws over whatever the canvas holds (the clean picture), in image pixels. The aperture is
+// drawn while the marking shows it ("Clear" keeps its values but hides it).
+void DrawMarks(platform::Canvas& canvas, const core::Workspace& ws, const capture::MarkingState& marking);
+
+}  // namespace dirov::capture::ui

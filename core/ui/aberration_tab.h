@@ -1,0 +1,47 @@
+#pragma once
+// The "Aberration" tab: the figures of the last analysis in waves and nanometres, the
+// counts, the RMS of the fit, the best-fit conic with the conic ranges, and a bar chart of
+// P-to-V, RMS and Strehl ratio.
+#include <QWidget>
+#include <array>
+
+class QLabel;
+
+namespace dirov::platform {
+class Canvas;
+}
+
+namespace dirov::session {
+class Session;
+}
+
+namespace dirov::core::ui {
+
+using session::Session;
+
+class AberrationTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit AberrationTab(Session& session, QWidget* parent = nullptr);
+    void refresh();
+    void refreshAnalysisMode();
+    // The shown texts, for tests: Waves column row r (0..7), NanoMeters column row r (0..6).
+    QString wavesText(int row) const;
+    QString nanometersText(int row) const;
+    const platform::Canvas* chart() const { return m_chart; }
+
+private:
+    void drawChart();
+    Session& m_session;
+    std::array<QLabel*, 8> m_waves{};
+    std::array<QLabel*, 7> m_nanometers{};
+    QLabel* m_fringes;
+    QLabel* m_points;
+    QLabel* m_rmsFit;
+    QLabel* m_bestFitCaption;
+    QLabel* m_bestFit;
+    QWidget* m_conicLegend;
+    platform::Canvas* m_chart;
+};
+
+}  // namespace dirov::core::ui

@@ -1,0 +1,49 @@
+#pragma once
+// The File menu's data-file commands: fringe data (both layouts), Zernike data, user data
+// and "Average Zernike". Each asks through Dialogs and runs one Session command; a failure is
+// shown as a failed command and a cancelled dialog changes nothing.
+#include <QObject>
+#include <QStringList>
+
+namespace dirov::core {
+class Progress;
+}
+namespace dirov::platform {
+class Dialogs;
+}
+namespace dirov::session {
+class Session;
+}
+
+namespace dirov::files::ui {
+
+class AverageWindow;
+
+class FileCommands : public QObject {
+    Q_OBJECT
+public:
+    // `window` owns the commands, parents the averaging window and gives the screen's dots
+    // per inch for the older fringe layout.
+    FileCommands(session::Session& session, platform::Dialogs& dialogs, core::Progress& progress, QWidget& window);
+    AverageWindow* averageWindow() const { return m_average; }  // null while closed
+
+public slots:
+    void LoadFringeFrom2_5_Click();
+    void LoadFringeBefore2_5_Click();
+    void SaveFringeData_Click();
+    void SaveZernikeData_Click();
+    void LoadUserData_Click();
+    void SaveUserData_Click();
+    void AverageZernike_Click();
+
+private:
+    void loadFringe(bool olderLayout);
+    void average(const QStringList& paths);
+    session::Session& m_session;
+    platform::Dialogs& m_dialogs;
+    core::Progress& m_progress;
+    QWidget& m_window;
+    AverageWindow* m_average = nullptr;
+};
+
+}  // namespace dirov::files::ui

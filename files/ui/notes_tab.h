@@ -1,0 +1,44 @@
+#pragma once
+// The "Notes" tab: the loaded image's name and the five user-data boxes. The reports print
+// the stored texts, which "STORE  user data" takes from the boxes.
+#include <QWidget>
+#include <array>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace dirov::session {
+class Session;
+}
+
+namespace dirov::files::ui {
+
+using session::Session;
+
+class NotesTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit NotesTab(Session& session, QWidget* parent = nullptr);
+    // The boxes in the stored order: date, operator, instrument, optic description, notes.
+    std::array<std::string, 5> boxTexts() const;
+    void refreshFileName();
+    void emptyBoxes();
+    void showStoredTexts();  // the boxes take the stored texts (after "Load User Data")
+
+public slots:
+    void CmdClear_Click();
+    void CmdStoreUserData_Click();
+
+private:
+    Session& m_session;
+    QLabel* m_fileName;
+    QLineEdit* Text6;  // DATE
+    QLineEdit* Text7;  // OPERATOR
+    QLineEdit* Text9;  // INSTRUMENT
+    QLineEdit* Text8;  // OPTIC Description
+    QPlainTextEdit* Text5;  // NOTES
+};
+
+}  // namespace dirov::files::ui

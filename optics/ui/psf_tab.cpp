@@ -1,0 +1,180 @@
+#include "optics/ui/psf_tab.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "platform/plot_drawing.h"
+#include "platform/plot_support.h"
+#include "session/session.h"
+#include "core/workspace.h"
+#include "optics/psf.h"
+#include "platform/canvas.h"
+
+namespace dirov::optics::ui {
+
+using platform::NewPlotCanvas;
+using platform::ToQRgb;
+using platform::OptionGroup;
+using platform::DrawPsfSurface;
+using platform::PsfSurfaceStyle;
+using session::RunPlotCommand;
+
+namespace {
+constexpr int kGridSizes[] = {32, 64, 128};
+}  // namespace
+
+PsfTab::PsfTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress, QWidget* parent)
+    : QWidget(parent), m_session(session), m_dialogs(dialogs), m_progress(progress) {
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PsfPages"));
+    m_pages->addTab(buildMapPage(), QStringLiteral("PSF  Map"));
+    m_pages->addTab(buildSurfacePage(), QStringLiteral("PSF Surface"));
+    auto* side = new QVBoxLayout;
+    side->addWidget(OptionGroup(QStringLiteral("Grid Size"), {QStringLiteral("64x64"), QStringLiteral("128x128"),
+                                QStringLiteral("256x256")}, 1, m_gridSize, QStringLiteral("OptPsfGrid"), this));
+    side->addWidget(OptionGroup(QStringLiteral("Show as"), {QStringLiteral("False color"), QStringLiteral("Grey scale")},
+                                0, m_showAs, QStringLiteral("OptPsfShowAs"), this));
+    side->addWidget(OptionGroup(QStringLiteral("Normalize Peak Intensity to...."),
+                                {QStringLiteral("Unaberrated PSF"), QStringLiteral("Unity")}, 0, m_normalize,
+                                QStringLiteral("OptPsfNormalize"), this));
+    side->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(side);
+    for (QButtonGroup* group : {m_showAs, m_normalize})
+        connect(group, &QButtonGroup::idToggled, this, &PsfTab::storeControls);
+    for (QComboBox* box : {m_backColor, m_plot})
+        connect(box, &QComboBox::currentIndexChanged, this, &PsfTab::storeControls);
+    storeControls();
+    connect(&m_session, &Session::workspaceReset, this, &PsfTab::clearPlots);
+    connect(&m_session, &Session::busyChanged, this, &PsfTab::setBusy);
+}
+
+QWidget* PsfTab::buildMapPage() {
+    auto* page = new QWidget;
+    PicturePsfLegend = NewPlotCanvas("PicturePsfLegend", 512, 16, page);
+    PicturePsfMap = NewPlotCanvas("PicturePsfMap", 512, 512, page);
+    CmdUpdatePsfMap = new QPushButton(QStringLiteral("Update PSF  "), page);
+    CmdUpdatePsfMap->setObjectName(QStringLiteral("CmdUpdatePsfMap"));
+    connect(CmdUpdatePsfMap, &QPushButton::clicked, this, &PsfTab::UpdatePsf_Click);
+    // The legend's ticks are fixed texts under the bar.
+    auto* ticks = new QHBoxLayout;
+    ticks->setContentsMargins(0, 0, 0, 0);
+    const QStringList texts = {QStringLiteral("0"), QStringLiteral("0.25"), QStringLiteral("0.5"),
+                               QStringLiteral("0.75"), QStringLiteral("1")};
+    for (int k = 0; k < texts.size(); ++k) {
+        if (k > 0) ticks->addStretch();
+        ticks->addWidget(new QLabel(texts[k], page));
+    }
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addWidget(new QLabel(QStringLiteral("INTENSITY"), page), 0, Qt::AlignHCenter);
+    column->addWidget(PicturePsfLegend);
+    column->addLayout(ticks);
+    column->addWidget(PicturePsfMap);
+    column->addStretch();
+    auto* layout = new QHBoxLayout(page);
+    layout->addLayout(column);
+    auto* right = new QVBoxLayout;
+    right->addStretch();
+    right->addWidget(CmdUpdatePsfMap);
+    layout->addLayout(right);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* PsfTab::buildSurfacePage() {
+    auto* page = new QWidget;
+    PicturePsfSurface = NewPlotCanvas("PicturePsfSurface", 480, 400, page);
+    m_backColor = new QComboBox(page);
+    m_backColor->setObjectName(QStringLiteral("CmbPsfBackcolor"));
+    m_backColor->addItems({QStringLiteral("White"), QStringLiteral("Black")});
+    m_backColor->setCurrentIndex(1);
+    m_plot = new QComboBox(page);
+    m_plot->setObjectName(QStringLiteral("CmbPsfPlot"));
+    m_plot->addItems({QStringLiteral("Solid"), QStringLiteral("Transparent")});
+    m_plot->setCurrentIndex(1);
+    CmdUpdatePsfSurface = new QPushButton(QStringLiteral("UPDATE  PSF  Surface"), page);
+    CmdUpdatePsfSurface->setObjectName(QStringLiteral("CmdUpdatePsfSurface"));
+    connect(CmdUpdatePsfSurface, &QPushButton::clicked, this, &PsfTab::UpdatePsf_Click);
+    auto* controls = new QVBoxLayout;
+    controls->addWidget(new QLabel(QStringLiteral("Backcolor"), page));
+    controls->addWidget(m_backColor);
+    controls->addWidget(new QLabel(QStringLiteral("Plot"), page));
+    controls->addWidget(m_plot);
+    controls->addSpacing(12);
+    controls->addWidget(CmdUpdatePsfSurface);
+    controls->addStretch();
+    auto* layout = new QHBoxLayout(page);
+    layout->addWidget(PicturePsfSurface, 0, Qt::AlignTop);
+    layout->addLayout(controls);
+    return page;
+}
+
+int PsfTab::selectedGridSize() const { return kGridSizes[std::max(0, m_gridSize->checkedId())]; }
+
+void PsfTab::UpdatePsf_Click() {
+    core::Workspace& ws = m_session.workspace();
+    const int N = selectedGridSize();
+    optics::PsfResult psf;
+    PicturePsfMap->clear();
+    const bool ran = RunPlotCommand(m_session, m_dialogs, [&] {
+        optics::RequireCoefficients(ws);
+        psf = optics::UpdatePsf(ws, N, m_progress);
+    });
+    if (!ran) return;
+    if (m_pages->currentIndex() == MapPage) DrawPsfMap(psf);
+    else DrawPsfSurfaceView(psf);
+}
+
+void PsfTab::DrawPsfMap(const optics::PsfResult& psf) {
+    const optics::PsfShading shading = m_session.workspace().plots.psfShading;
+    const int legendWidth = shading == optics::PsfShading::GreyScale ? 256 : 1280;
+    QImage legend(legendWidth, 1, QImage::Format_RGB32);
+    for (int c = 0; c < legendWidth; ++c)
+        legend.setPixel(c, 0, ToQRgb(optics::PsfLegendColor(legendWidth == 256 ? c : c + 1, shading)));
+    PicturePsfLegend->setScale(0, 1, legendWidth, 0);
+    PicturePsfLegend->drawCells(legend, 0, 1, legendWidth, -1);
+    PicturePsfLegend->refresh();
+
+    platform::DrawPsfMap(*PicturePsfMap, psf, shading);
+}
+
+void PsfTab::DrawPsfSurfaceView(const optics::PsfResult& psf) {
+    DrawPsfSurface(*PicturePsfSurface, psf, surfaceStyle(), m_session.workspace().StrehlRatio);
+}
+
+PsfSurfaceStyle PsfTab::surfaceStyle() const { return platform::PsfStyleOf(m_session.workspace().plots); }
+
+void PsfTab::storeControls() {
+    core::PlotControls& plots = m_session.workspace().plots;
+    plots.psfShading = m_showAs->checkedId() == 1 ? core::PsfShading::GreyScale : core::PsfShading::FalseColor;
+    plots.psfNormalize = m_normalize->checkedId() == 1 ? core::PsfNormalize::Unity : core::PsfNormalize::UnaberratedPsf;
+    plots.psfWhiteBack = m_backColor->currentIndex() == 0;
+    plots.psfSolid = m_plot->currentIndex() == 0;
+}
+
+void PsfTab::clearPlots() {
+    for (platform::Canvas* c : {PicturePsfMap, PicturePsfLegend, PicturePsfSurface}) {
+        c->setBackColor(Qt::white);
+        c->clear();
+    }
+}
+
+void PsfTab::tabSelected() {
+    m_backColor->setCurrentIndex(1);
+    m_plot->setCurrentIndex(1);
+}
+
+void PsfTab::setBusy(bool busy) {
+    CmdUpdatePsfMap->setEnabled(!busy);
+    CmdUpdatePsfSurface->setEnabled(!busy);
+}
+
+}  // namespace dirov::optics::ui

@@ -1,0 +1,84 @@
+#pragma once
+// The "Synthetic" tab: the interferogram the fitted terms predict ("SYNTHETIC", with its own
+// "Remove" boxes, grid size and drawing colour) and the one a perfect surface would give with
+// the measured tilt, beside its fringe skeleton ("IDEAL"). The "       Display as..." frame
+// chooses nulled or real fringes and counts only in aspheric analysis. The SYNTHETIC page also
+// plots the ideal fringes over its picture and opens the overlay on the photograph.
+#include <QWidget>
+#include <array>
+
+#include "optics/interferogram.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace dirov::core {
+class Progress;
+}
+namespace dirov::platform {
+class Canvas;
+class Dialogs;
+}  // namespace dirov::platform
+
+namespace dirov::session {
+class Session;
+}
+
+namespace dirov::optics::ui {
+
+using session::Session;
+
+class SyntheticTab : public QWidget {
+    Q_OBJECT
+public:
+    SyntheticTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress, QWidget* parent = nullptr);
+    platform::Canvas* syntheticCanvas() const { return PictureArt; }
+    platform::Canvas* idealCanvas() const { return PictureIdeal; }
+    platform::Canvas* skeletonCanvas() const { return PictureSkeleton; }
+    QTabWidget* pages() const { return m_pages; }
+    QGroupBox* displayAsFrame() const { return FrameDisplayAs; }
+    optics::SyntheticOptions options() const;
+
+public slots:
+    void CmdArt_Click();    // "Update Synthetic"
+    void CmdIdeal_Click();  // the IDEAL page's "Update"
+    void CmdColor_Click();  // "Select->"
+    void CmdOverlay_Click();  // "Overelay IDEAL map": the ideal fringes as points over the synthetic picture
+    void refreshAnalysisMode();
+    void clearPlots();
+    void setBusy(bool busy);
+
+signals:
+    void overlayToolsRequested();  // "Overlay Ideal Map over the Original Interferogram"
+
+private:
+    QWidget* buildSyntheticPage();
+    QWidget* buildIdealPage();
+    void showSwatch();
+    void storeControls();  // the options into the workspace, where the report reads them too
+
+    Session& m_session;
+    platform::Dialogs& m_dialogs;
+    core::Progress& m_progress;
+    QTabWidget* m_pages = nullptr;
+    platform::Canvas* PictureArt = nullptr;
+    platform::Canvas* PictureIdeal = nullptr;
+    platform::Canvas* PictureSkeleton = nullptr;
+    std::array<QCheckBox*, core::kRemoveGroupCount> m_remove{};
+    QButtonGroup* m_gridSize = nullptr;
+    QButtonGroup* m_displayAs = nullptr;
+    QGroupBox* FrameDisplayAs = nullptr;
+    QLabel* Label8 = nullptr;  // the drawing colour swatch
+    core::RgbColor m_drawingColor{255, 0, 0};
+    QPushButton* CmdArt = nullptr;
+    QPushButton* CmdIdeal = nullptr;
+    QPushButton* CmdColor = nullptr;
+    QPushButton* CmdOverlay = nullptr;
+    QPushButton* CmdOverlayTools = nullptr;
+};
+
+}  // namespace dirov::optics::ui

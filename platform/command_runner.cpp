@@ -1,0 +1,38 @@
+#include "platform/command_runner.h"
+
+#include <QApplication>
+#include <new>
+
+#include "core/error.h"
+#include "platform/dialogs.h"
+#include "platform/picture_file.h"
+
+namespace dirov::platform {
+
+bool RunCommand(Dialogs& dialogs, const std::function<void()>& work, const QString& outOfMemory) {
+    QString message;
+    QString title;
+    try {
+        work();
+        return true;
+    } catch (const dirov::Error& e) {
+        message = QString::fromUtf8(e.what());
+        title = QString::fromUtf8(e.title());
+    } catch (const std::bad_alloc&) {
+        message = outOfMemory;
+        title = QStringLiteral("Error");
+    }
+    dialogs.message(message, title, MessageButtons::Ok, MessageIcon::Exclamation);
+    return false;
+}
+
+void SavePictureAsBitmap(Dialogs& dialogs, const QImage& picture, const FileDialogOptions& options) {
+    const FileDialogResult chosen = dialogs.saveFile(options);
+    if (chosen.cancelled || chosen.path().isEmpty()) return;
+    RunCommand(dialogs, [&] { PictureFile::saveBmp(picture, chosen.path()); });
+}
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+
+}  // namespace dirov::platform

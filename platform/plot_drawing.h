@@ -1,0 +1,47 @@
+#pragma once
+// Plot drawings shared by the plot tabs and the graphical report: each draws onto the canvas
+// it is given.
+#include "optics/colour_scale.h"
+#include "optics/mtf.h"
+#include "optics/psf.h"
+
+namespace dirov::core {
+struct WavefrontGrid;
+}
+
+namespace dirov::platform {
+class Canvas;
+}
+
+namespace dirov::platform {
+
+// The wavefront as a shaded 3D surface seen from `view`, relief 1..10 (larger is flatter),
+// with the axis letters "X" and "Y".
+void DrawWavefrontSurface(platform::Canvas& canvas, const core::WavefrontGrid& grid, const optics::ViewAngles& view,
+                          int relief, bool whiteBack);
+
+// The wavefront legend bar, red peak at the top to black valley at the bottom.
+void DrawWavefrontLegend(platform::Canvas& canvas);
+
+struct PsfSurfaceStyle {
+    optics::PsfShading shading = optics::PsfShading::FalseColor;
+    optics::PsfNormalize normalize = optics::PsfNormalize::UnaberratedPsf;
+    bool whiteBack = false;
+    bool solid = false;
+};
+
+// The surface style the PSF tab's options choose.
+PsfSurfaceStyle PsfStyleOf(const core::PlotControls& controls);
+
+// The whole 256 x 256 PSF map, one cell per transform element, filling the canvas.
+void DrawPsfMap(platform::Canvas& canvas, const optics::PsfResult& psf, optics::PsfShading shading);
+
+// The tangential (red) and sagittal (blue) curves at width 2 and the diffraction limit (black)
+// at `idealWidth`, on a canvas already scaled to frequency index and modulation.
+void DrawMtfCurves(platform::Canvas& canvas, const optics::MtfResult& mtf, int idealWidth);
+
+// The middle half of the PSF as a shaded surface.
+void DrawPsfSurface(platform::Canvas& canvas, const optics::PsfResult& psf, const PsfSurfaceStyle& style,
+                    double strehlRatio);
+
+}  // namespace dirov::platform

@@ -1,0 +1,308 @@
+#include "report/ui/report_window.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "platform/command_runner.h"
+#include "platform/plot_drawing.h"
+#include "platform/plot_support.h"
+#include "session/session.h"
+#include "core/error.h"
+#include "core/number_format.h"
+#include "core/progress.h"
+#include "core/wavefront_grid.h"
+#include "core/workspace.h"
+#include "optics/colour_scale.h"
+#include "optics/interferogram.h"
+#include "optics/mtf.h"
+#include "optics/psf.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/picture_file.h"
+#include "platform/printer.h"
+#include "platform/window_capture.h"
+
+namespace dirov::report::ui {
+
+using platform::NewPlotCanvas;
+using platform::ToImage;
+using platform::DrawWavefrontSurface;
+using platform::DrawWavefrontLegend;
+using platform::DrawPsfSurface;
+using platform::PsfSurfaceStyle;
+using platform::DrawPsfMap;
+using platform::PsfStyleOf;
+using platform::DrawMtfCurves;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// "0.125     (1/8.0 waves)": the figure and the fraction of a wave it is.
+QString WavesFigure(double v, const core::NumberLocale& locale) {
+    QString s = Q(core::formatFixed(v, 3, locale));
+    if (v > 0) s += QStringLiteral("     (1/") + Q(core::formatFixed(1.0 / v, 1, locale)) + QStringLiteral(" waves)");
+    return s;
+}
+
+// The main window's analysis sizes; anything else samples the usual 32 intervals.
+int ReportGridSize(const core::Workspace& ws) {
+    return ws.GridSize == 32 || ws.GridSize == 64 || ws.GridSize == 128 ? ws.GridSize : 32;
+}
+
+}  // namespace
+
+ReportWindow::ReportWindow(session::Session& session, platform::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_session(session), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("FrmPrintGraphic"));
+    setWindowTitle(QStringLiteral("DirovAzider  Report"));
+    m_printerSource = [this](const QString& title) -> std::unique_ptr<platform::Printer> {
+        auto printer = std::make_unique<platform::Printer>();
+        if (!printer->choose(this, title)) return nullptr;
+        return printer;
+    };
+
+    auto* bar = new QMenuBar(this);
+    auto addAction = [&](QMenu* menu, const QString& text, const char* name, auto slot) {
+        QAction* a = menu ? menu->addAction(text) : bar->addAction(text);
+        a->setObjectName(QString::fromUtf8(name));
+        connect(a, &QAction::triggered, this, slot);
+    };
+    addAction(nullptr, tr("&Exit"), "MnuExit", &QWidget::close);
+    addAction(nullptr, tr("&Update"), "MnuUpdate", &ReportWindow::MnuUpdate_Click);
+    addAction(nullptr, tr("&Save as Bitmap"), "MnuSaveBitmap", &ReportWindow::SaveBitmap_Click);
+    QMenu* print = bar->addMenu(tr("&Print"));
+    addAction(print, tr("Print to Fit Part of the Printable Area"), "MnuPrintPart", &ReportWindow::PrintPart_Click);
+    addAction(print, tr("Print to Fit the Full Printable  Area"), "MnuPrintFull", &ReportWindow::PrintFull_Click);
+
+    // Left column: the figures, then the notes.
+    auto* figures = new QGridLayout;
+    auto* title = new QLabel(QStringLiteral("ANALYSIS  REPORT"), this);
+    title->setFrameShape(QFrame::Box);
+    title->setAlignment(Qt::AlignCenter);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    int row = 0;
+    figures->addWidget(title, row++, 0, 1, 2);
+    for (const char* caption : {"File Name", "Input  WL [nm]", "Output WL [nm]", "Waves per Fringe"})
+        addField(figures, row++, QString::fromUtf8(caption));
+    auto* heading = new QLabel(QStringLiteral("ABERRATIONS magnitude "), this);
+    heading->setFont(bold);
+    figures->addWidget(heading, row++, 0, 1, 2);
+    for (const char* caption : {"Peak to Valley", "RMS", "STREHL ratio", "Tilt", "Defocus", "Astigmatism  (low-order)",
+                                "Coma            (low-order)", "Spherical Ab.(low-order)", "Surface Diam", "Curv.Radius",
+                                "Target Conic Constant [K]", "Best Conic Constant Fit"})
+        addField(figures, row++, QString::fromUtf8(caption));
+    for (const char* caption : {"DATE", "OPERATOR", "INSTRUMENT", "OPTIC DESCRIPTION", "NOTES"}) {
+        auto* label = new QLabel(QString::fromUtf8(caption), this);
+        label->setFont(bold);
+        figures->addWidget(label, row++, 0, 1, 2);
+        auto* value = new QLabel(this);
+        value->setWordWrap(true);
+        value->setMinimumWidth(300);
+        figures->addWidget(value, row++, 0, 1, 2);
+        m_fields[QString::fromUtf8(caption)] = value;
+    }
+    figures->setRowStretch(row, 1);
+
+    auto titled = [this](const QString& caption, platform::Canvas* canvas) {
+        auto* box = new QVBoxLayout;
+        box->addWidget(new QLabel(caption, this), 0, Qt::AlignHCenter);
+        box->addWidget(canvas, 0, Qt::AlignHCenter);
+        return box;
+    };
+    Picture7 = NewPlotCanvas("Picture7", 300, 300, this);
+    Picture4 = NewPlotCanvas("Picture4", 330, 220, this);
+    Picture2 = NewPlotCanvas("Picture2", 280, 280, this);
+    Picture3 = NewPlotCanvas("Picture3", 220, 210, this);
+    Picture5 = NewPlotCanvas("Picture5", 220, 210, this);
+    Picture6 = NewPlotCanvas("Picture6", 14, 230, this);
+    auto* middle = new QVBoxLayout;
+    middle->addLayout(titled(QStringLiteral("Synthetic Interferogram"), Picture7));
+    middle->addLayout(titled(QStringLiteral("M.T.F."), Picture4));
+    middle->addStretch();
+    auto* right = new QVBoxLayout;
+    auto* wavefront = new QHBoxLayout;
+    auto* legend = new QVBoxLayout;
+    legend->addWidget(new QLabel(QStringLiteral("P"), this), 0, Qt::AlignHCenter);
+    legend->addWidget(Picture6, 0, Qt::AlignHCenter);
+    legend->addWidget(new QLabel(QStringLiteral("V"), this), 0, Qt::AlignHCenter);
+    legend->addStretch();
+    wavefront->addLayout(legend);
+    wavefront->addLayout(titled(QStringLiteral("Wave Front"), Picture2));
+    right->addLayout(wavefront);
+    // The two PSF pictures side by side, so the page fits a 1366 x 768 screen.
+    auto* psf = new QHBoxLayout;
+    psf->addLayout(titled(QStringLiteral("  PSF  Map"), Picture3));
+    psf->addLayout(titled(QStringLiteral("PSF Surface"), Picture5));
+    right->addLayout(psf);
+    right->addStretch();
+
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("LabelNotice"));
+    auto* page = new QHBoxLayout;
+    page->addLayout(figures);
+    page->addLayout(middle);
+    page->addLayout(right);
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(bar);
+    layout->addWidget(m_notice);
+    layout->addLayout(page);
+    // Wide enough that the left column's figures are not cut off, low enough for 768 lines.
+    resize(1300, 680);
+}
+
+ReportWindow::~ReportWindow() = default;
+
+QLabel* ReportWindow::addField(QGridLayout* grid, int row, const QString& caption) {
+    grid->addWidget(new QLabel(caption, this), row, 0);
+    auto* value = new QLabel(this);
+    grid->addWidget(value, row, 1);
+    m_fields[caption] = value;
+    return value;
+}
+
+QString ReportWindow::field(const QString& caption) const {
+    const auto it = m_fields.find(caption);
+    return it == m_fields.end() ? QString() : it->second->text();
+}
+
+QString ReportWindow::notice() const { return m_notice->text(); }
+
+void ReportWindow::MnuUpdate_Click() {
+    const core::Workspace& ws = m_session.workspace();
+    const core::NumberLocale& locale = ws.locale;
+    auto set = [this](const char* caption, const QString& text) { m_fields[QString::fromUtf8(caption)]->setText(text); };
+    set("File Name", Q(ws.ImageTitle));
+    set("Input  WL [nm]", Q(ws.inputWavelengthText));
+    set("Output WL [nm]", Q(ws.outputWavelengthText));
+    set("Waves per Fringe", Q(ws.wavesPerFringeText));
+    const char* notes[] = {"DATE", "OPERATOR", "INSTRUMENT", "OPTIC DESCRIPTION", "NOTES"};
+    for (std::size_t k = 0; k < 5; ++k) set(notes[k], Q(ws.userData[k]));
+
+    const bool analysed = ws.ZernikeTopIndex > 0;
+    if (!analysed) {
+        for (const char* caption : {"Peak to Valley", "RMS", "STREHL ratio", "Tilt", "Defocus",
+                                    "Astigmatism  (low-order)", "Coma            (low-order)", "Spherical Ab.(low-order)"})
+            set(caption, QString());
+        m_notice->setText(QStringLiteral("No analysis yet: press \"APPLY\" in the main window, then update the report."));
+        clearPlots();
+        return;
+    }
+    m_notice->clear();
+    if (ws.preferences.reportUnit == core::ReportUnit::Nanometers) {
+        const double nm = std::atof(ws.outputWavelengthText.c_str());
+        set("Peak to Valley", Q(core::formatFixed(ws.PeakToValley * nm, 1, locale)) + QStringLiteral("  nm."));
+        set("RMS", Q(core::formatFixed(ws.RmsError * nm, 1, locale)) + QStringLiteral("  nm."));
+        set("STREHL ratio", Q(core::formatFixed(ws.StrehlRatio, 2, locale)));
+    } else {
+        set("Peak to Valley", WavesFigure(ws.PeakToValley, locale));
+        set("RMS", WavesFigure(ws.RmsError, locale));
+        set("STREHL ratio", Q(core::formatFixed(ws.StrehlRatio, 3, locale)));
+    }
+    using G = core::RemoveGroup;
+    auto magnitude = [&](const char* caption, G group, const std::string& text) {
+        set(caption, ws.removeGroups[static_cast<std::size_t>(group)] ? QStringLiteral(" Removed") : Q(text));
+    };
+    magnitude("Tilt", G::Tilt, ws.TiltMagnitude);
+    magnitude("Defocus", G::Power, ws.DefocusMagnitude);
+    magnitude("Astigmatism  (low-order)", G::LowAstigmatism, ws.AstigmatismMagnitude);
+    magnitude("Coma            (low-order)", G::LowComa, ws.ComaMagnitude);
+    magnitude("Spherical Ab.(low-order)", G::LowSpherical, ws.SphericalMagnitude);
+    // In standard analysis the conic fields keep what an earlier aspheric update wrote.
+    if (ws.analysisMode == core::AnalysisMode::Aspheric) {
+        set("Surface Diam", Q(ws.surfaceDiameterText));
+        set("Curv.Radius", Q(ws.curvatureRadiusText));
+        set("Target Conic Constant [K]", Q(ws.targetConicText));
+        set("Best Conic Constant Fit",
+            ws.BestFitConic ? QStringLiteral("  K =   ") + Q(core::formatFixed(*ws.BestFitConic, 3, locale)) : QString());
+    }
+    // A plot that fails ends the update where it stands and says why; the plots drawn so far stay.
+    platform::RunCommand(m_dialogs, [this] { drawPlots(); });
+}
+
+void ReportWindow::clearPlots() {
+    for (platform::Canvas* c : {Picture2, Picture3, Picture4, Picture5, Picture6, Picture7}) {
+        c->setBackColor(Qt::white);
+        c->resetScale();
+        c->clear();
+        c->refresh();
+    }
+}
+
+void ReportWindow::drawPlots() {
+    const core::Workspace& ws = m_session.workspace();
+    core::NullProgress progress;
+    clearPlots();
+
+    // The wavefront surface from a fixed viewpoint, sampled afresh (the main window's shared
+    // grid is left alone), with the relief of the WaveFront tab.
+    const core::WavefrontGrid grid = core::ComputeWavefrontGrid(ws, ReportGridSize(ws), progress);
+    DrawWavefrontLegend(*Picture6);
+    DrawWavefrontSurface(*Picture2, grid, optics::ViewAngles::fromDegrees(-43, -20, 0), ws.plots.wavefrontRelief, true);
+
+    // The PSF map in the PSF tab's shading, and its surface on a light back.
+    const optics::PsfResult psf = optics::ComputePsf(grid);
+    DrawPsfMap(*Picture3, psf, ws.plots.psfShading);
+    PsfSurfaceStyle style = PsfStyleOf(ws.plots);
+    style.whiteBack = true;
+    DrawPsfSurface(*Picture5, psf, style, ws.StrehlRatio);
+
+    // The MTF on the normalised axis: tangential red, sagittal blue, diffraction limit black.
+    const optics::MtfResult mtf = optics::ComputeMtf(grid, 1.0);
+    const double half = mtf.NS / 2.0;
+    Picture4->setScale(-0.07 * half, 1.1, 1.07 * half, -0.15);
+    Picture4->clear();
+    Picture4->line(0, 0, half, 0, Qt::black);
+    Picture4->line(0, 0, 0, 1, Qt::black);
+    Picture4->drawText(0.02 * half, 1.08, QStringLiteral("MODULATION  "));
+    DrawMtfCurves(*Picture4, mtf, 1);
+    Picture4->refresh();
+
+    // The synthetic interferogram on 128 x 128: the Analysis Toolbox's removals, except that
+    // tilt always shows and low-order spherical follows the Synthetic tab's own box.
+    optics::SyntheticOptions options = ws.plots.synthetic;
+    const auto spherical = static_cast<std::size_t>(core::RemoveGroup::LowSpherical);
+    const bool removeSpherical = options.remove[spherical];
+    options.remove = ws.removeGroups;
+    options.remove[static_cast<std::size_t>(core::RemoveGroup::Tilt)] = false;
+    options.remove[spherical] = removeSpherical;
+    options.ArtGridSize = 128;
+    const optics::InterferogramResult art = optics::UpdateSyntheticInterferogram(ws, options, progress);
+    Picture7->drawCells(ToImage(art.picture), 0, 0, Picture7->pictureWidth(), Picture7->pictureHeight());
+    Picture7->refresh();
+}
+
+void ReportWindow::print(bool fullPage) {
+    if (m_dialogs.message(QStringLiteral("Do you want to print this window?"), QStringLiteral("DirovAzider"),
+                          platform::MessageButtons::YesNo, platform::MessageIcon::Question) != platform::Answer::Yes)
+        return;
+    const QImage picture = platform::CaptureClientArea(*this);
+    m_lastPrinter = m_printerSource(QStringLiteral("DirovAzider  Report"));
+    if (!m_lastPrinter) return;
+    m_lastPrinter->setOrientation(fullPage && picture.height() < picture.width() ? platform::PageOrientation::Landscape
+                                                                                  : platform::PageOrientation::Portrait);
+    m_lastPrinter->printPictureFitted(picture);
+    if (!m_lastPrinter->endDoc())
+        m_dialogs.message(QStringLiteral("Print Error!"), QStringLiteral("Error"), platform::MessageButtons::Ok,
+                          platform::MessageIcon::Critical);
+}
+
+void ReportWindow::PrintFull_Click() { print(true); }
+void ReportWindow::PrintPart_Click() { print(false); }
+
+void ReportWindow::SaveBitmap_Click() {
+    const QImage picture = platform::CaptureWholeWindow(*this);
+    platform::FileDialogOptions options;
+    options.filter = QStringLiteral("Bitmap Image (*.bmp)|*.bmp");
+    options.defaultExtension = QStringLiteral("bmp");
+    options.mustExist = false;
+    platform::SavePictureAsBitmap(m_dialogs, picture, options);
+}
+
+}  // namespace dirov::report::ui

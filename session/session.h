@@ -1,0 +1,107 @@
+#pragma once
+// Wraps the workspace for the windows: runs the plain commands and announces what changed,
+// so panels watch the session and never reach into each other. Every window folder's ui/
+// links this library; each panel connects to the signals it cares about in its constructor.
+#include <QObject>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "capture/circle_marking.h"
+#include "capture/display_preferences.h"
+#include "capture/fringe_autotrace.h"
+#include "capture/fringe_editing.h"
+#include "core/workspace.h"
+#include "files/fringe_file.h"
+
+namespace dirov::core {
+class Progress;
+}
+namespace dirov::platform {
+class Dialogs;
+}
+
+namespace dirov::session {
+
+class Session : public QObject {
+    Q_OBJECT
+public:
+    explicit Session(core::Workspace& ws, QObject* parent = nullptr) : QObject(parent), m_ws(ws) {}
+    core::Workspace& workspace() { return m_ws; }
+    const core::Workspace& workspace() const { return m_ws; }
+    bool busy() const { return m_busy; }
+    // Before a command reads the tables: an edit still open in a window is finished first.
+    void commitEdits() { emit commitPendingEdits(); }
+    const capture::MarkingState& marking() const { return m_marking; }
+
+    // Marking on the image view. Each emits marksChanged when something changed; the
+    // circle's third rim point throws InputError when the points define no circle.
+    void startCircle(capture::CircleKind kind);                      // "Add Circle"
+    capture::RimPointResult addRimPoint(double x, double y);         // left release
+    void clearCircle(capture::CircleKind kind);                      // "Clear"
+    capture::PlaceResult placeFringePoint(double x, double y);       // left press
+    capture::PlaceResult sprayFringePoint(double x, double y);       // left drag
+    int deleteFringePointsAt(double x, double y);                    // right release
+    void setActiveFringe(int f);                                     // the active fringe up-down
+    void deleteActiveFringe();                                       // "Delete Active Fringe "
+    void deleteAllPoints();                                          // "Delete  All  Points", confirmed
+    void reverseFringeOrder();                                       // "Reverse  Fringe Order"
+    // Autotracing: "YES" of the question, unticking the box or "NO", a left press while
+    // placing, "Perform  AUTOTRACING" and "Optimize Fringe Points". The last two read the
+    // clean picture through pixel and throw InputError with the workspace unchanged.
+    void beginAutoTracing();
+    void endAutoTracing();
+    capture::PlaceResult placeStartPoint(double x, double y);
+    void traceFringes(const capture::PixelSource& pixel);
+    void optimizeFringePoints(const capture::PixelSource& pixel);
+
+    // Commands. Each throws dirov::Error with the workspace unchanged when it fails.
+    void apply(core::Progress& progress);              // "APPLY"
+    void reapplyReference(core::Progress& progress);   // "Update/Subtract  Ref. Zernike"
+    void copyCoefficient(int row);                     // " COPY Coeff. -->"
+    void clearReference();                             // "CLEAR  Ref. Grid"
+    void referenceEdited() { emit tablesChanged(); }   // the entry box wrote a reference cell
+    void newImage(const std::string& path, const std::string& title);  // after a picture loaded
+    void setAnalysisMode(core::AnalysisMode mode);
+    // A plot command that reads or rewrites the shared grid, run with the session busy so that
+    // no other command meets a half-written grid. False (nothing run) while another runs.
+    bool runPlotCommand(const std::function<void()>& work);
+    void storeUserData(const std::array<std::string, 5>& boxes);  // "STORE  user data"
+    // "OK store" of the preferences window; throws InputError with nothing stored.
+    void storePreferences(const capture::PreferenceChoices& choices);
+
+    // The data files. Loading the older fringe layout passes its twips per pixel.
+    void loadFringeData(const std::string& path, const std::optional<files::TwipsPerPixel>& twips);
+    void saveFringeData(const std::string& path) const;
+    void saveZernikeData(const std::string& path) const;
+    void loadUserData(const std::string& path);
+    void saveUserData(const std::array<std::string, 5>& boxes, const std::string& path);
+    void loadReferenceZernike(const std::string& path);
+    void averageZernikes(const std::vector<std::string>& paths, core::Progress& progress);
+
+signals:
+    void resultsChanged();       // figures, their texts and ZernikeCoef
+    void tablesChanged();        // cells of the two coefficient tables
+    void workspaceReset();       // the marking part was reset for a new image: re-read everything
+    void commitPendingEdits();   // a command is about to read the tables: finish any open edit
+    void currentTabChanged();    // a command chose the result tab to show (currentTab)
+    void imageChanged();         // ImagePath / ImageTitle
+    void analysisModeChanged();  // "Standard" / "Aspheric" and the best-fit value
+    void marksChanged();         // circles, fringe points, the active fringe and the boxes they came with
+    void userDataChanged();      // the stored notes were replaced: the boxes show them
+    void busyChanged(bool busy); // a command is running: commands on the same data wait
+    void preferencesChanged();   // colours and cross size of the marks: the image view redraws
+
+private:
+    class BusyScope;
+    core::Workspace& m_ws;
+    capture::MarkingState m_marking;
+    capture::AutoTraceCounter m_autoTrace;
+    bool m_busy = false;
+};
+
+// Runs a plot command with the session busy; a failure is shown as a failed command. True
+// when the command ran to its end (false too while another command runs).
+bool RunPlotCommand(Session& session, platform::Dialogs& dialogs, const std::function<void()>& work);
+
+}  // namespace dirov::session
