@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "imaging/geometry.h"
 #include "imaging/ui/processing_tool_panel.h"
+#include "platform/command_runner.h"
 #include "platform/dialogs.h"
 #include "platform/image_grid_adapter.h"
 #include "platform/picture_file.h"
@@ -24,15 +25,9 @@ namespace {
 
 const char* const kFilter = "Graphic Files|*.bmp;*.jpg;*.jpeg;|Bitmaps (*.bmp)|*.bmp|JPEGs (*.jpg)|*.jpg;*.jpeg|";
 
-// The hourglass for the length of a command.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
+
+using platform::WaitCursor;
 
 ImageProcessingWindow::ImageProcessingWindow(platform::Dialogs& dialogs, TransferHandler transfer, QWidget* parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_transfer(std::move(transfer)) {
@@ -248,17 +243,7 @@ void ImageProcessingWindow::fitWindow() {
 }
 
 bool ImageProcessingWindow::reportFailure(const std::function<void()>& work) {
-    QString message;
-    try {
-        work();
-        return true;
-    } catch (const Error& e) {
-        message = QString::fromStdString(e.what());
-    } catch (const std::bad_alloc&) {
-        message = QStringLiteral("There is not enough memory for this picture.");
-    }
-    m_dialogs.message(message, QStringLiteral("Error"), platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
-    return false;
+    return platform::RunCommand(m_dialogs, work, QStringLiteral("There is not enough memory for this picture."));
 }
 
 }  // namespace dirov::imaging::ui
