@@ -37,9 +37,7 @@ QAction* Command(QMenu* menu, const QString& text, const char* name, const QStri
     return a;
 }
 
-}  // namespace
-
-void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
+void BuildFileMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
     QMenu* file = bar->addMenu(QObject::tr("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     file->setToolTipsVisible(true);
@@ -86,7 +84,9 @@ void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
     exit->setObjectName(QStringLiteral("Exit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QObject::connect(exit, &QAction::triggered, frame, &QWidget::close);
+}
 
+void BuildReportMenu(QMenuBar* bar, MainWindow* main) {
     QMenu* report = bar->addMenu(QObject::tr("&Report"));
     report->setObjectName(QStringLiteral("mnuReport"));
     report->setToolTipsVisible(true);
@@ -100,7 +100,9 @@ void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
             QObject::tr("Show the one-page graphical report of the analysis"), main, &ReportCommands::FullReport_Click);
     // Opening the Report menu shows the graphical report too, composed afresh.
     QObject::connect(report, &QMenu::aboutToShow, main->reportCommands(), &ReportCommands::FullReport_Click);
+}
 
+void BuildHelpMenu(QMenuBar* bar, MainWindow* main) {
     QMenu* help = bar->addMenu(QObject::tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     const struct {
@@ -121,6 +123,14 @@ void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
     QAction* about = bar->addAction(QObject::tr("A&bout"));
     about->setObjectName(QStringLiteral("About"));
     QObject::connect(about, &QAction::triggered, main, &MainWindow::showAbout);
+}
+
+}  // namespace
+
+void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
+    BuildFileMenu(bar, main, frame);
+    BuildReportMenu(bar, main);
+    BuildHelpMenu(bar, main);
 }
 
 FrameWindow::FrameWindow(platform::Dialogs& dialogs, QWidget* parent)

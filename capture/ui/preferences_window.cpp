@@ -29,6 +29,21 @@ PreferencesWindow::PreferencesWindow(Session& session, platform::Dialogs& dialog
     setModal(true);
     auto* layout = new QVBoxLayout(this);
 
+    layout->addWidget(buildCrossSize());
+    layout->addWidget(buildPens());
+    layout->addWidget(buildSpacing());
+    layout->addWidget(buildUnits());
+
+    auto* ok = new QPushButton(QStringLiteral("OK store"), this);
+    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &PreferencesWindow::Command1_Click);
+    layout->addWidget(ok);
+
+    Form_Load();
+}
+
+QGroupBox* PreferencesWindow::buildCrossSize() {
     auto* crossFrame = new QGroupBox(QStringLiteral("Cross Size on fringe"), this);
     auto* crossLayout = new QHBoxLayout(crossFrame);
     m_crossSize = new QButtonGroup(this);
@@ -40,8 +55,10 @@ PreferencesWindow::PreferencesWindow(Session& session, platform::Dialogs& dialog
         m_crossSize->addButton(b, s.size);
         crossLayout->addWidget(b);
     }
-    layout->addWidget(crossFrame);
+    return crossFrame;
+}
 
+QGroupBox* PreferencesWindow::buildPens() {
     auto* penFrame = new QGroupBox(QStringLiteral("Select Pen Color  for drawing.........."), this);
     auto* penLayout = new QGridLayout(penFrame);
     const struct { const char* caption; const char* name; void (PreferencesWindow::*slot)(); } pens[] = {
@@ -61,8 +78,10 @@ PreferencesWindow::PreferencesWindow(Session& session, platform::Dialogs& dialog
         penLayout->addWidget(button, i, 0);
         penLayout->addWidget(swatch, i, 1);
     }
-    layout->addWidget(penFrame);
+    return penFrame;
+}
 
+QGroupBox* PreferencesWindow::buildSpacing() {
     auto* spacingFrame = new QGroupBox(QStringLiteral("Point centre spacing"), this);
     auto* spacingLayout = new QGridLayout(spacingFrame);
     HScroll1 = new QSlider(Qt::Horizontal, spacingFrame);
@@ -97,8 +116,10 @@ PreferencesWindow::PreferencesWindow(Session& session, platform::Dialogs& dialog
             // Checked again at "OK store", where the message is shown.
         }
     });
-    layout->addWidget(spacingFrame);
+    return spacingFrame;
+}
 
+QGroupBox* PreferencesWindow::buildUnits() {
     auto* unitFrame = new QGroupBox(QStringLiteral("Display units on Report window......"), this);
     auto* unitLayout = new QHBoxLayout(unitFrame);
     optWaves = new QRadioButton(QStringLiteral("Waves"), unitFrame);
@@ -107,15 +128,7 @@ PreferencesWindow::PreferencesWindow(Session& session, platform::Dialogs& dialog
     optNanometers->setObjectName(QStringLiteral("optNanometers"));
     unitLayout->addWidget(optWaves);
     unitLayout->addWidget(optNanometers);
-    layout->addWidget(unitFrame);
-
-    auto* ok = new QPushButton(QStringLiteral("OK store"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &PreferencesWindow::Command1_Click);
-    layout->addWidget(ok);
-
-    Form_Load();
+    return unitFrame;
 }
 
 void PreferencesWindow::Form_Load() {

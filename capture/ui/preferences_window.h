@@ -8,6 +8,7 @@
 #include "core/workspace.h"
 
 class QButtonGroup;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -40,6 +41,11 @@ public slots:
     void Command1_Click();  // "OK store"
 
 private:
+    // One frame each: cross size, pen colours, point spacing, report unit.
+    QGroupBox* buildCrossSize();
+    QGroupBox* buildPens();
+    QGroupBox* buildSpacing();
+    QGroupBox* buildUnits();
     void Form_Load();
     void chooseColor(Swatch s);
     void showSwatch(Swatch s);

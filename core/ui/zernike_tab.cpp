@@ -45,25 +45,7 @@ ZernikeTab::ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progr
     Command3->setObjectName(QStringLiteral("Command3"));
     Command3->setToolTip(tr("Subtracts the reference table from the present fit without fitting again"));
 
-    // The summary sits under the results, in one row: P-to-V, RMS and Strehl ratio.
-    auto* summary = new QHBoxLayout;
-    const char* captions[3] = {"P-to-V", "RMS", "Strehl Ratio"};
-    for (int k = 0; k < 3; ++k) {
-        auto* caption = new QLabel(QString::fromUtf8(captions[k]), this);
-        QFont bold = caption->font();
-        bold.setBold(true);
-        caption->setFont(bold);
-        auto* value = new QLabel(this);
-        value->setTextFormat(Qt::PlainText);
-        value->setFrameShape(QFrame::StyledPanel);
-        value->setFrameShadow(QFrame::Sunken);
-        value->setMinimumWidth(k == 2 ? 45 : 80);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        summary->addWidget(caption);
-        summary->addWidget(value, k == 2 ? 0 : 1);
-        if (k < 2) summary->addSpacing(8);
-        m_summary[static_cast<std::size_t>(k)] = value;
-    }
+    QHBoxLayout* summary = buildSummary();
 
     auto* middle = new QVBoxLayout;
     middle->addStretch();
@@ -105,6 +87,29 @@ ZernikeTab::ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progr
     connect(&m_session, &Session::resultsChanged, this, &ZernikeTab::refreshSummary);
     connect(&m_session, &Session::tablesChanged, this, &ZernikeTab::refreshTables);
     connect(&m_session, &Session::busyChanged, this, &ZernikeTab::setBusy);
+}
+
+// The summary sits under the results, in one row: P-to-V, RMS and Strehl ratio.
+QHBoxLayout* ZernikeTab::buildSummary() {
+    auto* summary = new QHBoxLayout;
+    const char* captions[3] = {"P-to-V", "RMS", "Strehl Ratio"};
+    for (int k = 0; k < 3; ++k) {
+        auto* caption = new QLabel(QString::fromUtf8(captions[k]), this);
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        auto* value = new QLabel(this);
+        value->setTextFormat(Qt::PlainText);
+        value->setFrameShape(QFrame::StyledPanel);
+        value->setFrameShadow(QFrame::Sunken);
+        value->setMinimumWidth(k == 2 ? 45 : 80);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        summary->addWidget(caption);
+        summary->addWidget(value, k == 2 ? 0 : 1);
+        if (k < 2) summary->addSpacing(8);
+        m_summary[static_cast<std::size_t>(k)] = value;
+    }
+    return summary;
 }
 
 void ZernikeTab::refreshTables() {

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <array>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -43,6 +44,7 @@ public slots:
     void Command3_Click();
 
 private:
+    QHBoxLayout* buildSummary();
     Session& m_session;
     platform::Dialogs& m_dialogs;
     core::Progress& m_progress;
