@@ -109,34 +109,40 @@ void CalcAberrations(Workspace& ws, Progress& progress) {
     const std::string degree = "  (degree)";
 
     ResultTexts t = ws.shown;
-    t.waves[0] = fx(pv, 3) + "     [1/" + fx(1 / pv, 1) + " waves]";
-    t.waves[1] = fx(rms, 3) + "     [1/" + fx(1 / rms, 1) + " waves]";
-    t.waves[2] = fx(strehl, 3);
-    t.waves[3] = fx(f.tilt, 3) + "     " + formatShortest(f.tiltAngle, loc) + degree;
-    t.waves[4] = fx(ratio * f.defocus, 3);
-    t.waves[5] = fx(f.astigmatism, 3) + "     " + fx(f.astigmatismAngle, 2) + degree;
-    t.waves[6] = fx(f.coma, 3) + "     " + fx(f.comaAngle, 2) + degree;
-    t.waves[7] = fx(f.spherical, 3);
-    const double nmValues[7] = {pv, rms, f.tilt, ratio * f.defocus, f.astigmatism, f.coma, f.spherical};
-    for (int k = 0; k < 7; ++k) t.nanometers[static_cast<std::size_t>(k)] = nm(nmValues[k]);
+    using R = FigureRow;
+    t.waves[R::PeakToValley] = fx(pv, 3) + "     [1/" + fx(1 / pv, 1) + " waves]";
+    t.waves[R::Rms] = fx(rms, 3) + "     [1/" + fx(1 / rms, 1) + " waves]";
+    t.waves[R::Strehl] = fx(strehl, 3);
+    t.waves[R::Tilt] = fx(f.tilt, 3) + "     " + formatShortest(f.tiltAngle, loc) + degree;
+    t.waves[R::Defocus] = fx(ratio * f.defocus, 3);
+    t.waves[R::Astigmatism] = fx(f.astigmatism, 3) + "     " + fx(f.astigmatismAngle, 2) + degree;
+    t.waves[R::Coma] = fx(f.coma, 3) + "     " + fx(f.comaAngle, 2) + degree;
+    t.waves[R::Spherical] = fx(f.spherical, 3);
+    t.nanometers[R::PeakToValley] = nm(pv);
+    t.nanometers[R::Rms] = nm(rms);
+    t.nanometers[R::Tilt] = nm(f.tilt);
+    t.nanometers[R::Defocus] = nm(ratio * f.defocus);
+    t.nanometers[R::Astigmatism] = nm(f.astigmatism);
+    t.nanometers[R::Coma] = nm(f.coma);
+    t.nanometers[R::Spherical] = nm(f.spherical);
     t.zernikeSummary[0] = fx(pv, 3) + "  [1/" + fx(1 / pv, 1) + "]";
     t.zernikeSummary[1] = fx(rms, 3) + "  [1/" + fx(1 / rms, 1) + "]";
-    t.zernikeSummary[2] = t.waves[2];
+    t.zernikeSummary[2] = t.waves[R::Strehl];
 
     // Stored figure texts follow the report unit; a ticked REMOVE box then blanks the labels.
-    struct Figure { std::string* field; int wavesRow; int nmRow; RemoveGroup group; };
+    struct Figure { std::string* field; FigureRow row; };
     std::string tiltText, defocusText, astigText, comaText, sphText;
-    const Figure figures[5] = {{&tiltText, 3, 2, RemoveGroup::Tilt},
-                               {&defocusText, 4, 3, RemoveGroup::Power},
-                               {&astigText, 5, 4, RemoveGroup::LowAstigmatism},
-                               {&comaText, 6, 5, RemoveGroup::LowComa},
-                               {&sphText, 7, 6, RemoveGroup::LowSpherical}};
+    const Figure figures[5] = {{&tiltText, R::Tilt},
+                               {&defocusText, R::Defocus},
+                               {&astigText, R::Astigmatism},
+                               {&comaText, R::Coma},
+                               {&sphText, R::Spherical}};
     const bool inNm = ws.preferences.reportUnit == ReportUnit::Nanometers;
     for (const Figure& fig : figures) {
-        *fig.field = inNm ? t.nanometers[static_cast<std::size_t>(fig.nmRow)] : t.waves[static_cast<std::size_t>(fig.wavesRow)];
-        if (ws.removeGroups[static_cast<std::size_t>(fig.group)]) {
-            t.waves[static_cast<std::size_t>(fig.wavesRow)] = " Removed";
-            t.nanometers[static_cast<std::size_t>(fig.nmRow)].clear();
+        *fig.field = inNm ? t.nanometers[fig.row] : t.waves[fig.row];
+        if (IsFigureRemoved(ws.removeGroups, fig.row)) {
+            t.waves[fig.row] = " Removed";
+            t.nanometers[fig.row].clear();
         }
     }
 

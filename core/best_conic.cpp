@@ -229,7 +229,11 @@ void ShowBestFitConic(Workspace& ws) {
     const float best = static_cast<float>(ws.ZernikeCoef[8] / ws.IdealConicCoef[8] * k);
     if (!std::isfinite(best)) return;
     ws.BestFitConic = best;
-    ws.shown.bestFitConic = "  K =   " + formatFixed(static_cast<double>(best), 3, ws.locale);
+    ws.shown.bestFitConic = BestFitConicText(best, ws.locale);
+}
+
+std::string BestFitConicText(float k, const NumberLocale& locale) {
+    return "  K =   " + formatFixed(static_cast<double>(k), 3, locale);
 }
 
 }  // namespace dirov::core::MdlBestConic

@@ -9,10 +9,12 @@
 // face: pupil point (X, Y) carries the path of the ray that meets the mirror there.
 // Sign: the wavefront is positive where the surface stands above the reference sphere (a
 // shorter double path), so a paraboloid gives about K h^4 / (4 R^3) at the rim.
+#include <string>
 #include <vector>
 
 namespace dirov::core {
 class Progress;
+struct NumberLocale;
 struct Workspace;
 }  // namespace dirov::core
 
@@ -68,5 +70,8 @@ float ReadTargetConic(const Workspace& ws);
 // BestFitConic = ZernikeCoef(8) / IdealConicCoef(8) * K_t and its display text; without a
 // usable ideal term 8 the value and the text are cleared.
 void ShowBestFitConic(Workspace& ws);
+
+// "  K =   -1.000": the best-fit conic as the main window and the reports show it.
+std::string BestFitConicText(float k, const NumberLocale& locale);
 
 }  // namespace dirov::core::MdlBestConic

@@ -84,6 +84,21 @@ bool IsTermRemoved(const std::array<bool, kRemoveGroupCount>& removed, int t) {
     return false;
 }
 
+bool IsFigureRemoved(const std::array<bool, kRemoveGroupCount>& removed, FigureRow row) {
+    auto ticked = [&removed](RemoveGroup g) { return removed[static_cast<std::size_t>(g)]; };
+    switch (row) {
+        case FigureRow::Tilt: return ticked(RemoveGroup::Tilt);
+        case FigureRow::Defocus: return ticked(RemoveGroup::Power);
+        case FigureRow::Astigmatism: return ticked(RemoveGroup::LowAstigmatism);
+        case FigureRow::Coma: return ticked(RemoveGroup::LowComa);
+        case FigureRow::Spherical: return ticked(RemoveGroup::LowSpherical);
+        case FigureRow::PeakToValley:
+        case FigureRow::Rms:
+        case FigureRow::Strehl: break;
+    }
+    return false;
+}
+
 int ZernikeTopIndexFromChoice(const std::string& choice) {
     if (choice == kZernikeNumberChoices[0]) return 24;
     double n = parseLenient(choice);

@@ -116,12 +116,30 @@ struct PlotControls {
     bool operator==(const PlotControls&) const = default;
 };
 
+// The rows of the aberration figures, top to bottom as the main window and the reports list them.
+enum class FigureRow { PeakToValley, Rms, Strehl, Tilt, Defocus, Astigmatism, Coma, Spherical };
+inline constexpr std::array<FigureRow, 8> kFigureRows = {
+    FigureRow::PeakToValley, FigureRow::Rms,         FigureRow::Strehl, FigureRow::Tilt,
+    FigureRow::Defocus,      FigureRow::Astigmatism, FigureRow::Coma,   FigureRow::Spherical};
+// True when a ticked REMOVE box blanks the row: tilt, power (the defocus row) and the three
+// low-order groups; peak to valley, RMS and Strehl are never removed.
+bool IsFigureRemoved(const std::array<bool, kRemoveGroupCount>& removed, FigureRow row);
+
+// One text per figure row, read and written by row so no reader counts positions.
+class FigureTexts {
+public:
+    std::string& operator[](FigureRow row) { return m_texts[static_cast<std::size_t>(row)]; }
+    const std::string& operator[](FigureRow row) const { return m_texts[static_cast<std::size_t>(row)]; }
+    bool operator==(const FigureTexts&) const = default;
+
+private:
+    std::array<std::string, kFigureRows.size()> m_texts;
+};
+
 // The texts the main window shows for the last analysis. Empty means cleared.
 struct ResultTexts {
-    // "Waves" column: PV, RMS, Strehl, tilt, defocus, astigmatism, coma, spherical.
-    std::array<std::string, 8> waves;
-    // "NanoMeters" column: PV, RMS, tilt, defocus, astigmatism, coma, spherical.
-    std::array<std::string, 7> nanometers;
+    FigureTexts waves;       // "Waves" column
+    FigureTexts nanometers;  // "NanoMeters" column; a ratio has no length, so its Strehl row stays empty
     std::string numberOfFringes;
     std::string totalPoints;
     std::string rmsFitError;

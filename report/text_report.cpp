@@ -55,16 +55,18 @@ std::vector<ReportLine> TextReportLines(const core::Workspace& ws) {
     empty(2);
     heading(Emphasis::Heading, 50, "ABERRATION Magnitude");
     empty();
-    const auto& w = ws.shown.waves;
-    row("PEAK to VALLEY           ", w[0]);
-    row("RMS                      ", w[1]);
-    row("STREHL Ratio             ", w[2]);
+    // The main window's "Waves" column as the last analysis left it.
+    const core::FigureTexts& w = ws.shown.waves;
+    using R = core::FigureRow;
+    row("PEAK to VALLEY           ", w[R::PeakToValley]);
+    row("RMS                      ", w[R::Rms]);
+    row("STREHL Ratio             ", w[R::Strehl]);
     empty();
-    row("Tilt                     ", w[3]);
-    row("Defocus                  ", w[4]);
-    row("Astigmatism (low-order)  ", w[5]);
-    row("Coma        (low-order)  ", w[6]);
-    row("Spherical   (low-order)  ", w[7]);
+    row("Tilt                     ", w[R::Tilt]);
+    row("Defocus                  ", w[R::Defocus]);
+    row("Astigmatism (low-order)  ", w[R::Astigmatism]);
+    row("Coma        (low-order)  ", w[R::Coma]);
+    row("Spherical   (low-order)  ", w[R::Spherical]);
     empty();
     if (ws.analysisMode == core::AnalysisMode::Aspheric) row("Best Conic Constant Fit  ", ws.shown.bestFitConic);
     empty();

@@ -292,7 +292,7 @@ TEST_F(FileCommandsTest, AveragingTwoSavedFilesThroughTheWindow) {
     EXPECT_EQ(ws.ZernikeCoef[16], 0);
     EXPECT_EQ(main->zernikeTab()->resultsGrid()->cellText(4, 1),
               QString::fromStdString(core::formatFixed((first[3] + second[3]) / 2 / 0.5, 6, ws.locale)));
-    EXPECT_FALSE(main->aberrationTab()->wavesText(0).isEmpty());
+    EXPECT_FALSE(main->aberrationTab()->wavesText(core::FigureRow::PeakToValley).isEmpty());
 }
 
 TEST_F(FileCommandsTest, AveragingFilesOfDifferentTermCountsSaysFileError) {

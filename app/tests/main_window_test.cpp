@@ -30,9 +30,12 @@ TEST_F(MainWindowTest, ApplyShowsTheFiguresTheEngineComputed) {
     const core::Workspace& ws = main->workspace();
     EXPECT_TRUE(ws.CoefficientsValid);
     const AberrationTab* tab = main->aberrationTab();
-    for (int r = 0; r < 8; ++r) EXPECT_EQ(tab->wavesText(r).toStdString(), expected.shown.waves[r]) << r;
-    for (int r = 0; r < 7; ++r) EXPECT_EQ(tab->nanometersText(r).toStdString(), expected.shown.nanometers[r]) << r;
-    EXPECT_NE(tab->wavesText(0).toStdString().find("waves]"), std::string::npos);
+    for (core::FigureRow r : core::kFigureRows) {
+        EXPECT_EQ(tab->wavesText(r).toStdString(), expected.shown.waves[r]) << static_cast<int>(r);
+        EXPECT_EQ(tab->nanometersText(r).toStdString(), expected.shown.nanometers[r]) << static_cast<int>(r);
+    }
+    EXPECT_NE(tab->wavesText(core::FigureRow::PeakToValley).toStdString().find("waves]"), std::string::npos);
+    EXPECT_NE(tab->nanometersText(core::FigureRow::PeakToValley).toStdString().find("  nm."), std::string::npos);
     EXPECT_EQ(ws.shown.numberOfFringes, expected.shown.numberOfFringes);
     EXPECT_EQ(ws.shown.rmsFitError, expected.shown.rmsFitError);
     const CoefficientGrid* results = main->zernikeTab()->resultsGrid();

@@ -178,7 +178,7 @@ TEST_F(ReportCommandsTest, TextReportPrintsTheReportLinesIntoAPdf) {
     EXPECT_TRUE(printed.contains(QString(19, u' ') + QStringLiteral("NOTES") + QString(25, u' ') +
                                  QStringLiteral("first line second part")));
     EXPECT_TRUE(printed.contains(QString(19, u' ') + QStringLiteral("PEAK to VALLEY           ") +
-                                 QString(5, u' ') + QString::fromStdString(main->workspace().shown.waves[0])));
+                                 QString(5, u' ') + QString::fromStdString(main->workspace().shown.waves[core::FigureRow::PeakToValley])));
     EXPECT_TRUE(printed.contains(QString(14, u' ') + QStringLiteral(" 24 ") + QString(10, u' ') +
                                  QString::fromStdString(report::ReportNumber(main->workspace().ZernikeCoef[24] /
                                                                              main->workspace().WavesPerFringe))));

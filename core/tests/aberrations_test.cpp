@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "core/progress.h"
 #include "core/wavefront_grid.h"
@@ -35,8 +36,8 @@ TEST(Aberrations, TiltDirectionInEveryQuadrant) {
         EXPECT_DOUBLE_EQ(f.tiltAngle, c.angle) << c.c1 << "," << c.c2;
         NullProgress progress;
         CalcAberrations(ws, progress);
-        EXPECT_NE(ws.shown.waves[3].find(std::string("     ") + c.text + "  (degree)"), std::string::npos)
-            << ws.shown.waves[3];
+        EXPECT_NE(ws.shown.waves[FigureRow::Tilt].find(std::string("     ") + c.text + "  (degree)"), std::string::npos)
+            << ws.shown.waves[FigureRow::Tilt];
     }
     Workspace ws = WithCoefficients({{1, 1}, {2, 1}});
     EXPECT_DOUBLE_EQ(ComputeLowOrderFigures(ws).tilt, std::sqrt(2.0) * (1 - 2e-8));
@@ -47,7 +48,7 @@ TEST(Aberrations, AstigmatismComaAndDefocusRules) {
     EXPECT_NEAR(ComputeLowOrderFigures(ws).astigmatismAngle, 90, 1e-6);
     NullProgress progress;
     CalcAberrations(ws, progress);
-    EXPECT_EQ(ws.shown.waves[5], "2.000     90.00  (degree)");
+    EXPECT_EQ(ws.shown.waves[FigureRow::Astigmatism], "2.000     90.00  (degree)");
 
     Workspace coma = WithCoefficients({{6, -1}, {7, -1}});
     EXPECT_NEAR(ComputeLowOrderFigures(coma).comaAngle, -135, 1e-9);
@@ -63,12 +64,12 @@ TEST(Aberrations, ShownTextsOfBothColumns) {
     ws.outputWavelengthText = "632.8";
     NullProgress progress;
     CalcAberrations(ws, progress);
-    const std::string& pv = ws.shown.waves[0];
+    const std::string& pv = ws.shown.waves[FigureRow::PeakToValley];
     EXPECT_NE(pv.find("     [1/"), std::string::npos) << pv;
     EXPECT_EQ(pv.substr(pv.size() - 7), " waves]");
-    EXPECT_EQ(ws.shown.waves[7], "0.300");
-    EXPECT_EQ(ws.shown.nanometers[6], " 189.8  nm.");
-    EXPECT_EQ(ws.shown.zernikeSummary[2], ws.shown.waves[2]);
+    EXPECT_EQ(ws.shown.waves[FigureRow::Spherical], "0.300");
+    EXPECT_EQ(ws.shown.nanometers[FigureRow::Spherical], " 189.8  nm.");
+    EXPECT_EQ(ws.shown.zernikeSummary[2], ws.shown.waves[FigureRow::Strehl]);
     EXPECT_EQ(ws.SphericalMagnitude, "0.300");
     ws.preferences.reportUnit = ReportUnit::Nanometers;
     CalcAberrations(ws, progress);
@@ -83,12 +84,39 @@ TEST(Aberrations, EverythingRemovedGivesTheFloorsAndRemovedLabels) {
     CalcAberrations(ws, progress);
     EXPECT_EQ(ws.PeakToValley, 1e-9);
     EXPECT_EQ(ws.RmsError, 1e-9);
-    EXPECT_EQ(ws.shown.waves[2], "1.000");
-    for (int row = 3; row <= 7; ++row) EXPECT_EQ(ws.shown.waves[static_cast<std::size_t>(row)], " Removed");
-    for (int row = 2; row <= 6; ++row) EXPECT_EQ(ws.shown.nanometers[static_cast<std::size_t>(row)], "");
+    EXPECT_EQ(ws.shown.waves[FigureRow::Strehl], "1.000");
+    for (FigureRow row : {FigureRow::Tilt, FigureRow::Defocus, FigureRow::Astigmatism, FigureRow::Coma, FigureRow::Spherical}) {
+        EXPECT_EQ(ws.shown.waves[row], " Removed") << static_cast<int>(row);
+        EXPECT_EQ(ws.shown.nanometers[row], "") << static_cast<int>(row);
+    }
+    EXPECT_NE(ws.shown.nanometers[FigureRow::PeakToValley], "");
     // The stored figure texts were taken before the labels were blanked.
     EXPECT_NE(ws.TiltMagnitude, "");
     EXPECT_NE(ws.TiltMagnitude, " Removed");
+}
+
+TEST(Aberrations, EachRemoveBoxBlanksItsOwnRowOnly) {
+    using R = FigureRow;
+    struct Case { RemoveGroup group; std::optional<R> row; };
+    const Case cases[] = {{RemoveGroup::Tilt, R::Tilt},
+                          {RemoveGroup::Power, R::Defocus},
+                          {RemoveGroup::LowAstigmatism, R::Astigmatism},
+                          {RemoveGroup::LowComa, R::Coma},
+                          {RemoveGroup::LowSpherical, R::Spherical},
+                          {RemoveGroup::HighAstigmatism, std::nullopt},
+                          {RemoveGroup::HighComa, std::nullopt},
+                          {RemoveGroup::HighSpherical, std::nullopt}};
+    NullProgress progress;
+    for (const Case& c : cases) {
+        Workspace ws = WithCoefficients({{1, 0.3}, {3, 0.2}, {4, 0.1}, {6, 0.1}, {8, 0.1}}, 24);
+        ws.removeGroups[static_cast<std::size_t>(c.group)] = true;
+        CalcAberrations(ws, progress);
+        for (R row : kFigureRows) {
+            const bool removed = row == c.row;
+            EXPECT_EQ(ws.shown.waves[row] == " Removed", removed) << static_cast<int>(c.group) << "," << static_cast<int>(row);
+            EXPECT_EQ(IsFigureRemoved(ws.removeGroups, row), removed) << static_cast<int>(c.group) << "," << static_cast<int>(row);
+        }
+    }
 }
 
 TEST(Aberrations, PeakToValleyRmsAndStrehlOfPowerAlone) {

@@ -43,7 +43,7 @@ TEST(Command3, ReappliesTheReferenceFromTheTableTexts) {
             EXPECT_NEAR(ws.ZernikeCoef[static_cast<std::size_t>(t)], fitted.ZernikeCoef[static_cast<std::size_t>(t)], 5e-7);
         }
     }
-    EXPECT_NE(ws.shown.waves[3], fitted.shown.waves[3]);  // the tilt figure was recomputed
+    EXPECT_NE(ws.shown.waves[FigureRow::Tilt], fitted.shown.waves[FigureRow::Tilt]);  // the tilt figure was recomputed
 }
 
 TEST(Command3, TakesTheAbsoluteWavesPerFringe) {

@@ -129,7 +129,7 @@ TEST(ZernikeFit, ExactMatchWithTheReferenceStoresTheFloor) {
 
 TEST(ZernikeFit, FailuresLeaveTheWorkspaceAsItWas) {
     Workspace good = FittedMirror();
-    const std::string shownPv = good.shown.waves[0];
+    const std::string shownPv = good.shown.waves[FigureRow::PeakToValley];
     NullProgress progress;
 
     struct Case { const char* what; void (*spoil)(Workspace&); };
@@ -160,7 +160,7 @@ TEST(ZernikeFit, FailuresLeaveTheWorkspaceAsItWas) {
         EXPECT_EQ(ws.ZernikeCoef, before.ZernikeCoef) << c.what;
         EXPECT_EQ(ws.resultsTable, before.resultsTable) << c.what;
         EXPECT_EQ(ws.shown, before.shown) << c.what;
-        EXPECT_EQ(ws.shown.waves[0], shownPv) << c.what;
+        EXPECT_EQ(ws.shown.waves[FigureRow::PeakToValley], shownPv) << c.what;
         EXPECT_FALSE(ws.CoefficientsValid) << c.what;
     }
 }

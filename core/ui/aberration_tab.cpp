@@ -51,15 +51,13 @@ AberrationTab::AberrationTab(Session& session, QWidget* parent)
     grid->addWidget(Caption("NanoMeters", figures, true), 0, 2);
     const char* rows[8] = {" PEAK to VALLEY", " RMS", " STREHL   RATIO", " TILT", " DEFOCUS",
                            " ASTIGMATISM  (low-order) ", " COMA              (low-order)", " SPHERICAL     (low-order)"};
-    int nm = 0;
     for (int r = 0; r < 8; ++r) {
         grid->addWidget(Caption(rows[r], figures, true), r + 1, 0);
         m_waves[static_cast<std::size_t>(r)] = ValueLabel(figures, 190);
         grid->addWidget(m_waves[static_cast<std::size_t>(r)], r + 1, 1);
-        if (r == 2) continue;  // Strehl has no nanometre value
-        m_nanometers[static_cast<std::size_t>(nm)] = ValueLabel(figures, 100);
-        grid->addWidget(m_nanometers[static_cast<std::size_t>(nm)], r + 1, 2);
-        ++nm;
+        if (core::kFigureRows[static_cast<std::size_t>(r)] == core::FigureRow::Strehl) continue;  // a ratio has no nanometre value
+        m_nanometers[static_cast<std::size_t>(r)] = ValueLabel(figures, 100);
+        grid->addWidget(m_nanometers[static_cast<std::size_t>(r)], r + 1, 2);
     }
     grid->setColumnStretch(1, 1);
 
@@ -115,14 +113,19 @@ AberrationTab::AberrationTab(Session& session, QWidget* parent)
     connect(&m_session, &Session::analysisModeChanged, this, &AberrationTab::refreshAnalysisMode);
 }
 
-QString AberrationTab::wavesText(int row) const { return m_waves.at(static_cast<std::size_t>(row))->text(); }
-QString AberrationTab::nanometersText(int row) const { return m_nanometers.at(static_cast<std::size_t>(row))->text(); }
+QString AberrationTab::wavesText(core::FigureRow row) const { return m_waves.at(static_cast<std::size_t>(row))->text(); }
+QString AberrationTab::nanometersText(core::FigureRow row) const {
+    const QLabel* label = m_nanometers.at(static_cast<std::size_t>(row));
+    return label ? label->text() : QString();
+}
 
 void AberrationTab::refresh() {
     const core::ResultTexts& shown = m_session.workspace().shown;
-    for (std::size_t r = 0; r < m_waves.size(); ++r) m_waves[r]->setText(QString::fromStdString(shown.waves[r]));
-    for (std::size_t r = 0; r < m_nanometers.size(); ++r)
-        m_nanometers[r]->setText(QString::fromStdString(shown.nanometers[r]));
+    for (core::FigureRow row : core::kFigureRows) {
+        const auto r = static_cast<std::size_t>(row);
+        m_waves[r]->setText(QString::fromStdString(shown.waves[row]));
+        if (m_nanometers[r]) m_nanometers[r]->setText(QString::fromStdString(shown.nanometers[row]));
+    }
     m_fringes->setText(QString::fromStdString(shown.numberOfFringes));
     m_points->setText(QString::fromStdString(shown.totalPoints));
     m_rmsFit->setText(QString::fromStdString(shown.rmsFitError));
@@ -159,7 +162,7 @@ void AberrationTab::drawChart() {
         c.drawText(0.4 - c.textWidth(tick), y + c.textHeight() / 2, tick);
     }
     c.line(0.45, 0, 0.45, 1.05, axis);
-    const bool shown = !ws.shown.waves[0].empty();
+    const bool shown = !ws.shown.waves[core::FigureRow::PeakToValley].empty();
     const double values[3] = {ws.PeakToValley, ws.RmsError, ws.StrehlRatio};
     const char* names[3] = {"P-to-V", "RMS", "Strehl Ratio"};
     const QColor colors[3] = {QColor(200, 40, 40), QColor(40, 90, 200), QColor(40, 150, 60)};

@@ -7,6 +7,9 @@
 
 class QLabel;
 
+namespace dirov::core {
+enum class FigureRow;
+}
 namespace dirov::platform {
 class Canvas;
 }
@@ -25,16 +28,16 @@ public:
     explicit AberrationTab(Session& session, QWidget* parent = nullptr);
     void refresh();
     void refreshAnalysisMode();
-    // The shown texts, for tests: Waves column row r (0..7), NanoMeters column row r (0..6).
-    QString wavesText(int row) const;
-    QString nanometersText(int row) const;
+    // The shown texts, for tests; the NanoMeters column has no Strehl label and reads empty there.
+    QString wavesText(core::FigureRow row) const;
+    QString nanometersText(core::FigureRow row) const;
     const platform::Canvas* chart() const { return m_chart; }
 
 private:
     void drawChart();
     Session& m_session;
     std::array<QLabel*, 8> m_waves{};
-    std::array<QLabel*, 7> m_nanometers{};
+    std::array<QLabel*, 8> m_nanometers{};  // by figure row; none for Strehl
     QLabel* m_fringes;
     QLabel* m_points;
     QLabel* m_rmsFit;

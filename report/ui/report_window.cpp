@@ -25,6 +25,7 @@
 #include "platform/picture_file.h"
 #include "platform/printer.h"
 #include "platform/window_capture.h"
+#include "report/report_figures.h"
 
 namespace dirov::report::ui {
 
@@ -41,18 +42,6 @@ using platform::DrawMtfCurves;
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// "0.125     (1/8.0 waves)": the figure and the fraction of a wave it is.
-QString WavesFigure(double v, const core::NumberLocale& locale) {
-    QString s = Q(core::formatFixed(v, 3, locale));
-    if (v > 0) s += QStringLiteral("     (1/") + Q(core::formatFixed(1.0 / v, 1, locale)) + QStringLiteral(" waves)");
-    return s;
-}
-
-// The main window's analysis sizes; anything else samples the usual 32 intervals.
-int ReportGridSize(const core::Workspace& ws) {
-    return ws.GridSize == 32 || ws.GridSize == 64 || ws.GridSize == 128 ? ws.GridSize : 32;
-}
 
 }  // namespace
 
@@ -176,7 +165,6 @@ QString ReportWindow::notice() const { return m_notice->text(); }
 
 void ReportWindow::MnuUpdate_Click() {
     const core::Workspace& ws = m_session.workspace();
-    const core::NumberLocale& locale = ws.locale;
     auto set = [this](const char* caption, const QString& text) { m_fields[QString::fromUtf8(caption)]->setText(text); };
     set("File Name", Q(ws.ImageTitle));
     set("Input  WL [nm]", Q(ws.inputWavelengthText));
@@ -185,42 +173,25 @@ void ReportWindow::MnuUpdate_Click() {
     const char* notes[] = {"DATE", "OPERATOR", "INSTRUMENT", "OPTIC DESCRIPTION", "NOTES"};
     for (std::size_t k = 0; k < 5; ++k) set(notes[k], Q(ws.userData[k]));
 
-    const bool analysed = ws.ZernikeTopIndex > 0;
-    if (!analysed) {
-        for (const char* caption : {"Peak to Valley", "RMS", "STREHL ratio", "Tilt", "Defocus",
-                                    "Astigmatism  (low-order)", "Coma            (low-order)", "Spherical Ab.(low-order)"})
-            set(caption, QString());
+    const report::ReportFigures figures = report::BuildReportFigures(ws);
+    using R = core::FigureRow;
+    const std::pair<R, const char*> rows[] = {
+        {R::PeakToValley, "Peak to Valley"}, {R::Rms, "RMS"}, {R::Strehl, "STREHL ratio"}, {R::Tilt, "Tilt"},
+        {R::Defocus, "Defocus"}, {R::Astigmatism, "Astigmatism  (low-order)"}, {R::Coma, "Coma            (low-order)"},
+        {R::Spherical, "Spherical Ab.(low-order)"}};
+    for (const auto& [row, caption] : rows) set(caption, Q(figures.rows[row]));
+    if (!figures.analysed) {
         m_notice->setText(QStringLiteral("No analysis yet: press \"APPLY\" in the main window, then update the report."));
         clearPlots();
         return;
     }
     m_notice->clear();
-    if (ws.preferences.reportUnit == core::ReportUnit::Nanometers) {
-        const double nm = std::atof(ws.outputWavelengthText.c_str());
-        set("Peak to Valley", Q(core::formatFixed(ws.PeakToValley * nm, 1, locale)) + QStringLiteral("  nm."));
-        set("RMS", Q(core::formatFixed(ws.RmsError * nm, 1, locale)) + QStringLiteral("  nm."));
-        set("STREHL ratio", Q(core::formatFixed(ws.StrehlRatio, 2, locale)));
-    } else {
-        set("Peak to Valley", WavesFigure(ws.PeakToValley, locale));
-        set("RMS", WavesFigure(ws.RmsError, locale));
-        set("STREHL ratio", Q(core::formatFixed(ws.StrehlRatio, 3, locale)));
-    }
-    using G = core::RemoveGroup;
-    auto magnitude = [&](const char* caption, G group, const std::string& text) {
-        set(caption, ws.removeGroups[static_cast<std::size_t>(group)] ? QStringLiteral(" Removed") : Q(text));
-    };
-    magnitude("Tilt", G::Tilt, ws.TiltMagnitude);
-    magnitude("Defocus", G::Power, ws.DefocusMagnitude);
-    magnitude("Astigmatism  (low-order)", G::LowAstigmatism, ws.AstigmatismMagnitude);
-    magnitude("Coma            (low-order)", G::LowComa, ws.ComaMagnitude);
-    magnitude("Spherical Ab.(low-order)", G::LowSpherical, ws.SphericalMagnitude);
     // In standard analysis the conic fields keep what an earlier aspheric update wrote.
-    if (ws.analysisMode == core::AnalysisMode::Aspheric) {
-        set("Surface Diam", Q(ws.surfaceDiameterText));
-        set("Curv.Radius", Q(ws.curvatureRadiusText));
-        set("Target Conic Constant [K]", Q(ws.targetConicText));
-        set("Best Conic Constant Fit",
-            ws.BestFitConic ? QStringLiteral("  K =   ") + Q(core::formatFixed(*ws.BestFitConic, 3, locale)) : QString());
+    if (figures.aspheric) {
+        set("Surface Diam", Q(figures.aspheric->surfaceDiameter));
+        set("Curv.Radius", Q(figures.aspheric->curvatureRadius));
+        set("Target Conic Constant [K]", Q(figures.aspheric->targetConic));
+        set("Best Conic Constant Fit", Q(figures.aspheric->bestFitConic));
     }
     // A plot that fails ends the update where it stands and says why; the plots drawn so far stay.
     platform::RunCommand(m_dialogs, [this] { drawPlots(); });
@@ -242,7 +213,7 @@ void ReportWindow::drawPlots() {
 
     // The wavefront surface from a fixed viewpoint, sampled afresh (the main window's shared
     // grid is left alone), with the relief of the WaveFront tab.
-    const core::WavefrontGrid grid = core::ComputeWavefrontGrid(ws, ReportGridSize(ws), progress);
+    const core::WavefrontGrid grid = core::ComputeWavefrontGrid(ws, report::ReportGridSize(ws), progress);
     DrawWavefrontLegend(*Picture6);
     DrawWavefrontSurface(*Picture2, grid, optics::ViewAngles::fromDegrees(-43, -20, 0), ws.plots.wavefrontRelief, true);
 

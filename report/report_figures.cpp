@@ -1,0 +1,62 @@
+#include "report/report_figures.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "core/best_conic.h"
+#include "core/number_format.h"
+
+namespace dirov::report {
+
+namespace {
+
+// "0.125     (1/8.0 waves)": the figure and the fraction of a wave it is.
+std::string WavesFigure(double v, const core::NumberLocale& locale) {
+    std::string s = core::formatFixed(v, 3, locale);
+    if (v > 0) s += "     (1/" + core::formatFixed(1.0 / v, 1, locale) + " waves)";
+    return s;
+}
+
+}  // namespace
+
+ReportFigures BuildReportFigures(const core::Workspace& ws) {
+    ReportFigures out;
+    out.analysed = ws.ZernikeTopIndex > 0;
+    if (!out.analysed) return out;
+    const core::NumberLocale& locale = ws.locale;
+    using R = core::FigureRow;
+    core::FigureTexts& rows = out.rows;
+    if (ws.preferences.reportUnit == core::ReportUnit::Nanometers) {
+        // The page reads the box with the C library, unlike the analysis (core::parseLenient):
+        // the two disagree on texts such as "1,000" or "1d3", and the page keeps what it showed.
+        const double nm = std::atof(ws.outputWavelengthText.c_str());
+        rows[R::PeakToValley] = core::formatFixed(ws.PeakToValley * nm, 1, locale) + "  nm.";
+        rows[R::Rms] = core::formatFixed(ws.RmsError * nm, 1, locale) + "  nm.";
+        rows[R::Strehl] = core::formatFixed(ws.StrehlRatio, 2, locale);
+    } else {
+        rows[R::PeakToValley] = WavesFigure(ws.PeakToValley, locale);
+        rows[R::Rms] = WavesFigure(ws.RmsError, locale);
+        rows[R::Strehl] = core::formatFixed(ws.StrehlRatio, 3, locale);
+    }
+    const std::pair<R, const std::string*> magnitudes[] = {
+        {R::Tilt, &ws.TiltMagnitude},
+        {R::Defocus, &ws.DefocusMagnitude},
+        {R::Astigmatism, &ws.AstigmatismMagnitude},
+        {R::Coma, &ws.ComaMagnitude},
+        {R::Spherical, &ws.SphericalMagnitude}};
+    for (const auto& [row, text] : magnitudes)
+        rows[row] = core::IsFigureRemoved(ws.removeGroups, row) ? " Removed" : *text;
+
+    if (ws.analysisMode == core::AnalysisMode::Aspheric)
+        out.aspheric = AsphericFigures{
+            ws.surfaceDiameterText, ws.curvatureRadiusText, ws.targetConicText,
+            ws.BestFitConic ? core::MdlBestConic::BestFitConicText(*ws.BestFitConic, locale)
+                            : std::string()};
+    return out;
+}
+
+int ReportGridSize(const core::Workspace& ws) {
+    return ws.GridSize == 32 || ws.GridSize == 64 || ws.GridSize == 128 ? ws.GridSize : 32;
+}
+
+}  // namespace dirov::report
