@@ -44,54 +44,9 @@ constexpr int kChartHeight = 230;
 AberrationTab::AberrationTab(Session& session, QWidget* parent)
     : QWidget(parent), m_session(session), m_chart(new platform::Canvas(this)) {
     setObjectName(QStringLiteral("TabAberration"));
-    auto* figures = new QGroupBox(this);
-    auto* grid = new QGridLayout(figures);
-    grid->setVerticalSpacing(4);
-    grid->addWidget(Caption("Waves", figures, true), 0, 1);
-    grid->addWidget(Caption("NanoMeters", figures, true), 0, 2);
-    const char* rows[8] = {" PEAK to VALLEY", " RMS", " STREHL   RATIO", " TILT", " DEFOCUS",
-                           " ASTIGMATISM  (low-order) ", " COMA              (low-order)", " SPHERICAL     (low-order)"};
-    for (int r = 0; r < 8; ++r) {
-        grid->addWidget(Caption(rows[r], figures, true), r + 1, 0);
-        m_waves[static_cast<std::size_t>(r)] = ValueLabel(figures, 190);
-        grid->addWidget(m_waves[static_cast<std::size_t>(r)], r + 1, 1);
-        if (core::kFigureRows[static_cast<std::size_t>(r)] == core::FigureRow::Strehl) continue;  // a ratio has no nanometre value
-        m_nanometers[static_cast<std::size_t>(r)] = ValueLabel(figures, 100);
-        grid->addWidget(m_nanometers[static_cast<std::size_t>(r)], r + 1, 2);
-    }
-    grid->setColumnStretch(1, 1);
-
-    auto* counts = new QGroupBox(this);
-    auto* countGrid = new QGridLayout(counts);
-    m_fringes = ValueLabel(counts, 70);
-    m_points = ValueLabel(counts, 70);
-    m_rmsFit = ValueLabel(counts, 70);
-    countGrid->addWidget(Caption("Number of fringes", counts), 0, 0);
-    countGrid->addWidget(m_fringes, 0, 1);
-    countGrid->addWidget(Caption(" Total  Points on Fringes", counts), 1, 0);
-    countGrid->addWidget(m_points, 1, 1);
-    countGrid->addWidget(Caption(" Rms Fit Error (quality of Fit)", counts), 2, 0);
-    countGrid->addWidget(m_rmsFit, 2, 1);
-
-    auto* conic = new QGroupBox(this);
-    auto* conicGrid = new QGridLayout(conic);
-    m_bestFitCaption = Caption("Best Fit Conic Constant", conic, true);
-    m_bestFit = ValueLabel(conic, 110);
-    m_bestFit->setObjectName(QStringLiteral("LblBestFitConic"));
-    conicGrid->addWidget(m_bestFitCaption, 0, 0);
-    conicGrid->addWidget(m_bestFit, 0, 1);
-    m_conicLegend = new QWidget(conic);
-    m_conicLegend->setObjectName(QStringLiteral("ConicLegend"));
-    auto* legend = new QVBoxLayout(m_conicLegend);
-    legend->setContentsMargins(0, 4, 0, 0);
-    legend->setSpacing(0);
-    for (const char* line : {"K > 0        oblate ellipsoid", "K = 0        sphere", "-1 < K < 0   prolate ellipsoid",
-                             "K = -1       parabola", "K < -1       hyperbola"}) {
-        auto* l = Caption(line, m_conicLegend);
-        l->setFont(QFont(QStringLiteral("Monospace"), l->font().pointSize()));
-        legend->addWidget(l);
-    }
-    conicGrid->addWidget(m_conicLegend, 1, 0, 1, 2);
+    QGroupBox* figures = buildFigures();
+    QGroupBox* counts = buildCounts();
+    QGroupBox* conic = buildConic();
 
     m_chart->setObjectName(QStringLiteral("PicBarChart"));
     m_chart->resizePicture(kChartWidth, kChartHeight);
@@ -111,6 +66,67 @@ AberrationTab::AberrationTab(Session& session, QWidget* parent)
     refreshAnalysisMode();
     connect(&m_session, &Session::resultsChanged, this, &AberrationTab::refresh);
     connect(&m_session, &Session::analysisModeChanged, this, &AberrationTab::refreshAnalysisMode);
+}
+
+// The figures in waves and nanometres, one row each.
+QGroupBox* AberrationTab::buildFigures() {
+    auto* figures = new QGroupBox(this);
+    auto* grid = new QGridLayout(figures);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(Caption("Waves", figures, true), 0, 1);
+    grid->addWidget(Caption("NanoMeters", figures, true), 0, 2);
+    const char* rows[8] = {" PEAK to VALLEY", " RMS", " STREHL   RATIO", " TILT", " DEFOCUS",
+                           " ASTIGMATISM  (low-order) ", " COMA              (low-order)", " SPHERICAL     (low-order)"};
+    for (int r = 0; r < 8; ++r) {
+        grid->addWidget(Caption(rows[r], figures, true), r + 1, 0);
+        m_waves[static_cast<std::size_t>(r)] = ValueLabel(figures, 190);
+        grid->addWidget(m_waves[static_cast<std::size_t>(r)], r + 1, 1);
+        if (core::kFigureRows[static_cast<std::size_t>(r)] == core::FigureRow::Strehl) continue;  // a ratio has no nanometre value
+        m_nanometers[static_cast<std::size_t>(r)] = ValueLabel(figures, 100);
+        grid->addWidget(m_nanometers[static_cast<std::size_t>(r)], r + 1, 2);
+    }
+    grid->setColumnStretch(1, 1);
+    return figures;
+}
+
+// The fringe and point counts and the quality of the fit.
+QGroupBox* AberrationTab::buildCounts() {
+    auto* counts = new QGroupBox(this);
+    auto* countGrid = new QGridLayout(counts);
+    m_fringes = ValueLabel(counts, 70);
+    m_points = ValueLabel(counts, 70);
+    m_rmsFit = ValueLabel(counts, 70);
+    countGrid->addWidget(Caption("Number of fringes", counts), 0, 0);
+    countGrid->addWidget(m_fringes, 0, 1);
+    countGrid->addWidget(Caption(" Total  Points on Fringes", counts), 1, 0);
+    countGrid->addWidget(m_points, 1, 1);
+    countGrid->addWidget(Caption(" Rms Fit Error (quality of Fit)", counts), 2, 0);
+    countGrid->addWidget(m_rmsFit, 2, 1);
+    return counts;
+}
+
+// The best-fit conic and the legend of conic ranges (aspheric analysis).
+QGroupBox* AberrationTab::buildConic() {
+    auto* conic = new QGroupBox(this);
+    auto* conicGrid = new QGridLayout(conic);
+    m_bestFitCaption = Caption("Best Fit Conic Constant", conic, true);
+    m_bestFit = ValueLabel(conic, 110);
+    m_bestFit->setObjectName(QStringLiteral("LblBestFitConic"));
+    conicGrid->addWidget(m_bestFitCaption, 0, 0);
+    conicGrid->addWidget(m_bestFit, 0, 1);
+    m_conicLegend = new QWidget(conic);
+    m_conicLegend->setObjectName(QStringLiteral("ConicLegend"));
+    auto* legend = new QVBoxLayout(m_conicLegend);
+    legend->setContentsMargins(0, 4, 0, 0);
+    legend->setSpacing(0);
+    for (const char* line : {"K > 0        oblate ellipsoid", "K = 0        sphere", "-1 < K < 0   prolate ellipsoid",
+                             "K = -1       parabola", "K < -1       hyperbola"}) {
+        auto* l = Caption(line, m_conicLegend);
+        l->setFont(QFont(QStringLiteral("Monospace"), l->font().pointSize()));
+        legend->addWidget(l);
+    }
+    conicGrid->addWidget(m_conicLegend, 1, 0, 1, 2);
+    return conic;
 }
 
 QString AberrationTab::wavesText(core::FigureRow row) const { return m_waves.at(static_cast<std::size_t>(row))->text(); }

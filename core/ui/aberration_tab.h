@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 
+class QGroupBox;
 class QLabel;
 
 namespace dirov::core {
@@ -34,6 +35,9 @@ public:
     const platform::Canvas* chart() const { return m_chart; }
 
 private:
+    QGroupBox* buildFigures();
+    QGroupBox* buildCounts();
+    QGroupBox* buildConic();
     void drawChart();
     Session& m_session;
     std::array<QLabel*, 8> m_waves{};

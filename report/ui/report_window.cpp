@@ -55,6 +55,21 @@ ReportWindow::ReportWindow(session::Session& session, platform::Dialogs& dialogs
         return printer;
     };
 
+    QMenuBar* bar = buildMenuBar();
+    auto* page = new QHBoxLayout;
+    page->addLayout(buildFigureColumn());
+    buildPlotColumns(page);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("LabelNotice"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(bar);
+    layout->addWidget(m_notice);
+    layout->addLayout(page);
+    // Wide enough that the left column's figures are not cut off, low enough for 768 lines.
+    resize(1300, 680);
+}
+
+QMenuBar* ReportWindow::buildMenuBar() {
     auto* bar = new QMenuBar(this);
     auto addAction = [&](QMenu* menu, const QString& text, const char* name, auto slot) {
         QAction* a = menu ? menu->addAction(text) : bar->addAction(text);
@@ -67,8 +82,11 @@ ReportWindow::ReportWindow(session::Session& session, platform::Dialogs& dialogs
     QMenu* print = bar->addMenu(tr("&Print"));
     addAction(print, tr("Print to Fit Part of the Printable Area"), "MnuPrintPart", &ReportWindow::PrintPart_Click);
     addAction(print, tr("Print to Fit the Full Printable  Area"), "MnuPrintFull", &ReportWindow::PrintFull_Click);
+    return bar;
+}
 
-    // Left column: the figures, then the notes.
+// The left column: the figures, then the notes.
+QGridLayout* ReportWindow::buildFigureColumn() {
     auto* figures = new QGridLayout;
     auto* title = new QLabel(QStringLiteral("ANALYSIS  REPORT"), this);
     title->setFrameShape(QFrame::Box);
@@ -98,7 +116,11 @@ ReportWindow::ReportWindow(session::Session& session, platform::Dialogs& dialogs
         m_fields[QString::fromUtf8(caption)] = value;
     }
     figures->setRowStretch(row, 1);
+    return figures;
+}
 
+// The middle column (synthetic interferogram, MTF) and the right one (wavefront, PSF).
+void ReportWindow::buildPlotColumns(QHBoxLayout* page) {
     auto titled = [this](const QString& caption, platform::Canvas* canvas) {
         auto* box = new QVBoxLayout;
         box->addWidget(new QLabel(caption, this), 0, Qt::AlignHCenter);
@@ -131,19 +153,8 @@ ReportWindow::ReportWindow(session::Session& session, platform::Dialogs& dialogs
     psf->addLayout(titled(QStringLiteral("PSF Surface"), Picture5));
     right->addLayout(psf);
     right->addStretch();
-
-    m_notice = new QLabel(this);
-    m_notice->setObjectName(QStringLiteral("LabelNotice"));
-    auto* page = new QHBoxLayout;
-    page->addLayout(figures);
     page->addLayout(middle);
     page->addLayout(right);
-    auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(bar);
-    layout->addWidget(m_notice);
-    layout->addLayout(page);
-    // Wide enough that the left column's figures are not cut off, low enough for 768 lines.
-    resize(1300, 680);
 }
 
 ReportWindow::~ReportWindow() = default;

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QMenuBar;
 
@@ -51,6 +52,9 @@ public slots:
     void SaveBitmap_Click();
 
 private:
+    QMenuBar* buildMenuBar();
+    QGridLayout* buildFigureColumn();
+    void buildPlotColumns(QHBoxLayout* page);
     void print(bool fullPage);
     void clearPlots();
     void drawPlots();
