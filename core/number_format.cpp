@@ -65,7 +65,11 @@ std::string formatFixed(double value, int decimals, const NumberLocale& locale) 
     return applyLocale(plain, locale, true);
 }
 
-std::string formatRoundTrip(double value) {
+namespace {
+
+// The shortest text that reads back as value in its own type.
+template <typename Real>
+std::string roundTripText(Real value) {
     if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
     if (value == 0) return "0";
     char buf[64];
@@ -76,6 +80,12 @@ std::string formatRoundTrip(double value) {
         if (c == 'e') c = 'E';
     return s;
 }
+
+}  // namespace
+
+std::string formatRoundTrip(double value) { return roundTripText(value); }
+
+std::string formatRoundTrip(float value) { return roundTripText(value); }
 
 std::string localizeNumberText(std::string_view plain, const NumberLocale& locale) {
     return applyLocale(plain, locale, false);

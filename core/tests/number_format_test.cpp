@@ -23,6 +23,11 @@ TEST(NumberFormat, ShortestAndRoundTripForms) {
     EXPECT_EQ(formatRoundTrip(1e-5), "1E-05");
     EXPECT_EQ(formatRoundTrip(0.1), "0.1");
     EXPECT_EQ(formatRoundTrip(-0.0), "0");
+    // A 32-bit value is written as the float it is, not as the double it widens to.
+    EXPECT_EQ(formatRoundTrip(0.3f), "0.3");
+    EXPECT_EQ(formatRoundTrip(static_cast<double>(0.3f)), "0.30000001192092896");
+    EXPECT_EQ(formatRoundTrip(7e-4f), "7E-04");
+    EXPECT_EQ(formatRoundTrip(-0.0f), "0");
     for (double v : {0.1, 1.0 / 3, 632.8, -2.5e-300, 123456789.125}) {
         double back = 0;
         ASSERT_TRUE(parseStrict(formatRoundTrip(v), back));
