@@ -120,7 +120,6 @@ void InitializeCellsandPoints(Workspace& ws) {
     ws.obstructionFrameEnabled = false;
     ws.apertureFrameEnabled = true;
     ws.analysisToolboxEnabled = true;
-    ++ws.plotsGeneration;
     ws.analysisMode = AnalysisMode::Standard;
     ws.surfaceDiameterText = "0";
     ws.curvatureRadiusText = "0";

@@ -4,7 +4,6 @@
 // "fringes". Values that the user types into the main window's boxes are held here as the
 // typed text and read as numbers when a command needs them.
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -168,7 +167,6 @@ struct Workspace {
     bool fringeTracingFrameEnabled = false;
     bool analysisToolboxEnabled = true;
     int currentTab = 0;
-    std::uint64_t plotsGeneration = 0;  // bumped when every plot area must be cleared
 
     NumberLocale locale;  // the user's number format for everything shown
 };
