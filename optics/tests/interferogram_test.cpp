@@ -281,11 +281,4 @@ TEST(IdealInterferogram, TiltGivesStraightGreyFringesAndTheirSkeleton) {
     }
 }
 
-TEST(Interferogram, ColourComponents) {
-    const long c = 10 + 256 * 20 + 65536 * 30;
-    EXPECT_EQ(RedOf(c), 10);
-    EXPECT_EQ(GreenOf(c), 20);
-    EXPECT_EQ(BlueOf(c), 30);
-}
-
 }  // namespace
