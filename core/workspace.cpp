@@ -130,7 +130,7 @@ void InitializeCellsandPoints(Workspace& ws) {
     ws.grid = WavefrontGrid{};
     ws.ApertureCircle = Circle{};
     ws.ObstructionCircle = Circle{};
-    ws.currentTab = 0;
+    ws.currentTab = TabIndex(MainTab::Image);
     ws.ImageLoaded = true;
     ws.CoefficientsValid = false;
     ws.autoTracingChecked = false;

@@ -59,6 +59,11 @@ private:
 enum class AnalysisMode { Standard, Aspheric };
 enum class ReportUnit { Waves, Nanometers };
 
+// The main window's tabs in the order of its tab bar; Workspace::currentTab holds the index
+// of one of them, as the tab bar counts.
+enum class MainTab { Image, Aberration, Zernike, WaveFront, Psf, Mtf, Synthetic, Notes };
+constexpr int TabIndex(MainTab tab) { return static_cast<int>(tab); }
+
 // The eight REMOVE boxes, in the order they are shown.
 enum class RemoveGroup { Tilt, Power, LowAstigmatism, LowComa, LowSpherical, HighAstigmatism, HighComa, HighSpherical };
 inline constexpr int kRemoveGroupCount = 8;
@@ -166,7 +171,7 @@ struct Workspace {
     bool obstructionFrameEnabled = false;
     bool fringeTracingFrameEnabled = false;
     bool analysisToolboxEnabled = true;
-    int currentTab = 0;
+    int currentTab = TabIndex(MainTab::Image);
 
     NumberLocale locale;  // the user's number format for everything shown
 };
