@@ -30,7 +30,7 @@ Workspace FittedWorkspace(const char* choice) {
     ws.zernikeNumberChoice = choice;
     dirov::testing::PlaceFringePoints(ws, c, 24, 0.5f, 210);
     NullProgress progress;
-    CmdApply(ws, progress);
+    ApplyFit(ws, progress);
     return ws;
 }
 

@@ -49,28 +49,28 @@ void BM_PlainCopy(benchmark::State& state) {
     run(state, [](const PixelGrid& in, PixelGrid& out) { std::memcpy(out.bytes(), in.bytes(), in.pixelCount() * 3); });
 }
 void BM_Brightness(benchmark::State& state) {
-    run(state, [](const PixelGrid& in, PixelGrid& out) { TransformImageBRIGHTNESS(in, 35, out); });
+    run(state, [](const PixelGrid& in, PixelGrid& out) { AdjustBrightness(in, 35, out); });
 }
 void BM_BrightnessNewGrid(benchmark::State& state) {
-    run(state, [](const PixelGrid& in, PixelGrid& out) { out = TransformImageBRIGHTNESS(in, 35); });
+    run(state, [](const PixelGrid& in, PixelGrid& out) { out = AdjustBrightness(in, 35); });
 }
 void BM_Contrast(benchmark::State& state) {
-    run(state, [](const PixelGrid& in, PixelGrid& out) { TransformImageCONTRAST(in, 150, out); });
+    run(state, [](const PixelGrid& in, PixelGrid& out) { AdjustContrast(in, 150, out); });
 }
 void BM_ColourBalance(benchmark::State& state) {
-    run(state, [](const PixelGrid& in, PixelGrid& out) { COLORBALANCE(in, 20, -30, 40, out); });
+    run(state, [](const PixelGrid& in, PixelGrid& out) { BalanceColour(in, 20, -30, 40, out); });
 }
 void BM_Saturation(benchmark::State& state) {
-    run(state, [](const PixelGrid& in, PixelGrid& out) { SATURATION(in, 40, out); });
+    run(state, [](const PixelGrid& in, PixelGrid& out) { AdjustSaturation(in, 40, out); });
 }
 void BM_Greyscale(benchmark::State& state) {
-    run(state, [](const PixelGrid& in, PixelGrid& out) { TransformImageGREYSCALE(in, out); });
+    run(state, [](const PixelGrid& in, PixelGrid& out) { ConvertToGreyScale(in, out); });
 }
 void BM_Invert(benchmark::State& state) {
-    run(state, [](const PixelGrid& in, PixelGrid& out) { TransformImageINVERT(in, out); });
+    run(state, [](const PixelGrid& in, PixelGrid& out) { InvertColours(in, out); });
 }
 void BM_Threshold(benchmark::State& state) {
-    run(state, [](const PixelGrid& in, PixelGrid& out) { TransformImageBINARY(in, 127, out); });
+    run(state, [](const PixelGrid& in, PixelGrid& out) { ThresholdImage(in, 127, out); });
 }
 void BM_LowPassUniform(benchmark::State& state) {
     const Kernel k = LowPassKernel(LowPassOption::Uniform);

@@ -181,7 +181,7 @@ int Run(const Options& o, std::ostream& out) {
     core::Workspace ws = PrepareWorkspace(o);
     core::NullProgress progress;
     if (o.command == Command::Analyze) {
-        core::CmdApply(ws, progress);
+        core::ApplyFit(ws, progress);
         if (o.saveZrk) files::SaveZernikeData(ws, *o.saveZrk);
     } else {
         // The averaging keeps the stored ratio; a batch run takes it from the boxes it was given.

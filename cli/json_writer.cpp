@@ -1,6 +1,5 @@
 #include "cli/json_writer.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -19,16 +18,7 @@ Json Json::number(double value) {
 
 Json Json::number(float value) {
     Json j;
-    if (!std::isfinite(value)) return j;
-    if (value == 0) {
-        j.m_scalar = "0";
-        return j;
-    }
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    j.m_scalar.assign(buf, res.ptr);
-    for (char& c : j.m_scalar)
-        if (c == 'e') c = 'E';
+    if (std::isfinite(value)) j.m_scalar = core::formatRoundTrip(value);
     return j;
 }
 

@@ -262,144 +262,223 @@ Suspect pointSuspect(const FitSample& s, Index k, double offset, double pixels, 
     return sus;
 }
 
-}  // namespace
-
-ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& options) {
-    ResidualAnalysis out;
-    const Index M = s.points.size();
+// Level minus the reported coefficients (which may carry a reference) at every point.
+std::vector<PointResidual> reportedResiduals(const FitSample& s) {
     const Index N = static_cast<Index>(s.terms);
-    if (M == 0 || N == 0) return out;
-
-    out.residuals.resize(M);
-    double sumSq = 0;
-    for (Index k = 0; k < M; ++k) {
+    std::vector<PointResidual> residuals(s.points.size());
+    for (Index k = 0; k < s.points.size(); ++k) {
         const FitPoint& p = s.points[k];
         const double e = p.target - dot(s.z.data() + k * N, s.coef.data(), s.terms);
-        out.residuals[k] = PointResidual{p.fringe,
-                                         p.point,
-                                         p.x,
-                                         p.y,
-                                         s.apertureCenterX + p.x * s.apertureRadiusPx,
-                                         s.apertureCenterY + p.y * s.apertureRadiusPx,
-                                         e};
-        sumSq += e * e;
+        residuals[k] = PointResidual{p.fringe,
+                                     p.point,
+                                     p.x,
+                                     p.y,
+                                     s.apertureCenterX + p.x * s.apertureRadiusPx,
+                                     s.apertureCenterY + p.y * s.apertureRadiusPx,
+                                     e};
     }
-    out.rmsFitError = std::sqrt(sumSq / static_cast<double>(M));
+    return residuals;
+}
 
-    // The least-squares surface itself (the reported coefficients may carry a reference).
-    const FringeNormalSums sums = BuildFringeNormalSums(s.points, s.z, s.terms);
-    const Index B = sums.blocks.size();
-    std::vector<double> level(B);
-    for (Index b = 0; b < B; ++b) level[b] = sums.blocks[b].target;
-    PartialFit full;
-    out.determined = fitWithout(s, sums, level, std::vector<bool>(B, false), full);
-    if (!out.determined) {
-        std::vector<double> e(M);
-        for (Index k = 0; k < M; ++k) e[k] = out.residuals[k].residualWaves;
-        out.robustSigma = robustScale(e).sigma;
-        return out;
-    }
-    std::vector<double> rho = residualsAgainst(s, sums, level, full.solution);
+double rmsOf(const std::vector<PointResidual>& residuals) {
+    double sumSq = 0;
+    for (const PointResidual& r : residuals) sumSq += r.residualWaves * r.residualWaves;
+    return std::sqrt(sumSq / static_cast<double>(residuals.size()));
+}
+
+std::vector<double> wavesOf(const std::vector<PointResidual>& residuals) {
+    std::vector<double> e(residuals.size());
+    for (Index k = 0; k < residuals.size(); ++k) e[k] = residuals[k].residualWaves;
+    return e;
+}
+
+// sqrt(SSR / (M - n)); 0 without a degree of freedom.
+double residualSigma(const std::vector<double>& rho, int terms) {
+    const Index M = rho.size();
+    const Index N = static_cast<Index>(terms);
     double ssr = 0;
     for (double v : rho) ssr += v * v;
-    out.residualSigma = M > N ? std::sqrt(ssr / static_cast<double>(M - N)) : 0.0;
+    return M > N ? std::sqrt(ssr / static_cast<double>(M - N)) : 0.0;
+}
 
-    // Fringes: each judged against the others. The one that sits most clearly off is set aside
-    // from the fits that judge the rest, and all are judged again, until none sits off.
+// Per point: whether its fringe is one of `fringes`.
+std::vector<bool> pointsOfFringes(const FringeNormalSums& sums, const std::vector<bool>& fringes, Index pointCount) {
+    std::vector<bool> points(pointCount, false);
+    for (Index b = 0; b < sums.blocks.size(); ++b)
+        for (int k = 0; k < sums.blocks[b].count; ++k) points[static_cast<Index>(sums.blocks[b].first + k)] = fringes[b];
+    return points;
+}
+
+// The fringe not yet set aside that sits more than a quarter fringe off with the largest offset
+// for its standard error; none when no fringe does.
+std::optional<Index> clearestOffender(const std::vector<FringeStats>& stats, const std::vector<bool>& doubtful,
+                                      double wpf) {
+    std::optional<Index> worst;
+    double worstScore = 0;
+    for (Index b = 0; b < stats.size(); ++b) {
+        const FringeStats& st = stats[b];
+        if (doubtful[b] || !st.judged || std::fabs(st.offset) <= kWholeFringeTolerance * wpf) continue;
+        const double score = std::fabs(st.offset) / st.se;
+        if (!worst || score > worstScore) {
+            worst = b;
+            worstScore = score;
+        }
+    }
+    return worst;
+}
+
+// Fringes: each judged against the others. The one that sits most clearly off is set aside
+// from the fits that judge the rest, and all are judged again, until none sits off.
+std::vector<FringeStats> judgeFringesSettingAside(const FitSample& s, const FringeNormalSums& sums,
+                                                  const std::vector<double>& level, double fullScatter, double floor) {
     const double wpf = static_cast<double>(s.wavesPerFringe);
-    if (!(wpf > 0)) return out;  // no fringe spacing to judge against
-    const double floor = options.thresholdFloorFringes * wpf;
+    const Index B = sums.blocks.size();
     std::vector<bool> doubtful(B, false);
     std::size_t setAside = 0;
-    const double fullScatter = robustScale(rho).sigma;
     double sigma = std::max(fullScatter, floor);
     std::vector<FringeStats> stats = judgeFringes(s, sums, level, doubtful, sigma);
     while (setAside < kMaxRounds && 2 * (setAside + 1) < B) {
-        std::optional<Index> worst;
-        double worstScore = 0;
-        for (Index b = 0; b < B; ++b) {
-            const FringeStats& st = stats[b];
-            if (doubtful[b] || !st.judged || std::fabs(st.offset) <= kWholeFringeTolerance * wpf) continue;
-            const double score = std::fabs(st.offset) / st.se;
-            if (!worst || score > worstScore) {
-                worst = b;
-                worstScore = score;
-            }
-        }
+        const std::optional<Index> worst = clearestOffender(stats, doubtful, wpf);
         if (!worst) break;
         doubtful[*worst] = true;
         ++setAside;
         PartialFit trusted;
         if (fitWithout(s, sums, level, doubtful, trusted)) {
-            std::vector<bool> skip(M, false);
-            for (Index b = 0; b < B; ++b)
-                for (int k = 0; k < sums.blocks[b].count; ++k)
-                    skip[static_cast<Index>(sums.blocks[b].first + k)] = doubtful[b];
+            const std::vector<bool> skip = pointsOfFringes(sums, doubtful, s.points.size());
             sigma = std::max(robustScale(residualsAgainst(s, sums, level, trusted.solution), skip).sigma, floor);
         }
         stats = judgeFringes(s, sums, level, doubtful, sigma);
     }
-    for (Index b = 0; b < B; ++b) {
+    return stats;
+}
+
+// The fringes that sit a whole number of fringes off, the largest offset first; their levels
+// in `level` become those of the fringes they point to.
+std::vector<Suspect> misnumberedFringes(const FitSample& s, const FringeNormalSums& sums,
+                                        const std::vector<FringeStats>& stats, std::vector<double>& level) {
+    const double wpf = static_cast<double>(s.wavesPerFringe);
+    std::vector<Suspect> suspects;
+    for (Index b = 0; b < sums.blocks.size(); ++b) {
         const int shift = misnumbering(stats[b], wpf);
         if (shift == 0) continue;
-        out.suspects.push_back(fringeSuspect(s, sums.blocks[b].fringe, stats[b].offset, shift));
+        suspects.push_back(fringeSuspect(s, sums.blocks[b].fringe, stats[b].offset, shift));
         level[b] = levelOf(sums.blocks[b].fringe - shift, s.wavesPerFringe);
     }
-    std::stable_sort(out.suspects.begin(), out.suspects.end(),
+    std::stable_sort(suspects.begin(), suspects.end(),
                      [](const Suspect& a, const Suspect& b) { return std::fabs(a.offsetWaves) > std::fabs(b.offsetWaves); });
+    return suspects;
+}
 
-    // Points: against the surface of the renumbered fringes, each measured as a distance across
-    // the fringes (points are placed with an error in position, so dense fringes scatter more in
-    // waves), the ones beyond the threshold set aside and the rest judged again until it settles.
+// The surface at the levels with the points of `without` taken out of the normal sums. False
+// when the points left do not determine every term.
+bool refitWithoutPoints(const FitSample& s, const FringeNormalSums& sums, const std::vector<double>& level,
+                        const std::vector<bool>& without, std::vector<double>& solution) {
+    const Index N = static_cast<Index>(s.terms);
+    std::vector<double> g = sums.G;
+    solution.assign(N, 0.0);
+    for (Index b = 0; b < sums.blocks.size(); ++b)
+        for (Index i = 0; i < N; ++i) solution[i] += level[b] * sums.zsumOf(b)[i];
+    for (Index b = 0; b < sums.blocks.size(); ++b)
+        for (int kk = 0; kk < sums.blocks[b].count; ++kk) {
+            const Index k = static_cast<Index>(sums.blocks[b].first + kk);
+            if (!without[k]) continue;
+            const double* zk = s.z.data() + k * N;
+            for (Index i = 0; i < N; ++i) {
+                solution[i] -= level[b] * zk[i];
+                for (Index j = i; j < N; ++j) g[i * N + j] -= zk[i] * zk[j];
+            }
+        }
+    CholeskyFactor chol;
+    if (!chol.factor(g.data(), s.terms)) return false;
+    chol.solve(solution.data());
+    return true;
+}
+
+struct PointJudgement {
+    std::vector<bool> outlier;
+    std::vector<double> px;  // residual as a distance across the fringes, image pixels
+    RobustScale scale;       // of px over the points not set aside
+};
+
+// Points, each measured as a distance across the fringes (points are placed with an error in
+// position, so dense fringes scatter more in waves): the ones beyond the threshold set aside
+// and the rest judged again until it settles. rho holds the residuals against the surface
+// at the levels on entry, and against the last refit on return.
+PointJudgement judgePoints(const FitSample& s, const FringeNormalSums& sums, const std::vector<double>& level,
+                           const std::vector<double>& slope, double floor, double pointThreshold,
+                           std::vector<double>& rho) {
+    const Index M = s.points.size();
+    const double radiusPx = s.apertureRadiusPx;
+    PointJudgement j{std::vector<bool>(M, false), std::vector<double>(M), {}};
+    std::vector<double> solution;
+    for (std::size_t round = 0; round < kMaxRounds; ++round) {
+        for (Index k = 0; k < M; ++k) j.px[k] = rho[k] / slope[k] * radiusPx;
+        j.scale = robustScale(j.px, j.outlier);
+        const double threshold = pointThreshold * j.scale.sigma;
+        std::vector<bool> next(M, false);
+        for (Index k = 0; k < M; ++k)
+            next[k] = std::fabs(rho[k]) > floor && std::fabs(j.px[k] - j.scale.center) > threshold;
+        if (next == j.outlier) break;
+        if (!refitWithoutPoints(s, sums, level, next, solution)) break;  // too many set aside: keep the last judgement
+        j.outlier = std::move(next);
+        rho = residualsAgainst(s, sums, level, solution);
+    }
+    for (Index k = 0; k < M; ++k) j.px[k] = rho[k] / slope[k] * radiusPx;
+    return j;
+}
+
+// The points set aside, the largest residual first.
+void addPointSuspects(const FitSample& s, const PointJudgement& j, const std::vector<double>& rho,
+                      std::vector<Suspect>& suspects) {
+    std::vector<Index> flagged;
+    for (Index k = 0; k < j.outlier.size(); ++k)
+        if (j.outlier[k]) flagged.push_back(k);
+    std::sort(flagged.begin(), flagged.end(), [&rho](Index a, Index b) { return std::fabs(rho[a]) > std::fabs(rho[b]); });
+    for (Index k : flagged) suspects.push_back(pointSuspect(s, k, rho[k], j.px[k], j.scale.sigma));
+}
+
+}  // namespace
+
+ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& options) {
+    ResidualAnalysis out;
+    if (s.points.empty() || s.terms == 0) return out;
+    out.residuals = reportedResiduals(s);
+    out.rmsFitError = rmsOf(out.residuals);
+
+    // The least-squares surface itself (the reported coefficients may carry a reference).
+    const FringeNormalSums sums = BuildFringeNormalSums(s.points, s.z, s.terms);
+    const std::vector<bool> noFringe(sums.blocks.size(), false);
+    std::vector<double> level(sums.blocks.size());
+    for (Index b = 0; b < sums.blocks.size(); ++b) level[b] = sums.blocks[b].target;
+    PartialFit full;
+    out.determined = fitWithout(s, sums, level, noFringe, full);
+    if (!out.determined) {
+        out.robustSigma = robustScale(wavesOf(out.residuals)).sigma;
+        return out;
+    }
+    std::vector<double> rho = residualsAgainst(s, sums, level, full.solution);
+    out.residualSigma = residualSigma(rho, s.terms);
+
+    const double wpf = static_cast<double>(s.wavesPerFringe);
+    if (!(wpf > 0)) return out;  // no fringe spacing to judge against
+    const double floor = options.thresholdFloorFringes * wpf;
+    const double fullScatter = robustScale(rho).sigma;
+    const std::vector<FringeStats> stats = judgeFringesSettingAside(s, sums, level, fullScatter, floor);
+    out.suspects = misnumberedFringes(s, sums, stats, level);
+
+    // Points are judged against the surface of the renumbered fringes.
     PartialFit renumbered;
     const PartialFit* fit = &full;
     if (!out.suspects.empty()) {
-        if (!fitWithout(s, sums, level, std::vector<bool>(B, false), renumbered)) return out;
+        if (!fitWithout(s, sums, level, noFringe, renumbered)) return out;
         fit = &renumbered;
         rho = residualsAgainst(s, sums, level, renumbered.solution);
     }
     out.robustSigma = fit == &full ? fullScatter : robustScale(rho).sigma;
-    const std::vector<double> slope = slopes(s, fit->solution);
-    const double radiusPx = s.apertureRadiusPx;
-    std::vector<bool> outlier(M, false);
-    std::vector<double> px(M);
-    RobustScale scale;
-    std::vector<double> g(N * N), r(N);
-    for (std::size_t round = 0; round < kMaxRounds; ++round) {
-        for (Index k = 0; k < M; ++k) px[k] = rho[k] / slope[k] * radiusPx;
-        scale = robustScale(px, outlier);
-        const double threshold = options.pointThreshold * scale.sigma;
-        std::vector<bool> next(M, false);
-        for (Index k = 0; k < M; ++k) next[k] = std::fabs(rho[k]) > floor && std::fabs(px[k] - scale.center) > threshold;
-        if (next == outlier) break;
-        // Refit without the outliers: take their rows out of the normal sums.
-        g = sums.G;
-        std::fill(r.begin(), r.end(), 0.0);
-        for (Index b = 0; b < B; ++b)
-            for (Index i = 0; i < N; ++i) r[i] += level[b] * sums.zsumOf(b)[i];
-        for (Index b = 0; b < B; ++b)
-            for (int kk = 0; kk < sums.blocks[b].count; ++kk) {
-                const Index k = static_cast<Index>(sums.blocks[b].first + kk);
-                if (!next[k]) continue;
-                const double* zk = s.z.data() + k * N;
-                for (Index i = 0; i < N; ++i) {
-                    r[i] -= level[b] * zk[i];
-                    for (Index j = i; j < N; ++j) g[i * N + j] -= zk[i] * zk[j];
-                }
-            }
-        CholeskyFactor chol;
-        if (!chol.factor(g.data(), s.terms)) break;  // too many set aside: keep the last judgement
-        outlier = std::move(next);
-        chol.solve(r.data());
-        rho = residualsAgainst(s, sums, level, r);
-    }
-    for (Index k = 0; k < M; ++k) px[k] = rho[k] / slope[k] * radiusPx;
-    out.robustSigmaPixels = scale.sigma;
-    std::vector<Index> flagged;
-    for (Index k = 0; k < M; ++k)
-        if (outlier[k]) flagged.push_back(k);
-    std::sort(flagged.begin(), flagged.end(), [&rho](Index a, Index b) { return std::fabs(rho[a]) > std::fabs(rho[b]); });
-    for (Index k : flagged) out.suspects.push_back(pointSuspect(s, k, rho[k], px[k], scale.sigma));
+    const PointJudgement points =
+        judgePoints(s, sums, level, slopes(s, fit->solution), floor, options.pointThreshold, rho);
+    out.robustSigmaPixels = points.scale.sigma;
+    addPointSuspects(s, points, rho, out.suspects);
     return out;
 }
 

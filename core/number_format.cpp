@@ -1,5 +1,6 @@
 #include "core/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -47,6 +48,23 @@ std::string applyLocale(std::string_view plain, const NumberLocale& locale, bool
     return out;
 }
 
+// from_chars reports a value too large for a double and one too small alike. plain is
+// [-]digits[.digits][e[+-]digits] with a non-zero digit; the decimal exponent of that leading
+// digit tells the two apart.
+bool tooLarge(const std::string& plain) {
+    const std::size_t e = std::min(plain.find('e'), plain.size());
+    const std::size_t point = std::min(plain.find('.'), e);
+    const std::size_t lead = plain.find_first_of("123456789");
+    long long exponent = lead < point ? static_cast<long long>(point - lead) - 1 : -static_cast<long long>(lead - point);
+    long long written = 0;
+    std::size_t i = e + 1;
+    const bool negative = i < plain.size() && plain[i] == '-';
+    if (i < plain.size() && (plain[i] == '-' || plain[i] == '+')) ++i;
+    for (; i < plain.size(); ++i) written = std::min(written * 10 + (plain[i] - '0'), 1'000'000LL);
+    exponent += negative ? -written : written;
+    return exponent >= 0;
+}
+
 bool allZeroDigits(const std::string& s) {
     for (char c : s)
         if (c >= '1' && c <= '9') return false;
@@ -65,7 +83,11 @@ std::string formatFixed(double value, int decimals, const NumberLocale& locale) 
     return applyLocale(plain, locale, true);
 }
 
-std::string formatRoundTrip(double value) {
+namespace {
+
+// The shortest text that reads back as value in its own type.
+template <typename Real>
+std::string roundTripText(Real value) {
     if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
     if (value == 0) return "0";
     char buf[64];
@@ -76,6 +98,12 @@ std::string formatRoundTrip(double value) {
         if (c == 'e') c = 'E';
     return s;
 }
+
+}  // namespace
+
+std::string formatRoundTrip(double value) { return roundTripText(value); }
+
+std::string formatRoundTrip(float value) { return roundTripText(value); }
 
 std::string localizeNumberText(std::string_view plain, const NumberLocale& locale) {
     return applyLocale(plain, locale, false);
@@ -125,7 +153,10 @@ double parseLenient(std::string_view text, const NumberLocale& locale) {
     if (!number.empty() && number[0] == '+') number.erase(0, 1);
     double value = 0;
     auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (res.ec == std::errc::result_out_of_range) return number[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    if (res.ec == std::errc::result_out_of_range) {
+        const double magnitude = tooLarge(number) ? HUGE_VAL : 0.0;  // an underflow reads as 0, as strtod has it
+        return number[0] == '-' ? -magnitude : magnitude;
+    }
     if (res.ec != std::errc()) return 0.0;
     return value;
 }

@@ -26,8 +26,10 @@ std::string formatShortest(double value, const NumberLocale& locale);
 // A plain number text ("-1.5", "2E-05") in the locale's decimal point and minus sign, no grouping.
 std::string localizeNumberText(std::string_view plain, const NumberLocale& locale);
 
-// The shortest round-trip form with "." and "-", for our text files and JSON.
+// The shortest round-trip form with "." and "-", for our text files and JSON. A 32-bit value
+// gets the shortest text of the float itself ("0.3", not "0.30000001192092896").
 std::string formatRoundTrip(double value);
+std::string formatRoundTrip(float value);
 
 // Reads the leading number of a text the way the program's boxes are read: leading spaces,
 // sign, digits, one decimal point, an exponent; stops at the first other character; empty

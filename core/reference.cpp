@@ -10,7 +10,7 @@
 
 namespace dirov::core {
 
-void Command3_Click(Workspace& ws, Progress& progress) {
+void ReapplyReference(Workspace& ws, Progress& progress) {
     Workspace next = ws;
     next.WavesPerFringe = ReadWavesPerFringe(next);
     if (next.WavesPerFringe == 0) throw InputError("\"Waves/ Fringe\" must be a number other than 0.");
@@ -30,7 +30,7 @@ void Command3_Click(Workspace& ws, Progress& progress) {
     ws = std::move(next);
 }
 
-bool CmdTransferCoeff_Click(Workspace& ws, int resultsRow) {
+bool CopyCoefficientToReference(Workspace& ws, int resultsRow) {
     if (resultsRow <= 0 || resultsRow >= ws.resultsTable.rows() || resultsRow >= ws.referenceTable.rows())
         return false;
     const std::string& text = ws.resultsTable.cell(resultsRow, 1);
@@ -38,7 +38,7 @@ bool CmdTransferCoeff_Click(Workspace& ws, int resultsRow) {
     return true;
 }
 
-void CmdUndo_Click(Workspace& ws) {
+void ClearReference(Workspace& ws) {
     for (int row = 1; row < ws.referenceTable.rows(); ++row) ws.referenceTable.setCell(row, 1, "0");
 }
 

@@ -13,15 +13,15 @@ struct Workspace;
 // "Update/Subtract  Ref. Zernike": ZernikeCoef(t) = fitted * WavesPerFringe - WavesPerFringe * ref
 // for t = 0..ZernikeTopIndex, the fitted value read from the results table's text; then the
 // figures (and, in aspheric analysis, the best-fit conic) are recomputed. All or nothing.
-void Command3_Click(Workspace& ws, Progress& progress);
+void ReapplyReference(Workspace& ws, Progress& progress);
 
 // " COPY Coeff. -->": copies results row resultsRow's coefficient text into the same reference
 // row ("0" for an empty cell). Row 0 (the heading) or a row outside the table changes nothing.
 // Returns true when a cell was copied.
-bool CmdTransferCoeff_Click(Workspace& ws, int resultsRow);
+bool CopyCoefficientToReference(Workspace& ws, int resultsRow);
 
 // "CLEAR  Ref. Grid": every data row of the reference column becomes "0".
-void CmdUndo_Click(Workspace& ws);
+void ClearReference(Workspace& ws);
 
 // One record of a coefficient file as the reference loader takes it.
 struct ReferenceRecord {

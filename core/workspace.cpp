@@ -135,7 +135,6 @@ void InitializeCellsandPoints(Workspace& ws) {
     ws.obstructionFrameEnabled = false;
     ws.apertureFrameEnabled = true;
     ws.analysisToolboxEnabled = true;
-    ++ws.plotsGeneration;
     ws.analysisMode = AnalysisMode::Standard;
     ws.surfaceDiameterText = "0";
     ws.curvatureRadiusText = "0";
@@ -146,7 +145,7 @@ void InitializeCellsandPoints(Workspace& ws) {
     ws.grid = WavefrontGrid{};
     ws.ApertureCircle = Circle{};
     ws.ObstructionCircle = Circle{};
-    ws.currentTab = 0;
+    ws.currentTab = TabIndex(MainTab::Image);
     ws.ImageLoaded = true;
     ws.CoefficientsValid = false;
     ws.autoTracingChecked = false;

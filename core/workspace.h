@@ -4,7 +4,6 @@
 // "fringes". Values that the user types into the main window's boxes are held here as the
 // typed text and read as numbers when a command needs them.
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +58,11 @@ private:
 
 enum class AnalysisMode { Standard, Aspheric };
 enum class ReportUnit { Waves, Nanometers };
+
+// The main window's tabs in the order of its tab bar; Workspace::currentTab holds the index
+// of one of them, as the tab bar counts.
+enum class MainTab { Image, Aberration, Zernike, WaveFront, Psf, Mtf, Synthetic, Notes };
+constexpr int TabIndex(MainTab tab) { return static_cast<int>(tab); }
 
 // The eight REMOVE boxes, in the order they are shown.
 enum class RemoveGroup { Tilt, Power, LowAstigmatism, LowComa, LowSpherical, HighAstigmatism, HighComa, HighSpherical };
@@ -216,8 +220,7 @@ struct Workspace {
     bool obstructionFrameEnabled = false;
     bool fringeTracingFrameEnabled = false;
     bool analysisToolboxEnabled = true;
-    int currentTab = 0;
-    std::uint64_t plotsGeneration = 0;  // bumped when every plot area must be cleared
+    int currentTab = TabIndex(MainTab::Image);
 
     NumberLocale locale;  // the user's number format for everything shown
 };

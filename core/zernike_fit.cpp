@@ -146,7 +146,7 @@ FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, i
     return result;
 }
 
-void CmdApply(Workspace& ws, Progress& progress) {
+void ApplyFit(Workspace& ws, Progress& progress) {
     Workspace next = ws;  // everything is computed here and committed at the end
     next.WavelengthRatio = ReadWavelengthRatio(next);
     next.WavesPerFringe = ReadWavesPerFringe(next);

@@ -34,7 +34,7 @@ FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, i
 
 // The "APPLY" command: reads the boxes, fits, subtracts the reference, runs CalcAberrations.
 // Either completes or throws with the workspace exactly as it was.
-void CmdApply(Workspace& ws, Progress& progress);
+void ApplyFit(Workspace& ws, Progress& progress);
 
 // Reads the "Waves/ Fringe" box as the analysis stores it (absolute value, 32-bit float).
 float ReadWavesPerFringe(const Workspace& ws);

@@ -1,23 +1,12 @@
 #include "files/fringe_file.h"
 
-#include <charconv>
-
 #include "core/error.h"
+#include "core/number_format.h"
 #include "files/free_field_reader.h"
 
 namespace dirov::files {
 
 namespace {
-
-std::string floatText(float value) {
-    if (value == 0) return "0";
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    std::string s(buf, res.ptr);
-    for (char& c : s)
-        if (c == 'e') c = 'E';
-    return s;
-}
 
 core::Circle readCircle(FreeFieldReader& in, const std::string& name, double divideX, double divideY) {
     core::Circle c;
@@ -30,7 +19,7 @@ core::Circle readCircle(FreeFieldReader& in, const std::string& name, double div
 }  // namespace
 
 std::string BoxText(float value, const core::NumberLocale& locale) {
-    return (value < 0 ? "" : " ") + core::localizeNumberText(floatText(value), locale);
+    return (value < 0 ? "" : " ") + core::localizeNumberText(core::formatRoundTrip(value), locale);
 }
 
 FringeFileData ReadFringeFile(const std::string& path, const std::optional<TwipsPerPixel>& twips) {
@@ -121,7 +110,7 @@ std::string FringeFileText(const core::Workspace& ws) {
                    formatRoundTrip(ws.fringes.FringePointY(f, p)) + kLineEnd;
     out += formatRoundTrip(core::parseLenient(ws.inputWavelengthText, ws.locale)) + "," +
            formatRoundTrip(core::parseLenient(ws.outputWavelengthText, ws.locale)) + "," +
-           floatText(ws.WavesPerFringe) + kLineEnd;
+           formatRoundTrip(ws.WavesPerFringe) + kLineEnd;
     if (ws.analysisMode == core::AnalysisMode::Aspheric) {
         for (const std::string* box : {&ws.surfaceDiameterText, &ws.curvatureRadiusText, &ws.targetConicText})
             out += formatRoundTrip(core::parseLenient(*box, ws.locale)) + kLineEnd;

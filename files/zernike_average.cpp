@@ -72,7 +72,7 @@ void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths,
         next.IdealConicCoef.clear();
         core::CalcAberrations(next, progress);
     }
-    next.currentTab = 2;
+    next.currentTab = core::TabIndex(core::MainTab::Zernike);  // the averaged coefficients are shown
     ws = std::move(next);
 }
 

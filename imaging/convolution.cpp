@@ -248,8 +248,8 @@ PixelGrid ConvolveImage(const PixelGrid& in, const Kernel& kernel) {
     return out;
 }
 
-PixelGrid LOW_PASS(const PixelGrid& in, LowPassOption option) { return ConvolveImage(in, LowPassKernel(option)); }
+PixelGrid LowPassFilter(const PixelGrid& in, LowPassOption option) { return ConvolveImage(in, LowPassKernel(option)); }
 
-PixelGrid HIGH_PASS(const PixelGrid& in, HighPassOption option) { return ConvolveImage(in, HighPassKernel(option)); }
+PixelGrid HighPassFilter(const PixelGrid& in, HighPassOption option) { return ConvolveImage(in, HighPassKernel(option)); }
 
 }  // namespace dirov::imaging

@@ -33,7 +33,7 @@ Kernel HighPassKernel(HighPassOption option);
 void ConvolveImage(const PixelGrid& in, const Kernel& kernel, PixelGrid& out);
 PixelGrid ConvolveImage(const PixelGrid& in, const Kernel& kernel);
 
-PixelGrid LOW_PASS(const PixelGrid& in, LowPassOption option);
-PixelGrid HIGH_PASS(const PixelGrid& in, HighPassOption option);
+PixelGrid LowPassFilter(const PixelGrid& in, LowPassOption option);
+PixelGrid HighPassFilter(const PixelGrid& in, HighPassOption option);
 
 }  // namespace dirov::imaging

@@ -1,12 +1,10 @@
 #include "imaging/geometry.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
+#include "core/number_format.h"
 #include "imaging/transforms.h"
 
 namespace dirov::imaging {
@@ -88,27 +86,8 @@ PixelGrid StretchImage(const PixelGrid& in, int width, int height) {
 }
 
 double ScaleFactor(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    const std::size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-    }
-    if (digits == 0) return 0.0;
-    std::string number(text.substr(start, i - start));
-    // An exponent counts only when digits follow it ("5E" is 5).
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        const std::size_t expDigits = j;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
-        if (j > expDigits) number += std::string(text.substr(i, j - i));
-    }
-    const double value = std::strtod(number.c_str(), nullptr);
+    // The leading number as the program's boxes read it, with "." in any locale.
+    const double value = core::parseLenient(text, core::NumberLocale::plain());
     if (!std::isfinite(value)) return 1.0;
     return value / 100.0;
 }

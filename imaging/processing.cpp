@@ -59,13 +59,13 @@ const ToolSetup& SetupOf(Tool tool) {
 
 void RunTool(Tool tool, const PixelGrid& start, const ToolSettings& s, PixelGrid& out) {
     switch (tool) {
-    case Tool::Brightness: TransformImageBRIGHTNESS(start, s.brightness, out); return;
-    case Tool::Contrast: TransformImageCONTRAST(start, s.contrast, out); return;
-    case Tool::Binary: TransformImageBINARY(start, static_cast<float>(s.binary), out); return;
-    case Tool::ColorBalance: COLORBALANCE(start, s.red, s.green, s.blue, out); return;
-    case Tool::Saturation: SATURATION(start, s.saturation, out); return;
-    case Tool::GreyScale: TransformImageGREYSCALE(start, out); return;
-    case Tool::Invert: TransformImageINVERT(start, out); return;
+    case Tool::Brightness: AdjustBrightness(start, s.brightness, out); return;
+    case Tool::Contrast: AdjustContrast(start, s.contrast, out); return;
+    case Tool::Binary: ThresholdImage(start, static_cast<float>(s.binary), out); return;
+    case Tool::ColorBalance: BalanceColour(start, s.red, s.green, s.blue, out); return;
+    case Tool::Saturation: AdjustSaturation(start, s.saturation, out); return;
+    case Tool::GreyScale: ConvertToGreyScale(start, out); return;
+    case Tool::Invert: InvertColours(start, out); return;
     case Tool::FlipHorizontal: out = FlipHorizontal(start); return;
     case Tool::FlipVertical: out = FlipVertical(start); return;
     case Tool::ReScale: out = Rescaled(start, s.scaleText); return;

@@ -118,24 +118,24 @@ double RoundHalfEven(double value) {
 
 float SliderFactor(int position) { return static_cast<float>(position) / 100.0f; }
 
-void TransformImageBRIGHTNESS(const PixelGrid& in, int position, PixelGrid& out) {
+void AdjustBrightness(const PixelGrid& in, int position, PixelGrid& out) {
     applyToBytes(in, brightnessTable(SliderFactor(position)), out);
 }
 
-PixelGrid TransformImageBRIGHTNESS(const PixelGrid& in, int position) {
-    return intoNewGrid(in, [&](PixelGrid& out) { TransformImageBRIGHTNESS(in, position, out); });
+PixelGrid AdjustBrightness(const PixelGrid& in, int position) {
+    return intoNewGrid(in, [&](PixelGrid& out) { AdjustBrightness(in, position, out); });
 }
 
-void TransformImageCONTRAST(const PixelGrid& in, int position, PixelGrid& out) {
+void AdjustContrast(const PixelGrid& in, int position, PixelGrid& out) {
     const double k = SliderFactor(position);
     applyToBytes(in, tabulate([k](double c) { return (c - 128) * k + 128; }), out);
 }
 
-PixelGrid TransformImageCONTRAST(const PixelGrid& in, int position) {
-    return intoNewGrid(in, [&](PixelGrid& out) { TransformImageCONTRAST(in, position, out); });
+PixelGrid AdjustContrast(const PixelGrid& in, int position) {
+    return intoNewGrid(in, [&](PixelGrid& out) { AdjustContrast(in, position, out); });
 }
 
-void TransformImageBINARY(const PixelGrid& in, float threshold, PixelGrid& out) {
+void ThresholdImage(const PixelGrid& in, float threshold, PixelGrid& out) {
     const SumTable grey = greyTable();
     SumTable table{};
     for (std::size_t sum = 0; sum < table.size(); ++sum) {
@@ -144,21 +144,21 @@ void TransformImageBINARY(const PixelGrid& in, float threshold, PixelGrid& out) 
     applyToSum(in, table, out);
 }
 
-PixelGrid TransformImageBINARY(const PixelGrid& in, float threshold) {
-    return intoNewGrid(in, [&](PixelGrid& out) { TransformImageBINARY(in, threshold, out); });
+PixelGrid ThresholdImage(const PixelGrid& in, float threshold) {
+    return intoNewGrid(in, [&](PixelGrid& out) { ThresholdImage(in, threshold, out); });
 }
 
-void COLORBALANCE(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition, PixelGrid& out) {
+void BalanceColour(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition, PixelGrid& out) {
     applyPerChannel(in, brightnessTable(SliderFactor(redPosition)),
                     reversedBrightnessTable(SliderFactor(greenPosition)),
                     reversedBrightnessTable(SliderFactor(bluePosition)), out);
 }
 
-PixelGrid COLORBALANCE(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition) {
-    return intoNewGrid(in, [&](PixelGrid& out) { COLORBALANCE(in, redPosition, greenPosition, bluePosition, out); });
+PixelGrid BalanceColour(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition) {
+    return intoNewGrid(in, [&](PixelGrid& out) { BalanceColour(in, redPosition, greenPosition, bluePosition, out); });
 }
 
-void SATURATION(const PixelGrid& in, int position, PixelGrid& out) {
+void AdjustSaturation(const PixelGrid& in, int position, PixelGrid& out) {
     const double k = SliderFactor(position);
     const SumTable grey = greyTable();
     // The result depends on the channel and the grey mean only: one 256 x 256 table.
@@ -181,17 +181,17 @@ void SATURATION(const PixelGrid& in, int position, PixelGrid& out) {
     }
 }
 
-PixelGrid SATURATION(const PixelGrid& in, int position) {
-    return intoNewGrid(in, [&](PixelGrid& out) { SATURATION(in, position, out); });
+PixelGrid AdjustSaturation(const PixelGrid& in, int position) {
+    return intoNewGrid(in, [&](PixelGrid& out) { AdjustSaturation(in, position, out); });
 }
 
-void TransformImageGREYSCALE(const PixelGrid& in, PixelGrid& out) { applyToSum(in, greyTable(), out); }
+void ConvertToGreyScale(const PixelGrid& in, PixelGrid& out) { applyToSum(in, greyTable(), out); }
 
-PixelGrid TransformImageGREYSCALE(const PixelGrid& in) {
-    return intoNewGrid(in, [&](PixelGrid& out) { TransformImageGREYSCALE(in, out); });
+PixelGrid ConvertToGreyScale(const PixelGrid& in) {
+    return intoNewGrid(in, [&](PixelGrid& out) { ConvertToGreyScale(in, out); });
 }
 
-void TransformImageINVERT(const PixelGrid& in, PixelGrid& out) {
+void InvertColours(const PixelGrid& in, PixelGrid& out) {
     if (&out != &in) out.reshape(in.width(), in.height());
     const std::uint8_t* src = in.bytes();
     std::uint8_t* dst = out.bytes();
@@ -199,8 +199,8 @@ void TransformImageINVERT(const PixelGrid& in, PixelGrid& out) {
     for (std::size_t i = 0; i < count; ++i) dst[i] = static_cast<std::uint8_t>(255 - src[i]);
 }
 
-PixelGrid TransformImageINVERT(const PixelGrid& in) {
-    return intoNewGrid(in, [&](PixelGrid& out) { TransformImageINVERT(in, out); });
+PixelGrid InvertColours(const PixelGrid& in) {
+    return intoNewGrid(in, [&](PixelGrid& out) { InvertColours(in, out); });
 }
 
 }  // namespace dirov::imaging

@@ -16,33 +16,33 @@ float SliderFactor(int position);
 
 // k = position / 100 (-100..100): k > 0 moves each channel towards 255 by k of the way,
 // k <= 0 towards 0.
-void TransformImageBRIGHTNESS(const PixelGrid& in, int position, PixelGrid& out);
-PixelGrid TransformImageBRIGHTNESS(const PixelGrid& in, int position);
+void AdjustBrightness(const PixelGrid& in, int position, PixelGrid& out);
+PixelGrid AdjustBrightness(const PixelGrid& in, int position);
 
 // k = position / 100 (0..300): c' = (c - 128) k + 128.
-void TransformImageCONTRAST(const PixelGrid& in, int position, PixelGrid& out);
-PixelGrid TransformImageCONTRAST(const PixelGrid& in, int position);
+void AdjustContrast(const PixelGrid& in, int position, PixelGrid& out);
+PixelGrid AdjustContrast(const PixelGrid& in, int position);
 
 // Black where the rounded mean of the three channels is below threshold, otherwise white.
-void TransformImageBINARY(const PixelGrid& in, float threshold, PixelGrid& out);
-PixelGrid TransformImageBINARY(const PixelGrid& in, float threshold);
+void ThresholdImage(const PixelGrid& in, float threshold, PixelGrid& out);
+PixelGrid ThresholdImage(const PixelGrid& in, float threshold);
 
 // Red follows the brightness rule with its own factor. Green and blue take the branches the
 // other way round, each with its own factor: k < 0 gives c + (255 - c) k, k >= 0 gives c + c k.
-void COLORBALANCE(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition, PixelGrid& out);
-PixelGrid COLORBALANCE(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition);
+void BalanceColour(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition, PixelGrid& out);
+PixelGrid BalanceColour(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition);
 
 // k = position / 100: each channel moves away from the pixel's rounded grey mean g by k times
 // its distance from it (k = -1 gives g).
-void SATURATION(const PixelGrid& in, int position, PixelGrid& out);
-PixelGrid SATURATION(const PixelGrid& in, int position);
+void AdjustSaturation(const PixelGrid& in, int position, PixelGrid& out);
+PixelGrid AdjustSaturation(const PixelGrid& in, int position);
 
 // Every channel becomes the rounded mean of the three (equal weights).
-void TransformImageGREYSCALE(const PixelGrid& in, PixelGrid& out);
-PixelGrid TransformImageGREYSCALE(const PixelGrid& in);
+void ConvertToGreyScale(const PixelGrid& in, PixelGrid& out);
+PixelGrid ConvertToGreyScale(const PixelGrid& in);
 
 // c' = 255 - c.
-void TransformImageINVERT(const PixelGrid& in, PixelGrid& out);
-PixelGrid TransformImageINVERT(const PixelGrid& in);
+void InvertColours(const PixelGrid& in, PixelGrid& out);
+PixelGrid InvertColours(const PixelGrid& in);
 
 }  // namespace dirov::imaging

@@ -116,8 +116,4 @@ InterferogramResult UpdateIdealInterferogram(const core::Workspace& ws, const Sy
     return r;
 }
 
-int RedOf(long c) { return static_cast<int>(c % 256); }
-int GreenOf(long c) { return static_cast<int>(((c & 0xFF00) / 256) % 256); }
-int BlueOf(long c) { return static_cast<int>((c & 0xFF0000) / 65536); }
-
 }  // namespace dirov::optics

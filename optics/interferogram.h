@@ -65,9 +65,4 @@ InterferogramResult UpdateSyntheticInterferogram(const core::Workspace& ws, cons
 InterferogramResult UpdateIdealInterferogram(const core::Workspace& ws, const SyntheticOptions& options,
                                              core::Progress& progress);
 
-// Components of a colour value packed as R + 256*G + 65536*B.
-int RedOf(long c);
-int GreenOf(long c);
-int BlueOf(long c);
-
 }  // namespace dirov::optics

@@ -51,7 +51,6 @@ FileDialogResult QtDialogs::run(const FileDialogOptions& options, bool save) {
     if (options.selectedFilter >= 0 && options.selectedFilter < filters.size())
         dialog.selectNameFilter(filters[options.selectedFilter]);
     if (!options.defaultExtension.isEmpty()) dialog.setDefaultSuffix(options.defaultExtension);
-    if (!options.initialName.isEmpty()) dialog.selectFile(options.initialName);
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -65,7 +64,6 @@ FileDialogResult QtDialogs::run(const FileDialogOptions& options, bool save) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
     result.cancelled = false;
     result.paths = dialog.selectedFiles();
-    result.selectedFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
     return result;
 }
 

@@ -21,19 +21,16 @@ struct FileDialogOptions {
     QString title;
     QString filter;
     int selectedFilter = 0;  // index of the pair shown first
-    QString initialName;
     QString initialFolder;
     QString defaultExtension;  // without the dot; added when the user types none
     bool mustExist = true;     // open: the file must exist
     bool overwritePrompt = true;  // save: ask before replacing a file
     bool multiple = false;     // open: several files may be chosen
-    bool hideReadOnly = true;  // kept for the callers that set it; Qt shows no such box
 };
 
 struct FileDialogResult {
     bool cancelled = true;
     QStringList paths;
-    int selectedFilter = 0;
     QString path() const { return paths.isEmpty() ? QString() : paths.front(); }
 };
 

@@ -21,9 +21,7 @@ public:
     };
 
     void answer(Answer a) { m_answers.push_back(a); }
-    void chooseFiles(QStringList paths, int filter = 0) {
-        m_files.push_back(FileDialogResult{false, std::move(paths), filter});
-    }
+    void chooseFiles(QStringList paths) { m_files.push_back(FileDialogResult{false, std::move(paths)}); }
     void cancelFileDialog() { m_files.push_back(FileDialogResult{}); }
     void chooseColorAnswer(std::optional<QColor> c) { m_colors.push_back(c); }
 

@@ -31,7 +31,7 @@ void Session::apply(core::Progress& progress) {
     if (m_busy) return;
     {
         BusyScope busy(*this);
-        core::CmdApply(m_ws, progress);
+        core::ApplyFit(m_ws, progress);
     }
     emit tablesChanged();
     emit resultsChanged();
@@ -42,18 +42,18 @@ void Session::reapplyReference(core::Progress& progress) {
     if (m_busy) return;
     {
         BusyScope busy(*this);
-        core::Command3_Click(m_ws, progress);
+        core::ReapplyReference(m_ws, progress);
     }
     emit resultsChanged();
     emit analysisModeChanged();  // the best-fit conic follows the new spherical term
 }
 
 void Session::copyCoefficient(int row) {
-    if (core::CmdTransferCoeff_Click(m_ws, row)) emit tablesChanged();
+    if (core::CopyCoefficientToReference(m_ws, row)) emit tablesChanged();
 }
 
 void Session::clearReference() {
-    core::CmdUndo_Click(m_ws);
+    core::ClearReference(m_ws);
     emit tablesChanged();
 }
 

@@ -96,7 +96,7 @@ TEST_F(ImageMarkingTest, ThreeClicksMarkTheApertureAndClickedFringesApply) {
 
     core::Workspace expected = ws;
     core::NullProgress none;
-    core::CmdApply(expected, none);
+    core::ApplyFit(expected, none);
     click("CmdApply");
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_TRUE(ws.CoefficientsValid);

@@ -88,7 +88,7 @@ TEST_F(ImageProcessingTest, BrightnessSliderRerunsOnceWithTheLatestPosition) {
     panel()->SliderBrightness->setValue(-20);
     QApplication::processEvents();
     EXPECT_EQ(w->previewRuns(), 1);
-    const PixelGrid expected = imaging::TransformImageBRIGHTNESS(original(), -20);
+    const PixelGrid expected = imaging::AdjustBrightness(original(), -20);
     EXPECT_EQ(result()(10, 7), expected(10, 7));
     EXPECT_TRUE(shown() == expected);
     EXPECT_TRUE(w->images().base() == original());  // not applied yet
@@ -104,7 +104,7 @@ TEST_F(ImageProcessingTest, InvertAppliedTwiceGivesBackThePicture) {
     for (int i = 0; i < 2; ++i) {
         w->showTool(Tool::Invert);
         clickPanel("CmdInvert");
-        EXPECT_TRUE(result() == (i == 0 ? imaging::TransformImageINVERT(original()) : original()));
+        EXPECT_TRUE(result() == (i == 0 ? imaging::InvertColours(original()) : original()));
         clickPanel("Command2");  // "APPLY" makes it the starting picture and closes the panel
         EXPECT_FALSE(panel()->isVisible());
     }
@@ -154,7 +154,7 @@ TEST_F(ImageProcessingTest, TransferReplacesTheMainPictureAndResetsTheMarks) {
     ImageProcessingWindow* w = open();
     w->showTool(Tool::GreyScale);
     clickPanel("CmdGreyScale");
-    const PixelGrid grey = imaging::TransformImageGREYSCALE(original());
+    const PixelGrid grey = imaging::ConvertToGreyScale(original());
 
     dialogs.answer(platform::Answer::No);
     w->mnuTransfer_Click();

@@ -23,7 +23,7 @@ TEST_F(MainWindowTest, ApplyShowsTheFiguresTheEngineComputed) {
     placePoints();
     core::Workspace expected = main->workspace();
     core::NullProgress none;
-    core::CmdApply(expected, none);
+    core::ApplyFit(expected, none);
 
     click("CmdApply");
 

@@ -65,7 +65,7 @@ protected:
         files::LoadFringeData(ws, frg);
         if (boxes) boxes(ws);
         core::NullProgress progress;
-        core::CmdApply(ws, progress);
+        core::ApplyFit(ws, progress);
         return ws;
     }
 

@@ -114,7 +114,7 @@ TEST(BestFitConic, PerfectParaboloidShowsItsOwnConic) {
         coef[1] += 3 * w;
         ASSERT_GT(testing::PlaceFringePoints(ws, coef, 24, ws.WavesPerFringe, 24), 100);
         ws.ImageLoaded = true;
-        CmdApply(ws, progress);
+        ApplyFit(ws, progress);
         ASSERT_TRUE(ws.BestFitConic.has_value());
         EXPECT_NEAR(static_cast<double>(*ws.BestFitConic), -1.0, 0.0005) << wpf;
         EXPECT_EQ(ws.shown.bestFitConic, "  K =   -1.000") << wpf;

@@ -45,7 +45,7 @@ Workspace MakeWorkspace(const std::array<double, 51>& coef = TestCoefficients(),
 
 void Apply(Workspace& ws) {
     NullProgress progress;
-    CmdApply(ws, progress);
+    ApplyFit(ws, progress);
 }
 
 FitConfidence Judge(const Workspace& ws, int draws = 300) {

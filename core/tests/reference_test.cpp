@@ -23,17 +23,17 @@ Workspace FittedWorkspace() {
     coef[5] = 0.4;
     testing::PlaceFringePoints(ws, coef, 8, 0.5f, 16);
     NullProgress progress;
-    CmdApply(ws, progress);
+    ApplyFit(ws, progress);
     return ws;
 }
 
-TEST(Command3, ReappliesTheReferenceFromTheTableTexts) {
+TEST(ReapplyReference, ReappliesTheReferenceFromTheTableTexts) {
     Workspace ws = FittedWorkspace();
     const Workspace fitted = ws;
     ws.referenceTable.setCell(3, 1, "0.5");  // term 2
     ws.referenceTable.setCell(5, 1, ws.resultsTable.cell(5, 1));  // term 4: equal to the fit
     NullProgress progress;
-    Command3_Click(ws, progress);
+    ReapplyReference(ws, progress);
     for (int t = 0; t <= 8; ++t) {
         const double fittedFringes = parseLenient(fitted.resultsTable.cell(t + 1, 1));
         double expected = fittedFringes * 0.5 - 0.5 * (t == 2 ? 0.5 : t == 4 ? fittedFringes : 0.0);
@@ -46,28 +46,28 @@ TEST(Command3, ReappliesTheReferenceFromTheTableTexts) {
     EXPECT_NE(ws.shown.waves[FigureRow::Tilt], fitted.shown.waves[FigureRow::Tilt]);  // the tilt figure was recomputed
 }
 
-TEST(Command3, TakesTheAbsoluteWavesPerFringe) {
+TEST(ReapplyReference, TakesTheAbsoluteWavesPerFringe) {
     Workspace ws = FittedWorkspace();
     ws.wavesPerFringeText = "-1";
     NullProgress progress;
-    Command3_Click(ws, progress);
+    ReapplyReference(ws, progress);
     EXPECT_EQ(ws.WavesPerFringe, 1.0f);
     EXPECT_DOUBLE_EQ(ws.ZernikeCoef[3], parseLenient(ws.resultsTable.cell(4, 1)));
 }
 
-TEST(Command3, ThatFailsLeavesTheWorkspaceAsItWas) {
+TEST(ReapplyReference, ThatFailsLeavesTheWorkspaceAsItWas) {
     Workspace ws = FittedWorkspace();
     ws.referenceTable.setCell(3, 1, "0.5");
     ws.GridSize = -5;  // the figures cannot be computed
     const Workspace before = ws;
     NullProgress progress;
-    EXPECT_THROW(Command3_Click(ws, progress), dirov::Error);
+    EXPECT_THROW(ReapplyReference(ws, progress), dirov::Error);
     EXPECT_EQ(ws.ZernikeCoef, before.ZernikeCoef);
     EXPECT_EQ(ws.shown, before.shown);
     EXPECT_EQ(ws.WavesPerFringe, before.WavesPerFringe);
 }
 
-TEST(Command3, WithoutAFitGivesTheNegatedReference) {
+TEST(ReapplyReference, WithoutAFitGivesTheNegatedReference) {
     Workspace ws;
     ws.locale = NumberLocale::plain();
     InitializeCellsandPoints(ws);
@@ -75,24 +75,24 @@ TEST(Command3, WithoutAFitGivesTheNegatedReference) {
     ws.ZernikeTopIndex = 8;
     ws.referenceTable.setCell(4, 1, "0.3");
     NullProgress progress;
-    Command3_Click(ws, progress);
+    ReapplyReference(ws, progress);
     EXPECT_DOUBLE_EQ(ws.ZernikeCoef[3], -0.15);
     EXPECT_EQ(ws.ZernikeCoef[0], 1e-8);
 }
 
-TEST(CmdTransferCoeff, CopiesTheSelectedRowOrNothing) {
+TEST(CopyCoefficientToReference, CopiesTheSelectedRowOrNothing) {
     Workspace ws;
     ws.resultsTable.setCell(3, 1, "0.123456");
     ws.resultsTable.setCell(4, 1, "");
     const TextGrid before = ws.referenceTable;
-    EXPECT_FALSE(CmdTransferCoeff_Click(ws, 0));
-    EXPECT_FALSE(CmdTransferCoeff_Click(ws, 99));
+    EXPECT_FALSE(CopyCoefficientToReference(ws, 0));
+    EXPECT_FALSE(CopyCoefficientToReference(ws, 99));
     EXPECT_EQ(ws.referenceTable, before);
-    EXPECT_TRUE(CmdTransferCoeff_Click(ws, 3));
-    EXPECT_TRUE(CmdTransferCoeff_Click(ws, 4));
+    EXPECT_TRUE(CopyCoefficientToReference(ws, 3));
+    EXPECT_TRUE(CopyCoefficientToReference(ws, 4));
     EXPECT_EQ(ws.referenceTable.cell(3, 1), "0.123456");
     EXPECT_EQ(ws.referenceTable.cell(4, 1), "0");
-    CmdUndo_Click(ws);
+    ClearReference(ws);
     for (int row = 1; row <= 50; ++row) EXPECT_EQ(ws.referenceTable.cell(row, 1), "0");
     EXPECT_EQ(ws.referenceTable.cell(0, 1), "    Coefficient");  // the heading stays
 }

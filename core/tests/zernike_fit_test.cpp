@@ -35,7 +35,7 @@ Workspace FittedMirror(const char* choice = "Auto", const char* wpf = "0.5") {
     ws.wavesPerFringeText = wpf;
     PlaceFringePoints(ws, Mirror(), 24, static_cast<float>(parseLenient(wpf)), 48);
     NullProgress progress;
-    CmdApply(ws, progress);
+    ApplyFit(ws, progress);
     return ws;
 }
 
@@ -61,8 +61,8 @@ TEST(ZernikeFit, WavesPerFringeScalesCoefficientsNotTheTable) {
     Workspace one = half;
     one.wavesPerFringeText = "1";
     NullProgress progress;
-    CmdApply(half, progress);
-    CmdApply(one, progress);
+    ApplyFit(half, progress);
+    ApplyFit(one, progress);
     for (int t = 0; t <= 24; ++t) {
         EXPECT_NEAR(one.ZernikeCoef[static_cast<std::size_t>(t)], 2 * half.ZernikeCoef[static_cast<std::size_t>(t)], 1e-9);
         EXPECT_EQ(one.resultsTable.cell(t + 1, 1), half.resultsTable.cell(t + 1, 1));
@@ -91,7 +91,7 @@ TEST(ZernikeFit, AllPointsOnFringeZeroGiveTheZeroFloor) {
             ws.fringes.FringePointY(0, p) = 20 * j - i;
         }
     NullProgress progress;
-    CmdApply(ws, progress);
+    ApplyFit(ws, progress);
     for (int t = 0; t <= 8; ++t) {
         EXPECT_EQ(ws.ZernikeCoef[static_cast<std::size_t>(t)], 1e-8);
         EXPECT_EQ(ws.resultsTable.cell(t + 1, 1), "0.000000");
@@ -105,8 +105,8 @@ TEST(ZernikeFit, ReferenceIsSubtractedAndCountsInTheFitError) {
     withRef.referenceTable.setCell(4, 1, "2.4");    // power: 1.2 waves = 2.4 fringes, exactly
     withRef.referenceTable.setCell(2, 1, "0.5");    // tilt x
     NullProgress progress;
-    CmdApply(ws, progress);
-    CmdApply(withRef, progress);
+    ApplyFit(ws, progress);
+    ApplyFit(withRef, progress);
     EXPECT_NEAR(withRef.ZernikeCoef[1], ws.ZernikeCoef[1] - 0.25, 1e-12);
     EXPECT_NEAR(withRef.ZernikeCoef[3], 0, 1e-6);
     EXPECT_EQ(withRef.resultsTable.cell(2, 1), ws.resultsTable.cell(2, 1));  // table is before subtraction
@@ -156,7 +156,7 @@ TEST(ZernikeFit, FailuresLeaveTheWorkspaceAsItWas) {
         ws.CoefficientsValid = false;
         c.spoil(ws);
         const Workspace before = ws;
-        EXPECT_THROW(CmdApply(ws, progress), dirov::Error) << c.what;
+        EXPECT_THROW(ApplyFit(ws, progress), dirov::Error) << c.what;
         EXPECT_EQ(ws.ZernikeCoef, before.ZernikeCoef) << c.what;
         EXPECT_EQ(ws.resultsTable, before.resultsTable) << c.what;
         EXPECT_EQ(ws.shown, before.shown) << c.what;
@@ -174,7 +174,7 @@ TEST(ZernikeFit, PointsOutsideTheApertureAreStillFitted) {
     const auto outside = CollectFitPoints(ws, 0.5f);
     ASSERT_EQ(points.size(), outside.size());
     EXPECT_GT(std::abs(outside.back().x), 1.0 * std::abs(points.back().x));
-    EXPECT_NO_THROW(CmdApply(ws, progress));
+    EXPECT_NO_THROW(ApplyFit(ws, progress));
 }
 
 TEST(ZernikeFit, NormalSumsAreThoseOfThePlainDesignMatrix) {

@@ -55,6 +55,7 @@ TEST(ZernikeAverage, TwoFilesOf25TermsAveragedLessTheReference) {
     EXPECT_TRUE(ws.IdealConicCoef.empty());
     EXPECT_FALSE(ws.CoefficientsValid);
     EXPECT_GT(ws.PeakToValley, 0.0);
+    EXPECT_EQ(ws.currentTab, core::TabIndex(core::MainTab::Zernike));
 }
 
 TEST(ZernikeAverage, FailuresLeaveTheWorkspaceAsItWas) {

@@ -28,7 +28,7 @@ core::Workspace FittedWorkspace(const char* terms, const char* wpf) {
     coef[8] = -0.4;
     dirov::testing::PlaceFringePoints(ws, coef, 8, static_cast<float>(core::parseLenient(wpf)), 16);
     core::NullProgress progress;
-    core::CmdApply(ws, progress);
+    core::ApplyFit(ws, progress);
     return ws;
 }
 

@@ -115,7 +115,7 @@ TEST(Convolution, MatchesTheTermByTermRunningSumForEveryFilter) {
 
 TEST(Convolution, OutputMayBeTheInput) {
     PixelGrid picture = randomGrid(8, 8, 9);
-    const PixelGrid expected = HIGH_PASS(picture, HighPassOption::Weak);
+    const PixelGrid expected = HighPassFilter(picture, HighPassOption::Weak);
     ConvolveImage(picture, HighPassKernel(HighPassOption::Weak), picture);
     EXPECT_EQ(picture, expected);
 }

@@ -61,6 +61,7 @@ TEST(Geometry, ScaleTextGivesTheFactor) {
     EXPECT_EQ(ScaleFactor("50"), 0.5);
     EXPECT_EQ(ScaleFactor("  150%"), 1.5);
     EXPECT_EQ(ScaleFactor("12.5abc"), 0.125);
+    EXPECT_EQ(ScaleFactor("12,5"), 0.12);  // a comma ends the number: no grouping, no decimal comma
     EXPECT_EQ(ScaleFactor("-20"), -0.2);
     EXPECT_EQ(ScaleFactor("2E1"), 0.2);
     EXPECT_EQ(ScaleFactor("5E"), 0.05);

@@ -55,19 +55,19 @@ TEST(ProcessingTools, RunToolCallsTheTransformWithThePanelSettings) {
         Tool tool;
         PixelGrid expected;
     } cases[] = {
-        {Tool::Brightness, TransformImageBRIGHTNESS(start, 40)},
-        {Tool::Contrast, TransformImageCONTRAST(start, 150)},
-        {Tool::Binary, TransformImageBINARY(start, 90.0f)},
-        {Tool::ColorBalance, COLORBALANCE(start, 20, -10, 50)},
-        {Tool::Saturation, SATURATION(start, -30)},
-        {Tool::GreyScale, TransformImageGREYSCALE(start)},
-        {Tool::Invert, TransformImageINVERT(start)},
+        {Tool::Brightness, AdjustBrightness(start, 40)},
+        {Tool::Contrast, AdjustContrast(start, 150)},
+        {Tool::Binary, ThresholdImage(start, 90.0f)},
+        {Tool::ColorBalance, BalanceColour(start, 20, -10, 50)},
+        {Tool::Saturation, AdjustSaturation(start, -30)},
+        {Tool::GreyScale, ConvertToGreyScale(start)},
+        {Tool::Invert, InvertColours(start)},
         {Tool::FlipHorizontal, FlipHorizontal(start)},
         {Tool::FlipVertical, FlipVertical(start)},
         {Tool::ReScale, StretchImage(start, 18, 12)},
         {Tool::Rotate, RotateImage(start, RotationAngle(90))},
-        {Tool::LowPass, LOW_PASS(start, LowPassOption::Peaked)},
-        {Tool::HighPass, HIGH_PASS(start, HighPassOption::Strong)},
+        {Tool::LowPass, LowPassFilter(start, LowPassOption::Peaked)},
+        {Tool::HighPass, HighPassFilter(start, HighPassOption::Strong)},
     };
     std::set<Tool> covered;
     for (const auto& c : cases) {
@@ -109,7 +109,7 @@ TEST(ProcessingImages, EveryPreviewStartsFromTheBaseUntilApplied) {
     ASSERT_TRUE(images.preview(Tool::Brightness, s));
     s.brightness = -20;
     images.preview(Tool::Brightness, s);
-    EXPECT_TRUE(images.result() == TransformImageBRIGHTNESS(start, -20));
+    EXPECT_TRUE(images.result() == AdjustBrightness(start, -20));
     EXPECT_TRUE(images.base() == start);
     EXPECT_TRUE(images.previewPending());
 
@@ -119,10 +119,10 @@ TEST(ProcessingImages, EveryPreviewStartsFromTheBaseUntilApplied) {
 
     images.preview(Tool::Brightness, s);
     images.apply();
-    EXPECT_TRUE(images.base() == TransformImageBRIGHTNESS(start, -20));
+    EXPECT_TRUE(images.base() == AdjustBrightness(start, -20));
     s.brightness = 30;
     images.preview(Tool::Brightness, s);
-    EXPECT_TRUE(images.result() == TransformImageBRIGHTNESS(TransformImageBRIGHTNESS(start, -20), 30));
+    EXPECT_TRUE(images.result() == AdjustBrightness(AdjustBrightness(start, -20), 30));
 }
 
 TEST(ProcessingImages, AFailedToolKeepsBothPictures) {

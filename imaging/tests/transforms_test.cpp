@@ -36,30 +36,30 @@ struct PixelCase {
 
 TEST(Transforms, NumericCases) {
     const std::vector<PixelCase> cases = {
-        {"brightness +100", [](const PixelGrid& g) { return TransformImageBRIGHTNESS(g, 100); }, rgb(0, 17, 254), rgb(255, 255, 255)},
-        {"brightness -100", [](const PixelGrid& g) { return TransformImageBRIGHTNESS(g, -100); }, rgb(255, 17, 1), rgb(0, 0, 0)},
+        {"brightness +100", [](const PixelGrid& g) { return AdjustBrightness(g, 100); }, rgb(0, 17, 254), rgb(255, 255, 255)},
+        {"brightness -100", [](const PixelGrid& g) { return AdjustBrightness(g, -100); }, rgb(255, 17, 1), rgb(0, 0, 0)},
         // 100 + 155 * 0.5 = 177.5 and 10 - 10 * 0.5 = 5; 11 * 0.5 = 5.5 halves to 6.
-        {"brightness +50", [](const PixelGrid& g) { return TransformImageBRIGHTNESS(g, 50); }, rgb(100, 0, 255), rgb(178, 128, 255)},
-        {"brightness -50", [](const PixelGrid& g) { return TransformImageBRIGHTNESS(g, -50); }, rgb(10, 11, 255), rgb(5, 6, 128)},
-        {"contrast 0", [](const PixelGrid& g) { return TransformImageCONTRAST(g, 0); }, rgb(0, 77, 255), rgb(128, 128, 128)},
+        {"brightness +50", [](const PixelGrid& g) { return AdjustBrightness(g, 50); }, rgb(100, 0, 255), rgb(178, 128, 255)},
+        {"brightness -50", [](const PixelGrid& g) { return AdjustBrightness(g, -50); }, rgb(10, 11, 255), rgb(5, 6, 128)},
+        {"contrast 0", [](const PixelGrid& g) { return AdjustContrast(g, 0); }, rgb(0, 77, 255), rgb(128, 128, 128)},
         // (255 - 128) * 3 + 128 clamps to 255; (0 - 128) * 3 + 128 to 0; (130 - 128) * 3 + 128 = 134.
-        {"contrast 300", [](const PixelGrid& g) { return TransformImageCONTRAST(g, 300); }, rgb(255, 0, 130), rgb(255, 0, 134)},
+        {"contrast 300", [](const PixelGrid& g) { return AdjustContrast(g, 300); }, rgb(255, 0, 130), rgb(255, 0, 134)},
         // (127 - 128) * 0.5 + 128 = 127.5 halves to 128; (125 - 128) * 0.5 + 128 = 126.5 to 126.
-        {"contrast 50", [](const PixelGrid& g) { return TransformImageCONTRAST(g, 50); }, rgb(127, 125, 0), rgb(128, 126, 64)},
+        {"contrast 50", [](const PixelGrid& g) { return AdjustContrast(g, 50); }, rgb(127, 125, 0), rgb(128, 126, 64)},
         // 380 / 3 = 126.67 rounds to 127, which is not below 127: white.
-        {"threshold white", [](const PixelGrid& g) { return TransformImageBINARY(g, 127); }, rgb(127, 127, 126), rgb(255, 255, 255)},
-        {"threshold black", [](const PixelGrid& g) { return TransformImageBINARY(g, 127); }, rgb(126, 126, 127), rgb(0, 0, 0)},
-        {"threshold 0", [](const PixelGrid& g) { return TransformImageBINARY(g, 0); }, rgb(0, 0, 0), rgb(255, 255, 255)},
-        {"greyscale 1 1 3", [](const PixelGrid& g) { return TransformImageGREYSCALE(g); }, rgb(1, 1, 3), rgb(2, 2, 2)},
-        {"greyscale 0 0 1", [](const PixelGrid& g) { return TransformImageGREYSCALE(g); }, rgb(0, 0, 1), rgb(0, 0, 0)},
-        {"colour balance +50", [](const PixelGrid& g) { return COLORBALANCE(g, 50, 50, 50); }, rgb(100, 100, 100), rgb(178, 150, 150)},
+        {"threshold white", [](const PixelGrid& g) { return ThresholdImage(g, 127); }, rgb(127, 127, 126), rgb(255, 255, 255)},
+        {"threshold black", [](const PixelGrid& g) { return ThresholdImage(g, 127); }, rgb(126, 126, 127), rgb(0, 0, 0)},
+        {"threshold 0", [](const PixelGrid& g) { return ThresholdImage(g, 0); }, rgb(0, 0, 0), rgb(255, 255, 255)},
+        {"greyscale 1 1 3", [](const PixelGrid& g) { return ConvertToGreyScale(g); }, rgb(1, 1, 3), rgb(2, 2, 2)},
+        {"greyscale 0 0 1", [](const PixelGrid& g) { return ConvertToGreyScale(g); }, rgb(0, 0, 1), rgb(0, 0, 0)},
+        {"colour balance +50", [](const PixelGrid& g) { return BalanceColour(g, 50, 50, 50); }, rgb(100, 100, 100), rgb(178, 150, 150)},
         // Red -50: 100 - 50; green and blue -50: c + (255 - c)(-0.5) = 100 - 77.5 -> 22 (halves to even).
-        {"colour balance -50", [](const PixelGrid& g) { return COLORBALANCE(g, -50, -50, -50); }, rgb(100, 100, 100), rgb(50, 22, 22)},
-        {"colour balance green only", [](const PixelGrid& g) { return COLORBALANCE(g, 0, 100, 0); }, rgb(100, 100, 100), rgb(100, 200, 100)},
-        {"saturation -100", [](const PixelGrid& g) { return SATURATION(g, -100); }, rgb(1, 1, 3), rgb(2, 2, 2)},
+        {"colour balance -50", [](const PixelGrid& g) { return BalanceColour(g, -50, -50, -50); }, rgb(100, 100, 100), rgb(50, 22, 22)},
+        {"colour balance green only", [](const PixelGrid& g) { return BalanceColour(g, 0, 100, 0); }, rgb(100, 100, 100), rgb(100, 200, 100)},
+        {"saturation -100", [](const PixelGrid& g) { return AdjustSaturation(g, -100); }, rgb(1, 1, 3), rgb(2, 2, 2)},
         // g = 100: red 200 + 100 clamps to 255, green and blue 50 - 50 = 0.
-        {"saturation +100", [](const PixelGrid& g) { return SATURATION(g, 100); }, rgb(200, 50, 50), rgb(255, 0, 0)},
-        {"invert", [](const PixelGrid& g) { return TransformImageINVERT(g); }, rgb(0, 100, 255), rgb(255, 155, 0)},
+        {"saturation +100", [](const PixelGrid& g) { return AdjustSaturation(g, 100); }, rgb(200, 50, 50), rgb(255, 0, 0)},
+        {"invert", [](const PixelGrid& g) { return InvertColours(g); }, rgb(0, 100, 255), rgb(255, 155, 0)},
     };
     for (const PixelCase& c : cases) {
         const PixelGrid out = c.transform(PixelGrid(1, 1, c.before));
@@ -70,30 +70,30 @@ TEST(Transforms, NumericCases) {
 
 TEST(Transforms, NeutralSettingsLeaveThePictureUnchanged) {
     const PixelGrid picture = randomGrid(37, 11);
-    EXPECT_EQ(TransformImageBRIGHTNESS(picture, 0), picture);
-    EXPECT_EQ(TransformImageCONTRAST(picture, 100), picture);
-    EXPECT_EQ(SATURATION(picture, 0), picture);
-    EXPECT_EQ(COLORBALANCE(picture, 0, 0, 0), picture);
-    EXPECT_EQ(TransformImageINVERT(TransformImageINVERT(picture)), picture);
+    EXPECT_EQ(AdjustBrightness(picture, 0), picture);
+    EXPECT_EQ(AdjustContrast(picture, 100), picture);
+    EXPECT_EQ(AdjustSaturation(picture, 0), picture);
+    EXPECT_EQ(BalanceColour(picture, 0, 0, 0), picture);
+    EXPECT_EQ(InvertColours(InvertColours(picture)), picture);
 }
 
 TEST(Transforms, SaturationMinus100GivesTheGreyscale) {
     const PixelGrid picture = randomGrid(64, 64);
-    EXPECT_EQ(SATURATION(picture, -100), TransformImageGREYSCALE(picture));
+    EXPECT_EQ(AdjustSaturation(picture, -100), ConvertToGreyScale(picture));
 }
 
 TEST(Transforms, OutputMayBeTheInput) {
     const PixelGrid picture = randomGrid(9, 4);
     PixelGrid inPlace = picture;
-    TransformImageBRIGHTNESS(inPlace, 30, inPlace);
-    SATURATION(inPlace, 40, inPlace);
-    EXPECT_EQ(inPlace, SATURATION(TransformImageBRIGHTNESS(picture, 30), 40));
+    AdjustBrightness(inPlace, 30, inPlace);
+    AdjustSaturation(inPlace, 40, inPlace);
+    EXPECT_EQ(inPlace, AdjustSaturation(AdjustBrightness(picture, 30), 40));
 }
 
 TEST(Transforms, EmptyGridsStayEmpty) {
     const PixelGrid empty;
-    EXPECT_TRUE(TransformImageGREYSCALE(empty).empty());
-    EXPECT_TRUE(COLORBALANCE(empty, 10, 10, 10).empty());
+    EXPECT_TRUE(ConvertToGreyScale(empty).empty());
+    EXPECT_TRUE(BalanceColour(empty, 10, 10, 10).empty());
 }
 
 }  // namespace

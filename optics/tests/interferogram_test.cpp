@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "core/progress.h"
+#include "core/testing/analysed_workspace.h"
 #include "core/workspace.h"
 #include "core/zernike.h"
 #include "optics/interferogram.h"
@@ -14,15 +15,8 @@ namespace {
 
 using namespace dirov;
 using namespace dirov::optics;
+using dirov::testing::AnalysedWorkspace;
 using core::RemoveGroup;
-
-core::Workspace AnalysedWorkspace() {
-    core::Workspace ws;
-    ws.ApertureCircle = core::Circle{400, 300, 250};
-    ws.ZernikeTopIndex = 24;
-    ws.wavesPerFringeText = "0.5";
-    return ws;
-}
 
 SyntheticOptions Removing(std::initializer_list<RemoveGroup> groups) {
     SyntheticOptions o;
@@ -279,13 +273,6 @@ TEST(IdealInterferogram, TiltGivesStraightGreyFringesAndTheirSkeleton) {
         }
         EXPECT_TRUE(nearLine) << node.p << "," << node.q;
     }
-}
-
-TEST(Interferogram, ColourComponents) {
-    const long c = 10 + 256 * 20 + 65536 * 30;
-    EXPECT_EQ(RedOf(c), 10);
-    EXPECT_EQ(GreenOf(c), 20);
-    EXPECT_EQ(BlueOf(c), 30);
 }
 
 }  // namespace

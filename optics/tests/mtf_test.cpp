@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "core/progress.h"
+#include "core/testing/analysed_workspace.h"
 #include "core/workspace.h"
 #include "optics/mtf.h"
 #include "optics/vbfft.h"
@@ -12,14 +13,7 @@ namespace {
 
 using namespace dirov;
 using namespace dirov::optics;
-
-core::Workspace AnalysedWorkspace(int gridSize) {
-    core::Workspace ws;
-    ws.ApertureCircle = core::Circle{400, 300, 250};
-    ws.ZernikeTopIndex = 24;
-    ws.GridSize = gridSize;
-    return ws;
-}
+using dirov::testing::AnalysedWorkspace;
 
 double WorstDeviationFromIdeal(const MtfResult& mtf) {
     const int half = mtf.NS / 2;
@@ -43,7 +37,7 @@ TEST(Mtf, IdealCurve) {
 // a disc of N samples across (measured worst: 0.0057 at N = 32, 0.0024 at 64, 0.00075 at 128).
 TEST(Mtf, FlatWavefrontFollowsIdealCurve) {
     for (auto [N, tolerance] : {std::pair{32, 0.01}, std::pair{64, 0.004}, std::pair{128, 0.0015}}) {
-        core::Workspace ws = AnalysedWorkspace(N);
+        core::Workspace ws = AnalysedWorkspace({.gridSize = N});
         ws.ZernikeCoef[8] = 1e-7;
         core::NullProgress progress;
         const MtfResult mtf = UpdateMtf(ws, "0", progress);
@@ -60,7 +54,7 @@ TEST(Mtf, FlatWavefrontFollowsIdealCurve) {
 // phase of the OTF, so tilt must leave both curves unchanged (the real part would not).
 TEST(Mtf, TiltLeavesCurvesUnchanged) {
     core::NullProgress progress;
-    core::Workspace plain = AnalysedWorkspace(64);
+    core::Workspace plain = AnalysedWorkspace({.gridSize = 64});
     plain.ZernikeCoef[6] = 0.3;  // coma, so the curves are not the ideal ones
     plain.ZernikeCoef[4] = -0.2;
     const MtfResult reference = UpdateMtf(plain, "0", progress);
@@ -77,7 +71,7 @@ TEST(Mtf, TiltLeavesCurvesUnchanged) {
 }
 
 TEST(Mtf, AberrationLowersTheCurves) {
-    core::Workspace ws = AnalysedWorkspace(64);
+    core::Workspace ws = AnalysedWorkspace({.gridSize = 64});
     ws.ZernikeCoef[8] = 0.5;
     core::NullProgress progress;
     const MtfResult mtf = UpdateMtf(ws, "0", progress);
@@ -94,7 +88,7 @@ TEST(Mtf, CutoffFrequency) {
 }
 
 TEST(Mtf, IdealCurvePointsInPlotUnits) {
-    core::Workspace ws = AnalysedWorkspace(32);
+    core::Workspace ws = AnalysedWorkspace({.gridSize = 32});
     core::NullProgress progress;
     const MtfResult normalised = UpdateMtf(ws, "abc", progress);  // not a number: normalised axis
     EXPECT_EQ(normalised.CutoffFrequency, 1);
@@ -125,7 +119,7 @@ TEST(Mtf, ReadoutAndLabels) {
 
 TEST(Mtf, FailuresLeaveWorkspaceUnchanged) {
     core::NullProgress progress;
-    core::Workspace ws = AnalysedWorkspace(48);  // 96 is not a power of two
+    core::Workspace ws = AnalysedWorkspace({.gridSize = 48});  // 96 is not a power of two
     ws.ZernikeCoef[8] = 0.2;
     try {
         UpdateMtf(ws, "0", progress);
@@ -136,14 +130,14 @@ TEST(Mtf, FailuresLeaveWorkspaceUnchanged) {
     }
     EXPECT_EQ(ws.grid.GridSize, 0);
 
-    core::Workspace badWavelength = AnalysedWorkspace(32);
+    core::Workspace badWavelength = AnalysedWorkspace({.gridSize = 32});
     badWavelength.inputWavelengthText = "0";
     EXPECT_THROW(UpdateMtf(badWavelength, "8", progress), InputError);
     EXPECT_EQ(badWavelength.grid.GridSize, 0);
 }
 
 TEST(Mtf, NoPupilPointGivesZeroCurves) {
-    core::Workspace ws = AnalysedWorkspace(32);
+    core::Workspace ws = AnalysedWorkspace({.gridSize = 32});
     ws.ObstructionCircle = core::Circle{400, 300, 600};
     core::NullProgress progress;
     const MtfResult mtf = UpdateMtf(ws, "0", progress);

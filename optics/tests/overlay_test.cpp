@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "core/progress.h"
+#include "core/testing/analysed_workspace.h"
 #include "core/workspace.h"
 #include "optics/overlay.h"
 
@@ -13,14 +14,7 @@ namespace {
 
 using namespace dirov;
 using namespace dirov::optics;
-
-core::Workspace AnalysedWorkspace() {
-    core::Workspace ws;
-    ws.ApertureCircle = core::Circle{400, 300, 200};
-    ws.ZernikeTopIndex = 24;
-    ws.wavesPerFringeText = "0.5";
-    return ws;
-}
+using dirov::testing::AnalysedWorkspace;
 
 OverlaySettings Settings(int density, bool power = false) {
     OverlaySettings s;
@@ -51,7 +45,7 @@ TEST(OverlayTools, FirstOpeningAndRememberedSettings) {
 }
 
 TEST(OverlayIdeal, PerfectSurfaceDrawsNoPoints) {
-    core::Workspace ws = AnalysedWorkspace();
+    core::Workspace ws = AnalysedWorkspace({.apertureRadiusPx = 200});
     ws.ZernikeCoef[3] = 1.5;  // measured power, left out with "No Power"
     ws.ZernikeCoef[8] = 0.4;  // measured spherical never enters
     core::NullProgress progress;
@@ -65,7 +59,7 @@ TEST(OverlayIdeal, PerfectSurfaceDrawsNoPoints) {
 
 // Pure x tilt: vertical rows of points, one per fringe, at the image positions of their nodes.
 TEST(OverlayIdeal, TiltGivesOneStraightRowPerFringe) {
-    core::Workspace ws = AnalysedWorkspace();
+    core::Workspace ws = AnalysedWorkspace({.apertureRadiusPx = 200});
     ws.ZernikeCoef[1] = 1.0;  // W = x: span 2, n = 9, contours at 0.75, 0.25, -0.25, -0.75
     core::NullProgress progress;
     const int N = 200;
@@ -92,7 +86,7 @@ TEST(OverlayIdeal, TiltGivesOneStraightRowPerFringe) {
 }
 
 TEST(OverlayIdeal, PowerOnlyWhenAsked) {
-    core::Workspace ws = AnalysedWorkspace();
+    core::Workspace ws = AnalysedWorkspace({.apertureRadiusPx = 200});
     ws.ZernikeCoef[1] = 1.0;
     core::NullProgress progress;
     const OverlayResult tiltOnly = OverlayIdeal(ws, Settings(100), progress);
@@ -105,7 +99,7 @@ TEST(OverlayIdeal, PowerOnlyWhenAsked) {
 }
 
 TEST(OverlayIdeal, IdealConicTermsInAsphericAnalysis) {
-    core::Workspace ws = AnalysedWorkspace();
+    core::Workspace ws = AnalysedWorkspace({.apertureRadiusPx = 200});
     ws.analysisMode = core::AnalysisMode::Aspheric;
     ws.IdealConicCoef.assign(51, 0.0);
     ws.IdealConicCoef[8] = 1.0;
@@ -117,7 +111,7 @@ TEST(OverlayIdeal, IdealConicTermsInAsphericAnalysis) {
 
 TEST(OverlayIdeal, Failures) {
     core::NullProgress progress;
-    core::Workspace ws = AnalysedWorkspace();
+    core::Workspace ws = AnalysedWorkspace({.apertureRadiusPx = 200});
     ws.ZernikeCoef[1] = 1.0;
     ws.wavesPerFringeText = "0";
     EXPECT_THROW(OverlayIdeal(ws, Settings(120), progress), InputError);
@@ -131,7 +125,7 @@ TEST(OverlayIdeal, Failures) {
 
 // The synthetic page's variant: grid positions on a 0..128 picture and its own removal boxes.
 TEST(OverlayIdealOnSynthetic, GridPositionsAndRemoveBoxes) {
-    core::Workspace ws = AnalysedWorkspace();
+    core::Workspace ws = AnalysedWorkspace({.apertureRadiusPx = 200});
     ws.ZernikeCoef[1] = 1.0;
     ws.ZernikeCoef[3] = 0.5;
     core::NullProgress progress;

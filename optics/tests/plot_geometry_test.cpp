@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/progress.h"
+#include "core/testing/analysed_workspace.h"
 #include "core/workspace.h"
 #include "optics/plot_geometry.h"
 
@@ -48,9 +49,7 @@ TEST(PlotGeometry, LegendLabelsUseTheProgramsConstants) {
 }
 
 TEST(PlotGeometry, SurfaceCellsOfATiltSeenFromAbove) {
-    core::Workspace ws;
-    ws.ApertureCircle = core::Circle{400, 300, 250};
-    ws.ZernikeTopIndex = 2;
+    core::Workspace ws = dirov::testing::AnalysedWorkspace({.zernikeTopIndex = 2});
     ws.ZernikeCoef[1] = 1.0;  // tilt in x
     core::NullProgress none;
     const core::WavefrontGrid g = core::ComputeWavefrontGrid(ws, 32, none);

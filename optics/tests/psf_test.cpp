@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/progress.h"
+#include "core/testing/analysed_workspace.h"
 #include "core/workspace.h"
 #include "optics/psf.h"
 
@@ -10,13 +11,7 @@ namespace {
 
 using namespace dirov;
 using namespace dirov::optics;
-
-core::Workspace AnalysedWorkspace() {
-    core::Workspace ws;
-    ws.ApertureCircle = core::Circle{400, 300, 250};
-    ws.ZernikeTopIndex = 8;
-    return ws;
-}
+using dirov::testing::AnalysedWorkspace;
 
 int PupilPointsOf(const core::WavefrontGrid& g) {
     int count = 0;
@@ -38,7 +33,7 @@ class PsfFlat : public ::testing::TestWithParam<int> {};
 // Airy pattern: the pupil is the grid's mask, not the points with a non-zero value.
 TEST_P(PsfFlat, FlatPupilGivesAiryPattern) {
     const int N = GetParam();
-    core::Workspace ws = AnalysedWorkspace();
+    core::Workspace ws = AnalysedWorkspace({.zernikeTopIndex = 8});
     ws.ZernikeCoef[3] = 0.7;
     ws.ZernikeCoef[8] = -0.3;
     ws.removeGroups.fill(true);
@@ -77,7 +72,7 @@ TEST(Psf, TiltMovesThePeakAndKeepsItsHeight) {
         int row, column;
     };
     for (const Case& c : {Case{1, 1.0, 128, 120}, Case{2, 1.0, 120, 128}, Case{1, -2.0, 128, 144}}) {
-        core::Workspace ws = AnalysedWorkspace();
+        core::Workspace ws = AnalysedWorkspace({.zernikeTopIndex = 8});
         ws.ZernikeCoef[static_cast<std::size_t>(c.term)] = c.tilt;
         core::NullProgress progress;
         const PsfResult psf = UpdatePsf(ws, 64, progress);
@@ -87,7 +82,7 @@ TEST(Psf, TiltMovesThePeakAndKeepsItsHeight) {
 }
 
 TEST(Psf, AberrationLowersThePeak) {
-    core::Workspace ws = AnalysedWorkspace();
+    core::Workspace ws = AnalysedWorkspace({.zernikeTopIndex = 8});
     ws.ZernikeCoef[8] = 0.25;
     core::NullProgress progress;
     const PsfResult psf = UpdatePsf(ws, 64, progress);
@@ -98,7 +93,7 @@ TEST(Psf, AberrationLowersThePeak) {
 // An obstruction bigger than the aperture leaves no pupil point: an all-zero transform whose
 // colours and heights must stay finite.
 TEST(Psf, NoPupilPointDividesByNothing) {
-    core::Workspace ws = AnalysedWorkspace();
+    core::Workspace ws = AnalysedWorkspace({.zernikeTopIndex = 8});
     ws.ObstructionCircle = core::Circle{400, 300, 600};
     core::NullProgress progress;
     const PsfResult psf = UpdatePsf(ws, 32, progress);
@@ -113,7 +108,7 @@ TEST(Psf, NoPupilPointDividesByNothing) {
 }
 
 TEST(Psf, BadGridSizeLeavesWorkspaceUnchanged) {
-    core::Workspace ws = AnalysedWorkspace();
+    core::Workspace ws = AnalysedWorkspace({.zernikeTopIndex = 8});
     core::NullProgress progress;
     EXPECT_THROW(UpdatePsf(ws, 200, progress), Error);
     EXPECT_EQ(ws.GridSize, 32);

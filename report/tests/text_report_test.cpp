@@ -26,7 +26,7 @@ core::Workspace AnalysedWorkspace(core::AnalysisMode mode) {
     ws.curvatureRadiusText = "2400";
     ws.removeGroups[static_cast<std::size_t>(core::RemoveGroup::Tilt)] = true;
     core::NullProgress progress;
-    core::CmdApply(ws, progress);
+    core::ApplyFit(ws, progress);
     return ws;
 }
 
