@@ -39,6 +39,7 @@
 #include "platform/dialogs.h"
 #include "platform/picture_file.h"
 #include "platform/picture_view.h"
+#include "platform/user_locale.h"
 
 namespace dirov::app {
 
@@ -46,10 +47,7 @@ MainWindow::MainWindow(platform::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_session(m_workspace) {
     setObjectName(QStringLiteral("MainWindow"));
     // Figures are shown in the user's number format.
-    const QLocale locale = QLocale::system();
-    m_workspace.locale.decimalPoint = locale.decimalPoint().toStdString();
-    m_workspace.locale.groupSeparator = locale.groupSeparator().toStdString();
-    m_workspace.locale.minusSign = locale.negativeSign().toStdString();
+    m_workspace.locale = platform::UserNumberLocale();
 
     QWidget* tools = buildToolColumn();
     SSTab1 = buildTabs();

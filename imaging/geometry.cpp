@@ -85,9 +85,9 @@ PixelGrid StretchImage(const PixelGrid& in, int width, int height) {
     return out;
 }
 
-double ScaleFactor(std::string_view text) {
-    // The leading number as the program's boxes read it, with "." in any locale.
-    const double value = core::parseLenient(text, core::NumberLocale::plain());
+double ScaleFactor(std::string_view text, const core::NumberLocale& locale) {
+    // The leading number as the program's other boxes read it.
+    const double value = core::parseLenient(text, locale);
     if (!std::isfinite(value)) return 1.0;
     return value / 100.0;
 }

@@ -3,6 +3,7 @@
 // rows growing downwards a positive angle turns the picture counter-clockwise on screen.
 #include <string_view>
 
+#include "core/number_format.h"
 #include "imaging/pixel_grid.h"
 
 namespace dirov::imaging {
@@ -15,9 +16,9 @@ PixelGrid FlipHorizontal(const PixelGrid& in);
 // Bilinear stretch to width x height (pixel centres mapped onto pixel centres).
 PixelGrid StretchImage(const PixelGrid& in, int width, int height);
 
-// The rescale factor typed in the scale box: its leading number / 100 ("50" -> 0.5, "abc" -> 0,
-// leading spaces skipped); 1 when the number does not fit a double.
-double ScaleFactor(std::string_view text);
+// The rescale factor typed in the scale box: its leading number in the user's format / 100
+// ("50" -> 0.5, "abc" -> 0, leading spaces skipped); 1 when the number does not fit a double.
+double ScaleFactor(std::string_view text, const core::NumberLocale& locale = core::NumberLocale::plain());
 // factor x size, rounded half to even, never below 0.
 int ScaledLength(int length, double factor);
 

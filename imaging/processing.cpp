@@ -14,8 +14,8 @@ namespace {
 // A rescaled picture above this many pixels would take gigabytes in the window's copies.
 constexpr std::int64_t kMaxScaledPixels = 100'000'000;
 
-PixelGrid Rescaled(const PixelGrid& start, const std::string& scaleText) {
-    const double factor = ScaleFactor(scaleText);
+PixelGrid Rescaled(const PixelGrid& start, const std::string& scaleText, const core::NumberLocale& locale) {
+    const double factor = ScaleFactor(scaleText, locale);
     const int width = ScaledLength(start.width(), factor);
     const int height = ScaledLength(start.height(), factor);
     // An empty result would wipe the picture at the next "APPLY"; a huge one exhausts memory.
@@ -68,7 +68,7 @@ void RunTool(Tool tool, const PixelGrid& start, const ToolSettings& s, PixelGrid
     case Tool::Invert: InvertColours(start, out); return;
     case Tool::FlipHorizontal: out = FlipHorizontal(start); return;
     case Tool::FlipVertical: out = FlipVertical(start); return;
-    case Tool::ReScale: out = Rescaled(start, s.scaleText); return;
+    case Tool::ReScale: out = Rescaled(start, s.scaleText, s.locale); return;
     case Tool::Rotate: out = RotateImage(start, RotationAngle(s.rotateDegrees)); return;
     case Tool::LowPass: ConvolveImage(start, LowPassKernel(s.lowPass), out); return;
     case Tool::HighPass: ConvolveImage(start, HighPassKernel(s.highPass), out); return;

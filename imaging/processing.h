@@ -6,6 +6,7 @@
 #include <string>
 
 #include "imaging/convolution.h"
+#include "core/number_format.h"
 #include "imaging/pixel_grid.h"
 
 namespace dirov::imaging {
@@ -45,6 +46,7 @@ struct ToolSettings {
     LowPassOption lowPass = LowPassOption::Uniform;
     HighPassOption highPass = HighPassOption::VeryWeak;
     std::string scaleText = "100";  // percent
+    core::NumberLocale locale = core::NumberLocale::plain();  // how the scale box reads
 };
 
 // Runs tool on start with the panel's settings into out (reshaped as the tool needs; out must

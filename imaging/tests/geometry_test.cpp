@@ -62,6 +62,10 @@ TEST(Geometry, ScaleTextGivesTheFactor) {
     EXPECT_EQ(ScaleFactor("  150%"), 1.5);
     EXPECT_EQ(ScaleFactor("12.5abc"), 0.125);
     EXPECT_EQ(ScaleFactor("12,5"), 0.12);  // a comma ends the number: no grouping, no decimal comma
+    core::NumberLocale comma;
+    comma.decimalPoint = ",";
+    comma.groupSeparator = ".";
+    EXPECT_EQ(ScaleFactor("12,5", comma), 0.125);  // the user's decimal separator
     EXPECT_EQ(ScaleFactor("-20"), -0.2);
     EXPECT_EQ(ScaleFactor("2E1"), 0.2);
     EXPECT_EQ(ScaleFactor("5E"), 0.05);

@@ -11,6 +11,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "platform/user_locale.h"
+
 namespace dirov::imaging::ui {
 
 namespace {
@@ -26,8 +28,22 @@ QLabel* Label(const QString& text, QWidget* parent) {
 ProcessingToolPanel::ProcessingToolPanel(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmProcessing"));
     setWindowTitle(QStringLiteral("Tools"));
+    m_settings.locale = platform::UserNumberLocale();  // the scale box reads numbers as the user writes them
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);  // the panel fits the set-up shown
+    layout->setMenuBar(buildMenuBar());
+
+    buildAdjustmentPages();
+    buildPicturePages();
+    buildFilterPages();
+
+    auto* apply = new QPushButton(QStringLiteral("APPLY"), this);
+    apply->setObjectName(QStringLiteral("Command2"));
+    connect(apply, &QPushButton::clicked, this, &ProcessingToolPanel::applyClicked);
+    layout->addWidget(apply);
+}
+
+QMenuBar* ProcessingToolPanel::buildMenuBar() {
     auto* menu = new QMenuBar(this);
     QAction* exitAction = menu->addAction(QStringLiteral("&Exit"));
     exitAction->setObjectName(QStringLiteral("mnuExit"));
@@ -35,8 +51,11 @@ ProcessingToolPanel::ProcessingToolPanel(QWidget* parent) : QDialog(parent) {
     QAction* undoAction = menu->addAction(QStringLiteral("&Undo"));
     undoAction->setObjectName(QStringLiteral("mnuUndo"));
     connect(undoAction, &QAction::triggered, this, &ProcessingToolPanel::undoClicked);
-    layout->setMenuBar(menu);
+    return menu;
+}
 
+// The slider tools: brightness, contrast, threshold, colour balance and saturation.
+void ProcessingToolPanel::buildAdjustmentPages() {
     QWidget* page = addPage(PanelControls::Brightness);
     SliderBrightness = addSlider(page, "SliderBrightness", QStringLiteral("Darker"), -100, 100, 0, 10,
                                  &ToolSettings::brightness, Tool::Brightness);
@@ -64,6 +83,10 @@ ProcessingToolPanel::ProcessingToolPanel(QWidget* parent) : QDialog(parent) {
     SliderSaturation = addSlider(addPage(PanelControls::Saturation), "SliderSaturation",
                                  QStringLiteral("Saturation"), -100, 100, 0, 10, &ToolSettings::saturation,
                                  Tool::Saturation);
+}
+
+// The one-button tools, the rescale box and the rotation angle.
+void ProcessingToolPanel::buildPicturePages() {
     addButton(addPage(PanelControls::GreyScale), "CmdGreyScale", QStringLiteral("GREY-SCALE"), Tool::GreyScale);
     addButton(addPage(PanelControls::Invert), "CmdInvert", QStringLiteral("INVERT  COLOR"), Tool::Invert);
     addButton(addPage(PanelControls::FlipHorizontal), "CmdFlipH", QStringLiteral("FLIP - Horizontal"),
@@ -71,7 +94,7 @@ ProcessingToolPanel::ProcessingToolPanel(QWidget* parent) : QDialog(parent) {
     addButton(addPage(PanelControls::FlipVertical), "CmdFlipV", QStringLiteral("FLIP - Vertical"),
               Tool::FlipVertical);
 
-    page = addPage(PanelControls::Scale);
+    QWidget* page = addPage(PanelControls::Scale);
     addButton(page, "cmdScale", QStringLiteral("SCALE"), Tool::ReScale);
     txtScale = new QLineEdit(QString::fromStdString(m_settings.scaleText), page);
     txtScale->setObjectName(QStringLiteral("txtScale"));
@@ -84,8 +107,10 @@ ProcessingToolPanel::ProcessingToolPanel(QWidget* parent) : QDialog(parent) {
     SliderRotate = addSlider(page, "SliderRotate", QStringLiteral("ANGLE"), 0, 360, 0, 1, &ToolSettings::rotateDegrees,
                              Tool::Rotate);
     SliderRotate->setMinimumWidth(360);
+}
 
-    // The two filter frames: three options each and a button that runs the chosen one.
+// The two filter frames: three options each and a button that runs the chosen one.
+void ProcessingToolPanel::buildFilterPages() {
     const struct {
         PanelControls controls;
         const char* frame;
@@ -99,7 +124,7 @@ ProcessingToolPanel::ProcessingToolPanel(QWidget* parent) : QDialog(parent) {
         {PanelControls::HighPass, "High-Pass Filter", {"3x3  Very Weak", "3x3  Weak", "3x3  Strong"},
          "Perform  High-Pass", "CmdHighPass", Tool::HighPass}};
     for (const auto& f : filters) {
-        page = addPage(f.controls);
+        QWidget* page = addPage(f.controls);
         auto* frame = new QGroupBox(QString::fromUtf8(f.frame), page);
         auto* frameLayout = new QVBoxLayout(frame);
         auto* group = new QButtonGroup(frame);
@@ -117,11 +142,6 @@ ProcessingToolPanel::ProcessingToolPanel(QWidget* parent) : QDialog(parent) {
             [this](int id) { m_settings.lowPass = static_cast<LowPassOption>(id); });
     connect(m_highPass, &QButtonGroup::idClicked, this,
             [this](int id) { m_settings.highPass = static_cast<HighPassOption>(id); });
-
-    auto* apply = new QPushButton(QStringLiteral("APPLY"), this);
-    apply->setObjectName(QStringLiteral("Command2"));
-    connect(apply, &QPushButton::clicked, this, &ProcessingToolPanel::applyClicked);
-    layout->addWidget(apply);
 }
 
 QWidget* ProcessingToolPanel::addPage(PanelControls controls) {

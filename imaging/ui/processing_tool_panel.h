@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QLineEdit;
+class QMenuBar;
 class QSlider;
 
 namespace dirov::imaging::ui {
@@ -39,6 +40,10 @@ signals:
     void undoClicked();                             // "&Undo"
 
 private:
+    QMenuBar* buildMenuBar();
+    void buildAdjustmentPages();
+    void buildPicturePages();
+    void buildFilterPages();
     QWidget* addPage(PanelControls controls);
     QSlider* addSlider(QWidget* page, const char* name, const QString& label, int low, int high, int value,
                        int pageStep, int ToolSettings::*field, Tool tool);
