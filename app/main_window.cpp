@@ -145,8 +145,8 @@ QTabWidget* MainWindow::buildTabs() {
     tabs->addTab(m_synthetic, QStringLiteral("Synthetic"));
     connect(m_synthetic, &SyntheticTab::overlayToolsRequested, this, &MainWindow::showOverlayTools);
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == TabWaveFront) m_wavefront->tabSelected();
-        if (index == TabPsf) m_psf->tabSelected();
+        if (index == core::TabIndex(core::MainTab::WaveFront)) m_wavefront->tabSelected();
+        if (index == core::TabIndex(core::MainTab::Psf)) m_psf->tabSelected();
     });
     tabs->addTab(m_notes, QStringLiteral("Notes"));
     return tabs;

@@ -79,8 +79,6 @@ class AboutWindow;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    enum Tab { TabImage, TabAberration, TabZernike, TabWaveFront, TabPsf, TabMtf, TabSynthetic, TabNotes };
-
     explicit MainWindow(platform::Dialogs& dialogs, QWidget* parent = nullptr);
     ~MainWindow() override;
 

@@ -54,7 +54,7 @@ void ApplyAndRepaint(benchmark::State& state) {
     int spokes = 64;
     while (dirov::testing::PlaceFringePoints(main->workspace(), coef, 8, 0.5f, spokes) < 5000 && spokes < 4096)
         spokes *= 2;
-    main->tabs()->setCurrentIndex(MainWindow::TabAberration);
+    main->tabs()->setCurrentIndex(dirov::core::TabIndex(dirov::core::MainTab::Aberration));
     auto* apply = frame.findChild<QPushButton*>(QStringLiteral("CmdApply"));
     for (auto _ : state) {
         apply->click();
@@ -66,7 +66,7 @@ void ApplyAndRepaint(benchmark::State& state) {
 BENCHMARK(ApplyAndRepaint)->Unit(benchmark::kMillisecond);
 
 // The working coefficients of a fitted mirror, set directly: the plots read nothing else.
-void PlotUpdate(benchmark::State& state, MainWindow::Tab tab, const char* option, const char* button, int page) {
+void PlotUpdate(benchmark::State& state, dirov::core::MainTab tab, const char* option, const char* button, int page) {
     dirov::platform::ScriptedDialogs dialogs;
     FrameWindow frame(dialogs);
     frame.resize(1366, 768);
@@ -79,7 +79,7 @@ void PlotUpdate(benchmark::State& state, MainWindow::Tab tab, const char* option
     for (std::size_t k = 0; k < std::size(coef); ++k) ws.ZernikeCoef[k] = coef[k];
     ws.StrehlRatio = 0.5;
     ws.GridSize = 128;  // the MTF transforms twice the last grid size
-    main->tabs()->setCurrentIndex(tab);
+    main->tabs()->setCurrentIndex(dirov::core::TabIndex(tab));
     if (page >= 0) {
         for (QTabWidget* inner : main->tabs()->currentWidget()->findChildren<QTabWidget*>()) inner->setCurrentIndex(page);
     }
@@ -92,16 +92,16 @@ void PlotUpdate(benchmark::State& state, MainWindow::Tab tab, const char* option
     if (!dialogs.messages().empty()) state.SkipWithError(qPrintable(dialogs.messages().front().text));
     dialogs.answer(dirov::platform::Answer::No);
 }
-BENCHMARK_CAPTURE(PlotUpdate, WavefrontSurface128, MainWindow::TabWaveFront, "OptWavefrontGrid2", "Command9", 0)
+BENCHMARK_CAPTURE(PlotUpdate, WavefrontSurface128, dirov::core::MainTab::WaveFront, "OptWavefrontGrid2", "Command9", 0)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlotUpdate, WavefrontMap128, MainWindow::TabWaveFront, "OptWavefrontGrid2", "Command9A", 1)
+BENCHMARK_CAPTURE(PlotUpdate, WavefrontMap128, dirov::core::MainTab::WaveFront, "OptWavefrontGrid2", "Command9A", 1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlotUpdate, PsfMap256, MainWindow::TabPsf, "OptPsfGrid2", "CmdUpdatePsfMap", 0)
+BENCHMARK_CAPTURE(PlotUpdate, PsfMap256, dirov::core::MainTab::Psf, "OptPsfGrid2", "CmdUpdatePsfMap", 0)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlotUpdate, PsfSurface256, MainWindow::TabPsf, "OptPsfGrid2", "CmdUpdatePsfSurface", 1)
+BENCHMARK_CAPTURE(PlotUpdate, PsfSurface256, dirov::core::MainTab::Psf, "OptPsfGrid2", "CmdUpdatePsfSurface", 1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlotUpdate, Mtf256, MainWindow::TabMtf, nullptr, "Command11", -1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlotUpdate, Synthetic256, MainWindow::TabSynthetic, "OptArtGrid2", "CmdArt", 0)
+BENCHMARK_CAPTURE(PlotUpdate, Mtf256, dirov::core::MainTab::Mtf, nullptr, "Command11", -1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, Synthetic256, dirov::core::MainTab::Synthetic, "OptArtGrid2", "CmdArt", 0)
     ->Unit(benchmark::kMillisecond);
 
 // One brightness slider step on a 12-megapixel picture in the image processing window, up to

@@ -231,7 +231,7 @@ TEST_F(FileCommandsTest, SaveZernikeIsRefusedBeforeApplyThenWritesWhatLoadsAsRef
     EXPECT_EQ(lastRequest().options.filter, QStringLiteral("Zernike Files (*.zrk)|*.zrk|All Files (*.*)|*.*"));
     ASSERT_TRUE(QFile::exists(file("fit.zrk")));
 
-    main->tabs()->setCurrentIndex(MainWindow::TabZernike);
+    main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::Zernike));
     dialogs.chooseFiles({file("fit.zrk")});
     click("CmdLoadRefZernike");
     EXPECT_EQ(lastRequest().options.title, QStringLiteral("Load Reference Zernike Coeff."));
@@ -280,11 +280,11 @@ TEST_F(FileCommandsTest, AveragingTwoSavedFilesThroughTheWindow) {
     EXPECT_EQ(window->helpWindow()->windowTitle(), QStringLiteral("Zernike Averaging  Help"));
     window->helpWindow()->close();
 
-    main->tabs()->setCurrentIndex(MainWindow::TabNotes);
+    main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::Notes));
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdApply")), Qt::LeftButton);
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(main->fileCommands()->averageWindow(), nullptr);  // closed; the next opening starts empty
-    EXPECT_EQ(main->tabs()->currentIndex(), MainWindow::TabZernike);
+    EXPECT_EQ(main->tabs()->currentIndex(), core::TabIndex(core::MainTab::Zernike));
     const core::Workspace& ws = main->workspace();
     EXPECT_EQ(ws.ZernikeTopIndex, 16);
     for (int t = 0; t < 16; ++t)
@@ -358,7 +358,7 @@ TEST_F(FileCommandsTest, AsphericApplyOnAPerfectParaboloidShowsItsConic) {
     auto* label = child<QLabel>("LblBestFitConic");
     EXPECT_EQ(label->text(), QStringLiteral("  K =   -1.000"));
     EXPECT_TRUE(label->isEnabled());
-    main->tabs()->setCurrentIndex(MainWindow::TabAberration);
+    main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::Aberration));
     EXPECT_TRUE(label->isVisible());
     EXPECT_TRUE(child<QWidget>("ConicLegend")->isVisible());
 

@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, LoadImageShowsThePictureAndResetsTheMarking) {
     main->workspace().userData[2] = "old";
     main->workspace().referenceTable.setCell(3, 1, "2.5");
     ReferenceGrid* ref = main->zernikeTab()->referenceGrid();
-    main->tabs()->setCurrentIndex(MainWindow::TabZernike);
+    main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::Zernike));
     QTest::mouseClick(ref->viewport(), Qt::LeftButton, {}, ref->cellRect(2, 1).center());
     ASSERT_TRUE(ref->entryBox()->isVisible());
     dialogs.chooseFiles({path});
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, LoadImageShowsThePictureAndResetsTheMarking) {
     EXPECT_EQ(main->imageView()->canvas()->pictureWidth(), 640);
     EXPECT_FALSE(ref->entryBox()->isVisible());  // a pending reference edit is dropped
     EXPECT_EQ(ref->cellText(3, 1), QStringLiteral("0"));
-    EXPECT_EQ(main->tabs()->currentIndex(), MainWindow::TabImage);
+    EXPECT_EQ(main->tabs()->currentIndex(), core::TabIndex(core::MainTab::Image));
     EXPECT_EQ(main->windowTitle(), QStringLiteral("File:           mirror.bmp"));
     EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral("mirror.bmp")));
     EXPECT_EQ(dialogs.fileRequests().back().options.title, QStringLiteral("Load Interferogram Image "));

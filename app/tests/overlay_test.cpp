@@ -41,7 +41,7 @@ protected:
         a->trigger();
     }
     void openTools() {
-        main->tabs()->setCurrentIndex(MainWindow::TabSynthetic);
+        main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::Synthetic));
         click("CmdOverlayTools");
         ASSERT_NE(main->overlayWindow(), nullptr);
         ASSERT_TRUE(main->overlayWindow()->tools()->isVisible());
@@ -188,7 +188,7 @@ TEST_F(OverlayTest, OverelayIdealMapDrawsOntoTheSyntheticPicture) {
             for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == (mark & 0xFFFFFF) ? 1 : 0;
         return n;
     };
-    main->tabs()->setCurrentIndex(MainWindow::TabSynthetic);
+    main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::Synthetic));
     click("CmdOverlay");  // no coefficients yet
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error"));

@@ -119,8 +119,8 @@ TEST_F(PlotTabsTest, SurfaceFollowsTheRotationAndBackColour) {
     child<QComboBox>("Combo1")->setCurrentIndex(1);
     EXPECT_EQ(px(surface, 1, 1), 0x000000u);
     // Selecting the tab brings "White" back.
-    main->tabs()->setCurrentIndex(MainWindow::TabAberration);
-    main->tabs()->setCurrentIndex(MainWindow::TabWaveFront);
+    main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::Aberration));
+    main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::WaveFront));
     EXPECT_EQ(child<QComboBox>("Combo1")->currentText(), QStringLiteral("White"));
 }
 

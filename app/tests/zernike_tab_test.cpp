@@ -13,7 +13,7 @@ class ZernikeTabTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        main->tabs()->setCurrentIndex(MainWindow::TabZernike);
+        main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::Zernike));
         ref = main->zernikeTab()->referenceGrid();
         results = main->zernikeTab()->resultsGrid();
     }
