@@ -13,7 +13,7 @@ QImage FringePicture(int sizePx);
 // The about window. Modal.
 class AboutWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit AboutWindow(QWidget* parent = nullptr);
 };
 
@@ -21,16 +21,16 @@ public:
 // after 3500 ms, when timedOut() tells the start-up to show the frame.
 class SplashWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int kShowMs = 3500;
     explicit SplashWindow(QWidget* parent = nullptr);
     // Shows the window centred and starts the timer.
     void start(int intervalMs = kShowMs);
 
-signals:
+  signals:
     void timedOut();
 
-private:
+  private:
     void CenterForm();
     QTimer Timer1;
 };

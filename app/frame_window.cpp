@@ -21,19 +21,22 @@ namespace dirov::app {
 namespace {
 
 FileCommands* Receiver(MainWindow* main, void (FileCommands::*)()) { return main->fileCommands(); }
-ReportCommands* Receiver(MainWindow* main, void (ReportCommands::*)()) { return main->reportCommands(); }
+ReportCommands* Receiver(MainWindow* main, void (ReportCommands::*)()) {
+    return main->reportCommands();
+}
 MainWindow* Receiver(MainWindow* main, void (MainWindow::*)()) { return main; }
 
 // A menu command; it waits while "APPLY" or averaging runs on the same data.
 template <class Commands>
-QAction* Command(QMenu* menu, const QString& text, const char* name, const QString& tip, MainWindow* main,
-                 void (Commands::*slot)(), const QKeySequence& keys = {}) {
+QAction* Command(QMenu* menu, const QString& text, const char* name, const QString& tip,
+                 MainWindow* main, void (Commands::*slot)(), const QKeySequence& keys = {}) {
     QAction* a = menu->addAction(text);
     a->setObjectName(QString::fromUtf8(name));
     a->setShortcut(keys);
     a->setStatusTip(tip);
     QObject::connect(a, &QAction::triggered, Receiver(main, slot), slot);
-    QObject::connect(&main->session(), &Session::busyChanged, a, [a](bool busy) { a->setEnabled(!busy); });
+    QObject::connect(&main->session(), &Session::busyChanged, a,
+                     [a](bool busy) { a->setEnabled(!busy); });
     return a;
 }
 
@@ -54,22 +57,26 @@ void BuildFileMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
     Command(fringe, QStringLiteral("From  Older versions   --> Before 2_5 "), "LoadFringeOlder",
             QObject::tr("Load circles and fringe points of the older layout, saved in twips"), main,
             &FileCommands::LoadFringeBefore2_5_Click);
-    Command(file, QObject::tr("Load &User Data"), "LoadUserData", QObject::tr("Load the notes of a test"), main,
-            &FileCommands::LoadUserData_Click);
+    Command(file, QObject::tr("Load &User Data"), "LoadUserData",
+            QObject::tr("Load the notes of a test"), main, &FileCommands::LoadUserData_Click);
     file->addSeparator();
     Command(file, QObject::tr("&Save Fringe Data"), "SaveFringeData",
             QObject::tr("Save the circles, fringe points and analysis parameters"), main,
             &FileCommands::SaveFringeData_Click, QKeySequence::Save);
     Command(file, QObject::tr("Save &Zernike Data"), "SaveZernikeData",
-            QObject::tr("Save the working Zernike coefficients in fringes"), main, &FileCommands::SaveZernikeData_Click);
-    Command(file, QObject::tr("Save Us&er Data"), "SaveUserData", QObject::tr("Save the notes of the Notes tab"), main,
+            QObject::tr("Save the working Zernike coefficients in fringes"), main,
+            &FileCommands::SaveZernikeData_Click);
+    Command(file, QObject::tr("Save Us&er Data"), "SaveUserData",
+            QObject::tr("Save the notes of the Notes tab"), main,
             &FileCommands::SaveUserData_Click);
     file->addSeparator();
     Command(file, QObject::tr("Save Screen as &Bitmap file"), "SaveScreen",
-            QObject::tr("Save the program's window as a BMP picture"), main, &ReportCommands::SaveScreen_Click);
+            QObject::tr("Save the program's window as a BMP picture"), main,
+            &ReportCommands::SaveScreen_Click);
     file->addSeparator();
     Command(file, QObject::tr("&Average Zernike"), "AverageZernike",
-            QObject::tr("Average the coefficients of several .zrk files"), main, &FileCommands::AverageZernike_Click);
+            QObject::tr("Average the coefficients of several .zrk files"), main,
+            &FileCommands::AverageZernike_Click);
     file->addSeparator();
     Command(file, QObject::tr("&Preferences"), "Preferences",
             QObject::tr("Colours and size of the marks, point spacing, report unit"), main,
@@ -77,7 +84,8 @@ void BuildFileMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
     file->addSeparator();
     QAction* processing = file->addAction(QObject::tr("Image &Processing/Filtering"));
     processing->setObjectName(QStringLiteral("ImageProcessing"));
-    processing->setStatusTip(QObject::tr("Adjust and filter a copy of the picture before it is analysed"));
+    processing->setStatusTip(
+        QObject::tr("Adjust and filter a copy of the picture before it is analysed"));
     QObject::connect(processing, &QAction::triggered, main, &MainWindow::showImageProcessing);
     file->addSeparator();
     QAction* exit = file->addAction(QObject::tr("E&xit"));
@@ -92,14 +100,18 @@ void BuildReportMenu(QMenuBar* bar, MainWindow* main) {
     report->setToolTipsVisible(true);
     QMenu* print = report->addMenu(QObject::tr("&Print"));
     print->setToolTipsVisible(true);
-    Command(print, QObject::tr("Print &Screen"), "PrintScreen", QObject::tr("Print the main window fitted to the page"),
-            main, &ReportCommands::PrintScreen_Click, QKeySequence::Print);
+    Command(print, QObject::tr("Print &Screen"), "PrintScreen",
+            QObject::tr("Print the main window fitted to the page"), main,
+            &ReportCommands::PrintScreen_Click, QKeySequence::Print);
     Command(print, QObject::tr("Print &Text Report"), "PrintTextReport",
-            QObject::tr("Print the numerical report of the analysis"), main, &ReportCommands::PrintReport_Click);
+            QObject::tr("Print the numerical report of the analysis"), main,
+            &ReportCommands::PrintReport_Click);
     Command(print, QObject::tr("Print &Full Report"), "PrintFullReport",
-            QObject::tr("Show the one-page graphical report of the analysis"), main, &ReportCommands::FullReport_Click);
+            QObject::tr("Show the one-page graphical report of the analysis"), main,
+            &ReportCommands::FullReport_Click);
     // Opening the Report menu shows the graphical report too, composed afresh.
-    QObject::connect(report, &QMenu::aboutToShow, main->reportCommands(), &ReportCommands::FullReport_Click);
+    QObject::connect(report, &QMenu::aboutToShow, main->reportCommands(),
+                     &ReportCommands::FullReport_Click);
 }
 
 void BuildHelpMenu(QMenuBar* bar, MainWindow* main) {
@@ -143,7 +155,8 @@ FrameWindow::FrameWindow(platform::Dialogs& dialogs, QWidget* parent)
     // The main window's own caption (the image's name, the mouse position) shows in ours.
     connect(m_main, &QWidget::windowTitleChanged, this, [this](const QString& caption) {
         setWindowTitle(caption.isEmpty() ? QString::fromUtf8(core::kFrameCaption)
-                                         : QString::fromUtf8(core::kFrameCaption) + QStringLiteral(" - [") + caption + u']');
+                                         : QString::fromUtf8(core::kFrameCaption) +
+                                               QStringLiteral(" - [") + caption + u']');
     });
     resize(1366, 768);
 }

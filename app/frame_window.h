@@ -23,31 +23,31 @@ void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame);
 
 class FrameWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit FrameWindow(platform::Dialogs& dialogs, QWidget* parent = nullptr);
     MainWindow* mainWindow() const { return m_main; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     MainWindow* m_main;
 };
 
 // Start-up: the splash, then, when its timer fires, the frame with the main window.
 class Startup : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Startup(platform::Dialogs& dialogs, QObject* parent = nullptr);
     ~Startup() override;
     void start(int splashMs);
     SplashWindow* splash() const { return m_splash.get(); }
     FrameWindow* frame() const { return m_frame.get(); }
 
-signals:
+  signals:
     void frameShown();
 
-private:
+  private:
     void showFrame();
     platform::Dialogs& m_dialogs;
     std::unique_ptr<SplashWindow> m_splash;

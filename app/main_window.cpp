@@ -4,42 +4,42 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/ui/aberration_tab.h"
 #include "app/about_window.h"
 #include "app/help_pages.h"
-#include "core/ui/analysis_toolbox.h"
-#include "core/ui/analysis_type_panel.h"
 #include "capture/ui/circle_toolbox.h"
-#include "files/ui/file_commands.h"
 #include "capture/ui/fringe_tracing_toolbox.h"
-#include "platform/help_window.h"
 #include "capture/ui/image_marks.h"
 #include "capture/ui/image_view_tools.h"
+#include "capture/ui/preferences_window.h"
+#include "core/error.h"
+#include "core/program_texts.h"
+#include "core/ui/aberration_tab.h"
+#include "core/ui/analysis_toolbox.h"
+#include "core/ui/analysis_type_panel.h"
+#include "core/ui/reference_grid.h"
+#include "core/ui/zernike_tab.h"
+#include "files/ui/file_commands.h"
 #include "files/ui/notes_tab.h"
-#include "optics/ui/overlay_window.h"
+#include "imaging/ui/image_processing_window.h"
 #include "optics/ui/mtf_tab.h"
+#include "optics/ui/overlay_window.h"
 #include "optics/ui/psf_tab.h"
 #include "optics/ui/synthetic_tab.h"
 #include "optics/ui/wavefront_tab.h"
-#include "core/ui/reference_grid.h"
-#include "report/ui/report_commands.h"
-#include "core/program_texts.h"
-#include "core/ui/zernike_tab.h"
-#include "core/error.h"
-#include "imaging/ui/image_processing_window.h"
-#include "capture/ui/preferences_window.h"
 #include "platform/command_runner.h"
 #include "platform/dialogs.h"
+#include "platform/help_window.h"
 #include "platform/picture_file.h"
 #include "platform/picture_view.h"
 #include "platform/user_locale.h"
+#include "report/ui/report_commands.h"
 
 namespace dirov::app {
 
@@ -125,9 +125,10 @@ QTabWidget* MainWindow::buildTabs() {
     m_notes = new NotesTab(m_session, tabs);
     // Until a picture is loaded the Image tab says how to load one.
     m_imageStack = new QStackedWidget(tabs);
-    auto* hint = new QLabel(tr("No interferogram loaded.\n\nFile > Load Image (%1) opens a BMP or JPEG picture.")
-                                .arg(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText)),
-                            m_imageStack);
+    auto* hint = new QLabel(
+        tr("No interferogram loaded.\n\nFile > Load Image (%1) opens a BMP or JPEG picture.")
+            .arg(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText)),
+        m_imageStack);
     hint->setAlignment(Qt::AlignCenter);
     hint->setForegroundRole(QPalette::PlaceholderText);
     m_imageStack->addWidget(hint);
@@ -154,11 +155,14 @@ QTabWidget* MainWindow::buildTabs() {
 
 void MainWindow::connectSession() {
     // The panels follow the session themselves; the window keeps the picture and the tabs.
-    connect(&m_session, &Session::workspaceReset, this, [this] { SSTab1->setCurrentIndex(m_workspace.currentTab); });
-    connect(&m_session, &Session::currentTabChanged, this, [this] { SSTab1->setCurrentIndex(m_workspace.currentTab); });
+    connect(&m_session, &Session::workspaceReset, this,
+            [this] { SSTab1->setCurrentIndex(m_workspace.currentTab); });
+    connect(&m_session, &Session::currentTabChanged, this,
+            [this] { SSTab1->setCurrentIndex(m_workspace.currentTab); });
     connect(&m_session, &Session::marksChanged, this, &MainWindow::redrawImage);
     connect(&m_session, &Session::preferencesChanged, this, &MainWindow::redrawImage);
-    connect(&m_session, &Session::busyChanged, CmdApply, [this](bool busy) { CmdApply->setEnabled(!busy); });
+    connect(&m_session, &Session::busyChanged, CmdApply,
+            [this](bool busy) { CmdApply->setEnabled(!busy); });
 }
 
 void MainWindow::CmdApply_Click() {
@@ -169,8 +173,9 @@ void MainWindow::CmdApply_Click() {
 void MainWindow::LoadImage_Click() {
     platform::FileDialogOptions options;
     options.title = QStringLiteral("Load Interferogram Image ");
-    options.filter = QStringLiteral("Image file (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|"
-                                    "Other pictures (*.png;*.tif;*.tiff)|*.png;*.tif;*.tiff");
+    options.filter = QStringLiteral(
+        "Image file (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|"
+        "Other pictures (*.png;*.tif;*.tiff)|*.png;*.tif;*.tiff");
     const platform::FileDialogResult chosen = m_dialogs.openFile(options);
     if (chosen.cancelled || chosen.path().isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -192,9 +197,10 @@ void MainWindow::LoadImage_Click() {
 
 void MainWindow::showOverlayTools() {
     if (!m_overlay) {
-        m_overlay = new OverlayWindow(m_session, m_dialogs, *m_progress,
-                                      [this] { return m_cleanPicture.isNull() ? QImage() : picOuter->canvas()->picture(); },
-                                      this);
+        m_overlay = new OverlayWindow(
+            m_session, m_dialogs, *m_progress,
+            [this] { return m_cleanPicture.isNull() ? QImage() : picOuter->canvas()->picture(); },
+            this);
     }
     m_overlay->showTools();
 }
@@ -228,7 +234,8 @@ void MainWindow::showImageProcessing() {
 }
 
 void MainWindow::transferImage(const QImage& picture) {
-    if (m_session.busy()) throw InputError("Wait until the running command has finished, then transfer the image.");
+    if (m_session.busy())
+        throw InputError("Wait until the running command has finished, then transfer the image.");
     m_cleanPicture = picture;
     picOuter->showPicture(picture);
     m_imageStack->setCurrentWidget(picOuter);
@@ -258,9 +265,11 @@ void MainWindow::showAbout() {
 }
 
 bool MainWindow::queryClose() {
-    const platform::Answer answer = m_dialogs.message(
-        QStringLiteral("Do you want to Save  FRINGE data, ZERNIKE data and USER data before closing DirovAzider ?"),
-        QStringLiteral(" ALERT !"), platform::MessageButtons::YesNo, platform::MessageIcon::Exclamation);
+    const platform::Answer answer =
+        m_dialogs.message(QStringLiteral("Do you want to Save  FRINGE data, ZERNIKE data and USER "
+                                         "data before closing DirovAzider ?"),
+                          QStringLiteral(" ALERT !"), platform::MessageButtons::YesNo,
+                          platform::MessageIcon::Exclamation);
     return answer == platform::Answer::No;
 }
 

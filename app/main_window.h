@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QWidget>
 
-#include "session/session.h"
 #include "core/workspace.h"
 #include "platform/qt_progress.h"
+#include "session/session.h"
 
 class QProgressBar;
 class QPushButton;
@@ -78,7 +78,7 @@ class AboutWindow;
 
 class MainWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(platform::Dialogs& dialogs, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -100,7 +100,9 @@ public:
     ImageViewInput* imageInput() const { return m_input; }
     HelpWindow* helpWindow() const { return m_help; }  // null until first opened
     AboutWindow* aboutWindow() const { return m_about; }
-    imaging::ui::ImageProcessingWindow* imageProcessingWindow() const { return m_imageProcessing; }  // null until opened
+    imaging::ui::ImageProcessingWindow* imageProcessingWindow() const {
+        return m_imageProcessing;
+    }                                                           // null until opened
     OverlayWindow* overlayWindow() const { return m_overlay; }  // null until first opened
     PreferencesWindow* preferencesWindow() const { return m_preferences; }  // null while closed
     const QImage& cleanPicture() const { return m_cleanPicture; }
@@ -109,20 +111,21 @@ public:
     // The closing question: true when the program may close (the user answered No).
     bool queryClose();
 
-public slots:
+  public slots:
     void CmdApply_Click();
     void LoadImage_Click();
     void showHelp(const QString& topic);  // "Introduction", "MainWindow" or "Analysis"
     void showAbout();
     void showOverlayTools();  // "Overlay Ideal Map over the Original Interferogram"
     void showPreferences();   // "Preferences": modal over the program
-    void showImageProcessing();  // "Image Processing/Filtering": the window on a copy of the picture
+    void
+    showImageProcessing();  // "Image Processing/Filtering": the window on a copy of the picture
     // A processed picture becomes the analysed image; the marking is reset as after loading.
     // Throws InputError while a command runs on the workspace.
     void transferImage(const QImage& picture);
     void redrawImage();  // the clean picture with the circles and fringe points drawn over it
 
-private:
+  private:
     QWidget* buildToolColumn();
     QTabWidget* buildTabs();
     void connectSession();

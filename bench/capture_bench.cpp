@@ -20,7 +20,8 @@ const std::vector<std::uint32_t>& Picture() {
             for (int x = 0; x < 1000; ++x) {
                 const double c = std::sin(3.14159265358979 * (x + 0.1 * y) / 20);
                 const auto g = static_cast<std::uint32_t>(std::lround(255 * c * c));
-                p[static_cast<std::size_t>(y) * 1000 + static_cast<std::size_t>(x)] = g | g << 8 | g << 16;
+                p[static_cast<std::size_t>(y) * 1000 + static_cast<std::size_t>(x)] =
+                    g | g << 8 | g << 16;
             }
         return p;
     }();

@@ -23,7 +23,8 @@ void BM_ComputeIdealConic(benchmark::State& state) {
     ws.targetConicText = "-1";
     ws.zernikeNumberChoice = state.range(0) == 37 ? "37" : "Auto";
     core::NullProgress progress;
-    for (auto _ : state) benchmark::DoNotOptimize(core::MdlBestConic::ComputeIdealConic(ws, progress));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::MdlBestConic::ComputeIdealConic(ws, progress));
 }
 BENCHMARK(BM_ComputeIdealConic)->Arg(25)->Arg(37)->Unit(benchmark::kMillisecond);
 
@@ -45,14 +46,16 @@ core::Workspace FullWorkspace() {
 
 void BM_SaveFringeData32767(benchmark::State& state) {
     const core::Workspace ws = FullWorkspace();
-    const std::string path = (std::filesystem::temp_directory_path() / "dirov_bench_save.frg").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "dirov_bench_save.frg").string();
     for (auto _ : state) files::SaveFringeData(ws, path);
     std::remove(path.c_str());
 }
 BENCHMARK(BM_SaveFringeData32767)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFringeFile32767(benchmark::State& state) {
-    const std::string path = (std::filesystem::temp_directory_path() / "dirov_bench_read.frg").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "dirov_bench_read.frg").string();
     files::SaveFringeData(FullWorkspace(), path);
     for (auto _ : state) benchmark::DoNotOptimize(files::ReadFringeFile(path));
     std::remove(path.c_str());

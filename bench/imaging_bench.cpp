@@ -25,7 +25,8 @@ const PixelGrid& picture() {
         for (int y = 0; y < Height; ++y) {
             for (int x = 0; x < Width; ++x) {
                 const auto v = static_cast<std::uint8_t>(((x / 7 + y / 5) % 200) + rng() % 40);
-                g(x, y) = {v, static_cast<std::uint8_t>(v / 2 + 30), static_cast<std::uint8_t>(255 - v)};
+                g(x, y) = {v, static_cast<std::uint8_t>(v / 2 + 30),
+                           static_cast<std::uint8_t>(255 - v)};
             }
         }
         return g;
@@ -46,7 +47,9 @@ void run(benchmark::State& state, Transform transform) {
 }
 
 void BM_PlainCopy(benchmark::State& state) {
-    run(state, [](const PixelGrid& in, PixelGrid& out) { std::memcpy(out.bytes(), in.bytes(), in.pixelCount() * 3); });
+    run(state, [](const PixelGrid& in, PixelGrid& out) {
+        std::memcpy(out.bytes(), in.bytes(), in.pixelCount() * 3);
+    });
 }
 void BM_Brightness(benchmark::State& state) {
     run(state, [](const PixelGrid& in, PixelGrid& out) { AdjustBrightness(in, 35, out); });

@@ -100,7 +100,8 @@ void BM_PsfCompute128Fftw(benchmark::State& state) {
                 const double m = std::sqrt(v[0] * v[0] + v[1] * v[1]);
                 maxV = std::max(maxV, m);
                 minV = std::min(minV, m);
-                amplitude[static_cast<std::size_t>(((a + NS / 2) % NS) * NS + (b + NS / 2) % NS)] = m;
+                amplitude[static_cast<std::size_t>(((a + NS / 2) % NS) * NS + (b + NS / 2) % NS)] =
+                    m;
             }
         benchmark::DoNotOptimize(amplitude.data());
         benchmark::DoNotOptimize(maxV + minV);

@@ -6,6 +6,7 @@ namespace dirov::capture {
 
 // Throws InputError when two points coincide or the three lie on one line: no circle
 // passes through them.
-core::Circle CircleThroughPoints(const core::ImagePoint& p1, const core::ImagePoint& p2, const core::ImagePoint& p3);
+core::Circle CircleThroughPoints(const core::ImagePoint& p1, const core::ImagePoint& p2,
+                                 const core::ImagePoint& p3);
 
 }  // namespace dirov::capture

@@ -31,8 +31,8 @@ void StartCircle(core::Workspace& ws, MarkingState& m, CircleKind kind) {
 }
 
 std::string RimPointLabel(int k, const core::ImagePoint& p, const core::NumberLocale& locale) {
-    return "Point" + std::to_string(k) + "  X =   " + core::formatShortest(p.x, locale) + "   Y =" +
-           core::formatShortest(p.y, locale);
+    return "Point" + std::to_string(k) + "  X =   " + core::formatShortest(p.x, locale) +
+           "   Y =" + core::formatShortest(p.y, locale);
 }
 
 RimPointResult AddRimPoint(core::Workspace& ws, MarkingState& m, double x, double y) {

@@ -11,10 +11,10 @@ enum class CircleKind { Aperture, Obstruction };
 
 // What the image view and the circle toolboxes show besides the workspace.
 struct MarkingState {
-    std::optional<CircleKind> mode;     // a circle construction is under way
-    bool apertureAddEnabled = true;     // the aperture's "Add Circle"
-    bool obstructionAddEnabled = false; // the obstruction's "Add Circle"
-    bool apertureShown = false;         // "Clear" keeps ApertureCircle but stops drawing it
+    std::optional<CircleKind> mode;      // a circle construction is under way
+    bool apertureAddEnabled = true;      // the aperture's "Add Circle"
+    bool obstructionAddEnabled = false;  // the obstruction's "Add Circle"
+    bool apertureShown = false;          // "Clear" keeps ApertureCircle but stops drawing it
     std::optional<core::ImagePoint> lastPlaced;  // spraying measures its spacing from here
 };
 

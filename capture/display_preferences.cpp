@@ -11,7 +11,8 @@ namespace {
 void CheckColor(const core::RgbColor& c, const char* what) {
     auto in = [](int v) { return v >= 0 && v <= 255; };
     if (!in(c.r) || !in(c.g) || !in(c.b))
-        throw InputError(std::string("The colour of ") + what + " has a component outside 0 to 255.");
+        throw InputError(std::string("The colour of ") + what +
+                         " has a component outside 0 to 255.");
 }
 
 }  // namespace
@@ -29,12 +30,13 @@ PreferenceChoices ChoicesFrom(const core::Preferences& prefs) {
 
 int ParsePointSpacing(const std::string& text) {
     const std::string message = "Point centre spacing must be a whole number from " +
-                                std::to_string(kMinPointSpacing) + " to " + std::to_string(kMaxPointSpacing) +
-                                " (\"" + text + "\").";
+                                std::to_string(kMinPointSpacing) + " to " +
+                                std::to_string(kMaxPointSpacing) + " (\"" + text + "\").";
     std::size_t i = 0, end = text.size();
     while (i < end && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     while (end > i && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    if (i == end || end - i > 3) throw InputError(message);  // more than three digits is out of range anyway
+    if (i == end || end - i > 3)
+        throw InputError(message);  // more than three digits is out of range anyway
     int value = 0;
     for (; i < end; ++i) {
         if (!std::isdigit(static_cast<unsigned char>(text[i]))) throw InputError(message);
@@ -51,7 +53,8 @@ void StorePreferences(core::Workspace& ws, const PreferenceChoices& choices) {
     CheckColor(choices.activeFringeColor, "the active fringe points");
     CheckColor(choices.otherFringeColor, "the non-active fringe points");
     if (choices.crossSize && !IsCrossSize(*choices.crossSize))
-        throw InputError("Cross size must be 2, 3 or 5 pixels (" + std::to_string(*choices.crossSize) + ").");
+        throw InputError("Cross size must be 2, 3 or 5 pixels (" +
+                         std::to_string(*choices.crossSize) + ").");
     const int spacing = ParsePointSpacing(choices.pointSpacing);
 
     core::Preferences& p = ws.preferences;

@@ -18,7 +18,7 @@ struct Point {
 };
 
 class Tracer {
-public:
+  public:
     Tracer(const core::Workspace& ws, core::FringeTables& t, const PixelSource& pixel)
         : m_ws(ws), m_t(t), m_pixel(pixel) {}
 
@@ -44,7 +44,8 @@ public:
         Point chosen = p;
         bool moved = false;
         for (int t = -3; t <= 3; ++t) {
-            const Point c{static_cast<double>(Round(p.x + t * ay)), static_cast<double>(Round(p.y + t * ax))};
+            const Point c{static_cast<double>(Round(p.x + t * ay)),
+                          static_cast<double>(Round(p.y + t * ax))};
             const long d = Darkness(m_pixel, c.x, c.y);
             if (d < best) {
                 best = d;
@@ -91,7 +92,7 @@ public:
         backward(f, u, s);
     }
 
-private:
+  private:
     void backward(int f, Point u, double s) {
         const int c = m_t.FringePointCount(f);
         // Slots past the count keep nothing from the forward pass.
@@ -169,11 +170,13 @@ void TraceFringes(core::Workspace& ws, AutoTraceCounter& counter, const PixelSou
     const Point p1{traced.FringePointX(1, 1), traced.FringePointY(1, 1)};
     const double len = std::hypot(p0.x - p1.x, p0.y - p1.y);
     if (!(len > 0))
-        throw InputError("The first two starting points coincide: the direction of the fringes is unknown.");
+        throw InputError(
+            "The first two starting points coincide: the direction of the fringes is unknown.");
     const Point u{-(p0.y - p1.y) / len, (p0.x - p1.x) / len};
     EndAutoTracing(ws);
     counter = {};
-    const double s = static_cast<float>(ws.ApertureCircle.Radius / std::max(ws.preferences.pointSpacing, 1));
+    const double s =
+        static_cast<float>(ws.ApertureCircle.Radius / std::max(ws.preferences.pointSpacing, 1));
     Tracer tracer(ws, traced, pixel);
     for (int f = 0; f <= last; ++f) tracer.trace(f, u, s);
     ws.fringes = traced;
@@ -188,8 +191,9 @@ void OptimizeFringePoints(core::Workspace& ws, const PixelSource& pixel) {
     std::vector<Point> snap(static_cast<std::size_t>(c) + 1);
     for (int pass = 0; pass < 4; ++pass) {
         for (int j = 1; j <= c; ++j)
-            snap[static_cast<std::size_t>(j)] = {static_cast<double>(Round(moved.FringePointX(f, j))),
-                                                 static_cast<double>(Round(moved.FringePointY(f, j)))};
+            snap[static_cast<std::size_t>(j)] = {
+                static_cast<double>(Round(moved.FringePointX(f, j))),
+                static_cast<double>(Round(moved.FringePointY(f, j)))};
         for (int j = 1; j <= c; ++j) {
             const Point pj = snap[static_cast<std::size_t>(j)];
             int m = 0;
@@ -213,7 +217,8 @@ void OptimizeFringePoints(core::Workspace& ws, const PixelSource& pixel) {
             bool found = false;
             Point chosen{};
             for (int t = -1; t <= 1; ++t) {
-                const Point cand{static_cast<double>(Round(pj.x + t * ey)), static_cast<double>(Round(pj.y + t * ex))};
+                const Point cand{static_cast<double>(Round(pj.x + t * ey)),
+                                 static_cast<double>(Round(pj.y + t * ex))};
                 const long d = Darkness(pixel, cand.x, cand.y);
                 if (d < best) {
                     best = d;

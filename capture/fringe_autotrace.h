@@ -21,8 +21,8 @@ long Darkness(const PixelSource& pixel, double x, double y);
 
 // Where starting points are numbered from while autotracing placement is on.
 struct AutoTraceCounter {
-    int next = 0;     // the fringe the next starting point goes to
-    int last = -1;    // the fringe of the most recent starting point; -1 for none yet
+    int next = 0;   // the fringe the next starting point goes to
+    int last = -1;  // the fringe of the most recent starting point; -1 for none yet
 };
 
 // "YES" of the autotracing question: every fringe emptied, fringe 0 active, left presses

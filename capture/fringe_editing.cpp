@@ -38,11 +38,13 @@ PlaceResult PlaceFringePoint(core::Workspace& ws, MarkingState& m, double x, dou
 
 PlaceResult SprayFringePoint(core::Workspace& ws, MarkingState& m, double x, double y) {
     // The toolbox check keeps a drag from adding points to an aperture that "Clear" hid.
-    if (m.mode || ws.autoTracePlacement || !ws.fringeTracingFrameEnabled) return PlaceResult::Ignored;
+    if (m.mode || ws.autoTracePlacement || !ws.fringeTracingFrameEnabled)
+        return PlaceResult::Ignored;
     if (!core::IsInsideAperture(ws, x, y)) return PlaceResult::Ignored;
     if (m.lastPlaced) {
         const double spacing = ws.ApertureCircle.Radius / std::max(ws.preferences.pointSpacing, 1);
-        if (std::hypot(x - m.lastPlaced->x, y - m.lastPlaced->y) <= spacing) return PlaceResult::Ignored;
+        if (std::hypot(x - m.lastPlaced->x, y - m.lastPlaced->y) <= spacing)
+            return PlaceResult::Ignored;
     }
     return AppendPoint(ws, m, x, y);
 }

@@ -8,8 +8,9 @@
 namespace dirov::cli {
 
 const std::vector<std::string>& RemoveGroupOptionNames() {
-    static const std::vector<std::string> names = {"tilt",  "power", "astigmatism", "coma", "spherical",
-                                                   "high-astigmatism", "high-coma", "high-spherical"};
+    static const std::vector<std::string> names = {"tilt",      "power",         "astigmatism",
+                                                   "coma",      "spherical",     "high-astigmatism",
+                                                   "high-coma", "high-spherical"};
     return names;
 }
 
@@ -25,7 +26,9 @@ AnalysisSummary SummarizeAnalysis(const core::Workspace& ws, bool withFit) {
     s.aspheric = ws.analysisMode == core::AnalysisMode::Aspheric;
     for (int t = 0; t <= top && t < core::kZernikeSlots; ++t) {
         s.coefficientsFringes.push_back(
-            t + 1 < ws.resultsTable.rows() ? core::parseLenient(ws.resultsTable.cell(t + 1, 1), ws.locale) : 0.0);
+            t + 1 < ws.resultsTable.rows()
+                ? core::parseLenient(ws.resultsTable.cell(t + 1, 1), ws.locale)
+                : 0.0);
         s.coefficientsWaves.push_back(ws.ZernikeCoef[static_cast<std::size_t>(t)]);
     }
     if (withFit) s.rmsFitWaves = ws.RmsFitError;
@@ -40,7 +43,8 @@ AnalysisSummary SummarizeAnalysis(const core::Workspace& ws, bool withFit) {
     s.coma = {f.coma, f.comaAngle};
     s.sphericalWaves = f.spherical;
     for (int g = 0; g < core::kRemoveGroupCount; ++g)
-        if (ws.removeGroups[static_cast<std::size_t>(g)]) s.removed.push_back(RemoveGroupOptionNames()[static_cast<std::size_t>(g)]);
+        if (ws.removeGroups[static_cast<std::size_t>(g)])
+            s.removed.push_back(RemoveGroupOptionNames()[static_cast<std::size_t>(g)]);
     if (s.aspheric) {
         for (int t = 0; t <= top && t < static_cast<int>(ws.IdealConicCoef.size()); ++t)
             s.idealConicCoefficients.push_back(ws.IdealConicCoef[static_cast<std::size_t>(t)]);
@@ -55,7 +59,9 @@ AnalysisSummary SummarizeAnalysis(const core::Workspace& ws, bool withFit) {
 
 namespace {
 Json angled(const AngledFigure& a) {
-    return Json::object().set("waves", Json::number(a.waves)).set("angle_deg", Json::number(a.angleDeg));
+    return Json::object()
+        .set("waves", Json::number(a.waves))
+        .set("angle_deg", Json::number(a.angleDeg));
 }
 }  // namespace
 

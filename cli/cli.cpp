@@ -20,7 +20,7 @@ namespace dirov::cli {
 namespace {
 
 class UsageError : public Error {
-public:
+  public:
     using Error::Error;
 };
 
@@ -44,7 +44,8 @@ struct Options {
 
 double numberOption(const std::string& name, const std::string& value) {
     double v = 0;
-    if (!core::parseStrict(value, v)) throw UsageError(name + " needs a number, not \"" + value + "\"");
+    if (!core::parseStrict(value, v))
+        throw UsageError(name + " needs a number, not \"" + value + "\"");
     return v;
 }
 
@@ -123,7 +124,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.standard = true;
         } else if (arg == "--twips-per-pixel") {
             o.twipsPerPixel = numberOption(arg, value());
-            if (!(*o.twipsPerPixel > 0)) throw UsageError("--twips-per-pixel must be greater than 0");
+            if (!(*o.twipsPerPixel > 0))
+                throw UsageError("--twips-per-pixel must be greater than 0");
         } else if (arg == "--save-zrk") {
             o.saveZrk = value();
         } else if (arg == "--format") {
@@ -201,9 +203,11 @@ int Run(const Options& o, std::ostream& out) {
 
 }  // namespace
 
-std::string ConfidenceText(const core::FitConfidence& confidence, const core::NumberLocale& locale) {
+std::string ConfidenceText(const core::FitConfidence& confidence,
+                           const core::NumberLocale& locale) {
     std::string text = "\n";
-    for (const std::string& line : core::ConfidenceSectionLines(confidence, locale)) text += line + "\n";
+    for (const std::string& line : core::ConfidenceSectionLines(confidence, locale))
+        text += line + "\n";
     return text;
 }
 

@@ -5,17 +5,25 @@ namespace dirov::cli {
 namespace {
 
 Json angledSigma(const core::FigureSpread& magnitude, const core::FigureSpread& angle) {
-    return Json::object().set("waves", Json::number(magnitude.sigma)).set("angle_deg", Json::number(angle.sigma));
+    return Json::object()
+        .set("waves", Json::number(magnitude.sigma))
+        .set("angle_deg", Json::number(angle.sigma));
 }
 
-const char* kindName(core::SuspectKind kind) { return kind == core::SuspectKind::Fringe ? "fringe" : "point"; }
+const char* kindName(core::SuspectKind kind) {
+    return kind == core::SuspectKind::Fringe ? "fringe" : "point";
+}
 
 const char* issueName(core::SamplingIssue issue) {
     switch (issue) {
-        case core::SamplingIssue::TooFewPoints: return "too-few-points";
-        case core::SamplingIssue::EdgeGap: return "edge-gap";
-        case core::SamplingIssue::SparseFringe: return "sparse-fringe";
-        case core::SamplingIssue::Undetermined: return "undetermined";
+        case core::SamplingIssue::TooFewPoints:
+            return "too-few-points";
+        case core::SamplingIssue::EdgeGap:
+            return "edge-gap";
+        case core::SamplingIssue::SparseFringe:
+            return "sparse-fringe";
+        case core::SamplingIssue::Undetermined:
+            return "undetermined";
     }
     return "other";
 }
@@ -37,9 +45,11 @@ void AddConfidence(Json& object, const core::FitConfidence& c) {
     for (const core::Suspect& s : c.suspects) {
         Json one = Json::object();
         one.set("kind", Json::string(kindName(s.kind))).set("fringe", Json::integer(s.fringe));
-        one.set("point", s.kind == core::SuspectKind::Point ? Json::integer(s.point) : Json::null());
+        one.set("point",
+                s.kind == core::SuspectKind::Point ? Json::integer(s.point) : Json::null());
         one.set("offset_waves", Json::number(s.offsetWaves));
-        one.set("offset_pixels", s.kind == core::SuspectKind::Point ? Json::number(s.offsetPixels) : Json::null());
+        one.set("offset_pixels",
+                s.kind == core::SuspectKind::Point ? Json::number(s.offsetPixels) : Json::null());
         one.set("likely_fringe", s.likelyFringe ? Json::integer(*s.likelyFringe) : Json::null());
         one.set("reason", Json::string(s.reason));
         suspects.push(one);
@@ -68,7 +78,9 @@ void AddConfidence(Json& object, const core::FitConfidence& c) {
 
     Json warnings = Json::array();
     for (const core::SamplingWarning& w : c.warnings)
-        warnings.push(Json::object().set("kind", Json::string(issueName(w.issue))).set("text", Json::string(w.text)));
+        warnings.push(Json::object()
+                          .set("kind", Json::string(issueName(w.issue)))
+                          .set("text", Json::string(w.text)));
     object.set("warnings", warnings);
 }
 

@@ -8,7 +8,7 @@
 namespace dirov::cli {
 
 class Json {
-public:
+  public:
     static Json null();
     static Json number(double value);
     static Json number(float value);  // shortest form of the 32-bit value ("0.3", not "0.30000001")
@@ -30,7 +30,7 @@ public:
     // Indented with two spaces per level; arrays of plain values stay on one line.
     std::string dump() const;
 
-private:
+  private:
     enum class Kind { Scalar, Array, Object };
     void write(std::string& out, int depth) const;
     Kind m_kind = Kind::Scalar;

@@ -69,7 +69,8 @@ LowOrderFigures ComputeLowOrderFigures(const Workspace& ws) {
     f.comaAngle = turnedAngle(c[7], c[6], 180.0);
 
     double c8 = c[8];
-    if (ws.analysisMode == AnalysisMode::Aspheric && ws.IdealConicCoef.size() > 8) c8 -= ws.IdealConicCoef[8];
+    if (ws.analysisMode == AnalysisMode::Aspheric && ws.IdealConicCoef.size() > 8)
+        c8 -= ws.IdealConicCoef[8];
     f.spherical = 6 * c8 * ratio;
     return f;
 }
@@ -130,7 +131,10 @@ void CalcAberrations(Workspace& ws, Progress& progress) {
     t.zernikeSummary[2] = t.waves[R::Strehl];
 
     // Stored figure texts follow the report unit; a ticked REMOVE box then blanks the labels.
-    struct Figure { std::string* field; FigureRow row; };
+    struct Figure {
+        std::string* field;
+        FigureRow row;
+    };
     std::string tiltText, defocusText, astigText, comaText, sphText;
     const Figure figures[5] = {{&tiltText, R::Tilt},
                                {&defocusText, R::Defocus},

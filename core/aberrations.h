@@ -10,8 +10,8 @@ class Progress;
 struct Workspace;
 
 struct LowOrderFigures {
-    double tilt = 0, tiltAngle = 0;           // waves at the output wavelength, degrees
-    double defocus = 0;                       // waves at the INPUT wavelength (signed)
+    double tilt = 0, tiltAngle = 0;  // waves at the output wavelength, degrees
+    double defocus = 0;              // waves at the INPUT wavelength (signed)
     double astigmatism = 0, astigmatismAngle = 0;
     double coma = 0, comaAngle = 0;
     double spherical = 0;

@@ -16,8 +16,9 @@ namespace {
 constexpr int kIdealSlots = 49;  // IdealConicCoef 0..48
 
 [[noreturn]] void missed() {
-    throw InputError("The ideal surface cannot be traced: a ray misses the mirror. Check \"Surface Diameter\", "
-                     "\"Curvature Radius\" and \"Target Conic Constant [ K ]\".");
+    throw InputError(
+        "The ideal surface cannot be traced: a ray misses the mirror. Check \"Surface Diameter\", "
+        "\"Curvature Radius\" and \"Target Conic Constant [ K ]\".");
 }
 
 double checkedSqrt(double v) {
@@ -96,7 +97,8 @@ void TraceConic(Ray& ray, double n, double nPrime, double d, double r, double k)
     // The point must lie on the branch through the vertex, where the sag formula holds.
     const double s2 = ray.x * ray.x + ray.y * ray.y;
     const double arg = 1 - (k + 1) * c * c * s2;
-    if (arg < 0 || std::fabs(ray.z - c * s2 / (1 + std::sqrt(arg))) > 1e-6 * (1 + std::fabs(r))) missed();
+    if (arg < 0 || std::fabs(ray.z - c * s2 / (1 + std::sqrt(arg))) > 1e-6 * (1 + std::fabs(r)))
+        missed();
 
     // Normal oriented along the incoming ray at the vertex.
     const double nz = 1 - ck * ray.z, nx = -c * ray.x, ny = -c * ray.y;
@@ -143,13 +145,17 @@ SampleTable TraceIdealWavefront(const Prescription& p, Progress& progress) {
     const double h = p.semiDiameter;
     const double R = std::fabs(p.radius);
     if (!(h > 0) || !std::isfinite(h))
-        throw InputError("\"Surface Diameter\" must be a number greater than 0 for the aspheric analysis.");
+        throw InputError(
+            "\"Surface Diameter\" must be a number greater than 0 for the aspheric analysis.");
     if (!(R > 0) || !std::isfinite(R))
-        throw InputError("\"Curvature Radius\" must be a number other than 0 for the aspheric analysis.");
-    if (h >= R) throw InputError("The surface diameter must be smaller than twice the curvature radius.");
+        throw InputError(
+            "\"Curvature Radius\" must be a number other than 0 for the aspheric analysis.");
+    if (h >= R)
+        throw InputError("The surface diameter must be smaller than twice the curvature radius.");
     if (!(p.wavelength > 0) || !std::isfinite(p.wavelength))
         throw InputError("The \"Input\" wavelength must be a number greater than 0.");
-    if (!std::isfinite(p.conic)) throw InputError("\"Target Conic Constant [ K ]\" must be a number.");
+    if (!std::isfinite(p.conic))
+        throw InputError("\"Target Conic Constant [ K ]\" must be a number.");
 
     ProgressScope scope(progress);
     const int S = SampleTable::kSide;
@@ -179,7 +185,8 @@ SampleTable TraceIdealWavefront(const Prescription& p, Progress& progress) {
 }
 
 std::vector<double> FitIdealConic(const SampleTable& samples, int top) {
-    if (top < 0 || top >= kZernikeTermCount) throw InputError("The number of Zernike terms must be 1 to 37.");
+    if (top < 0 || top >= kZernikeTermCount)
+        throw InputError("The number of Zernike terms must be 1 to 37.");
     const int n = top + 1;
     NormalEquations eq;
     double z[kNormalSize];
@@ -194,7 +201,8 @@ std::vector<double> FitIdealConic(const SampleTable& samples, int top) {
     }
     SolveNormalEquations(eq, n);
     std::vector<double> coef(static_cast<std::size_t>(n));
-    for (int t = 0; t < n; ++t) coef[static_cast<std::size_t>(t)] = eq.NormalRhs[static_cast<std::size_t>(t + 1)];
+    for (int t = 0; t < n; ++t)
+        coef[static_cast<std::size_t>(t)] = eq.NormalRhs[static_cast<std::size_t>(t + 1)];
     return coef;
 }
 

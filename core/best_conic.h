@@ -36,10 +36,10 @@ void TraceSphere(Ray& ray, double n, double nPrime, double d, double r);
 void TraceConic(Ray& ray, double n, double nPrime, double d, double r, double k);
 
 struct Prescription {
-    double semiDiameter = 0;     // h, same unit as the radius (millimetres)
-    double radius = 0;           // R, sign ignored: the mirror is concave
-    double conic = -1;           // K_t (0 replaced by 1E-05 by the caller)
-    double wavelength = 0;       // lambda in the length unit (nm / 1E6 for millimetres)
+    double semiDiameter = 0;  // h, same unit as the radius (millimetres)
+    double radius = 0;        // R, sign ignored: the mirror is concave
+    double conic = -1;        // K_t (0 replaced by 1E-05 by the caller)
+    double wavelength = 0;    // lambda in the length unit (nm / 1E6 for millimetres)
 };
 
 // The sample table: 32 x 32 pupil points of pitch h / 16 (X, Y in the length unit) and the

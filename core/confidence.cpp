@@ -18,7 +18,8 @@ std::string shown(int fringe) { return std::to_string(fringe + 1); }
 
 FitSample GatherFitSample(const Workspace& ws) {
     const int top = ws.ZernikeTopIndex;
-    if (top < 0 || top > kZernikeTermCount - 1) throw InputError("The fit has no valid number of Zernike terms.");
+    if (top < 0 || top > kZernikeTermCount - 1)
+        throw InputError("The fit has no valid number of Zernike terms.");
     FitSample s;
     s.terms = top + 1;
     s.wavesPerFringe = ws.WavesPerFringe;
@@ -29,7 +30,8 @@ FitSample GatherFitSample(const Workspace& ws) {
     s.points = CollectFitPoints(ws, ws.WavesPerFringe);
     const std::size_t N = static_cast<std::size_t>(s.terms);
     s.z.resize(s.points.size() * N);
-    for (std::size_t k = 0; k < s.points.size(); ++k) ZernikeValues(top, s.points[k].x, s.points[k].y, s.z.data() + k * N);
+    for (std::size_t k = 0; k < s.points.size(); ++k)
+        ZernikeValues(top, s.points[k].x, s.points[k].y, s.z.data() + k * N);
     s.coef.assign(ws.ZernikeCoef.begin(), ws.ZernikeCoef.begin() + static_cast<std::ptrdiff_t>(N));
     return s;
 }
@@ -40,8 +42,9 @@ std::vector<SamplingWarning> CheckSampling(const FitSample& s, const ConfidenceO
     const int needed = options.pointsPerTerm * s.terms;
     if (M < needed)
         warnings.push_back({SamplingIssue::TooFewPoints,
-                            "Only " + std::to_string(M) + " points for " + std::to_string(s.terms) + " terms: at least " +
-                                std::to_string(needed) + " (" + std::to_string(options.pointsPerTerm) +
+                            "Only " + std::to_string(M) + " points for " + std::to_string(s.terms) +
+                                " terms: at least " + std::to_string(needed) + " (" +
+                                std::to_string(options.pointsPerTerm) +
                                 " per term) are needed for a trustworthy fit."});
 
     // Four sides of the pupil as the image shows it (y down): right, lower, left, upper.
@@ -60,9 +63,10 @@ std::vector<SamplingWarning> CheckSampling(const FitSample& s, const ConfidenceO
         for (std::size_t k = 0; k < gaps.size(); ++k)
             list += (k == 0 ? "" : k + 1 == gaps.size() ? " and " : ", ") + gaps[k];
         const std::string percent = formatShortest(100 * options.edgeRadius, s.locale);
-        warnings.push_back({SamplingIssue::EdgeGap, "No point beyond " + percent + " % of the radius on the " + list +
-                                                        (gaps.size() == 1 ? " side" : " sides") +
-                                                        ": the edge of the pupil is not sampled there."});
+        warnings.push_back(
+            {SamplingIssue::EdgeGap, "No point beyond " + percent + " % of the radius on the " +
+                                         list + (gaps.size() == 1 ? " side" : " sides") +
+                                         ": the edge of the pupil is not sampled there."});
     }
 
     std::vector<int> sparse;
@@ -76,8 +80,10 @@ std::vector<SamplingWarning> CheckSampling(const FitSample& s, const ConfidenceO
     }
     if (!sparse.empty()) {
         std::string list;
-        for (std::size_t k = 0; k < sparse.size(); ++k) list += (k == 0 ? "" : ", ") + shown(sparse[k]);
-        const std::string fewer = "fewer than " + std::to_string(options.pointsPerFringe) + " points";
+        for (std::size_t k = 0; k < sparse.size(); ++k)
+            list += (k == 0 ? "" : ", ") + shown(sparse[k]);
+        const std::string fewer =
+            "fewer than " + std::to_string(options.pointsPerFringe) + " points";
         warnings.push_back({SamplingIssue::SparseFringe,
                             sparse.size() == 1 ? "Fringe " + list + " has " + fewer + "."
                                                : "Fringes " + list + " have " + fewer + " each."});
@@ -85,8 +91,10 @@ std::vector<SamplingWarning> CheckSampling(const FitSample& s, const ConfidenceO
     return warnings;
 }
 
-FitConfidence ComputeFitConfidence(const Workspace& ws, Progress& progress, const ConfidenceOptions& options) {
-    if (!ws.CoefficientsValid) throw InputError("There is no fit to judge yet: press \"APPLY\" first.");
+FitConfidence ComputeFitConfidence(const Workspace& ws, Progress& progress,
+                                   const ConfidenceOptions& options) {
+    if (!ws.CoefficientsValid)
+        throw InputError("There is no fit to judge yet: press \"APPLY\" first.");
     const FitSample sample = GatherFitSample(ws);
     if (sample.points.empty()) throw InputError("There are no fringe points to judge the fit by.");
     ResidualAnalysis res = AnalyseResiduals(sample, options);

@@ -37,13 +37,13 @@ class Progress;
 struct Workspace;
 
 struct ConfidenceOptions {
-    double pointThreshold = 3.5;      // times the robust scatter (1.4826 x median absolute deviation)
+    double pointThreshold = 3.5;  // times the robust scatter (1.4826 x median absolute deviation)
     double thresholdFloorFringes = 0.02;  // no residual below this many fringes is suspect
-    int draws = 300;                  // coefficient samples for the figure spreads; 0 skips them
-    std::uint64_t seed = 20261212;    // fixed, so the spreads repeat exactly
-    int pointsPerTerm = 5;            // fewer points than this per term draws a warning
-    double edgeRadius = 0.9;          // a side of the pupil needs a point beyond this radius
-    int pointsPerFringe = 3;          // fewer points than this on a fringe draws a warning
+    int draws = 300;                // coefficient samples for the figure spreads; 0 skips them
+    std::uint64_t seed = 20261212;  // fixed, so the spreads repeat exactly
+    int pointsPerTerm = 5;          // fewer points than this per term draws a warning
+    double edgeRadius = 0.9;        // a side of the pupil needs a point beyond this radius
+    int pointsPerFringe = 3;        // fewer points than this on a fringe draws a warning
 };
 
 struct PointResidual {
@@ -60,12 +60,13 @@ enum class SuspectKind { Fringe, Point };
 
 struct Suspect {
     SuspectKind kind = SuspectKind::Point;
-    int fringe = 0;           // index 0..100
-    int point = 0;            // 1..count; 0 for a whole fringe
-    double offsetWaves = 0;   // level minus the surface it is judged against
-    double offsetPixels = 0;  // point: how far off its fitted fringe, by the local slope (image pixels)
+    int fringe = 0;          // index 0..100
+    int point = 0;           // 1..count; 0 for a whole fringe
+    double offsetWaves = 0;  // level minus the surface it is judged against
+    double offsetPixels =
+        0;  // point: how far off its fitted fringe, by the local slope (image pixels)
     std::optional<int> likelyFringe;  // index the offset points to, when it is near whole fringes
-    std::string reason;       // one line for the user
+    std::string reason;               // one line for the user
 };
 
 struct FigureSpread {
@@ -76,7 +77,8 @@ struct FigureSpread {
 // Units as the figures are shown: waves at the output wavelength (defocus included), degrees.
 struct FigureSigmas {
     FigureSpread peakToValley, rms, strehl;
-    FigureSpread tilt, tiltAngle, defocus, astigmatism, astigmatismAngle, coma, comaAngle, spherical;
+    FigureSpread tilt, tiltAngle, defocus, astigmatism, astigmatismAngle, coma, comaAngle,
+        spherical;
     std::optional<FigureSpread> bestFitConic;  // aspheric analysis only
 };
 
@@ -93,10 +95,12 @@ struct FitConfidence {
     double rmsFitError = 0;    // RMS of the residuals below, waves
     double residualSigma = 0;  // sqrt(SSR / (M - n)) of the least-squares surface, waves
     double robustSigma = 0;    // robust scatter of the residuals after fringe corrections, waves
-    double robustSigmaPixels = 0;  // the same scatter as a distance across the fringes, image pixels
+    double robustSigmaPixels =
+        0;  // the same scatter as a distance across the fringes, image pixels
     std::vector<PointResidual> residuals;  // fit order: fringe 0..100, point 1..count
     std::vector<Suspect> suspects;         // fringes first, then points by size of residual
-    bool uncertaintiesAvailable = false;   // false when M <= n or the points leave a term undetermined
+    bool uncertaintiesAvailable =
+        false;  // false when M <= n or the points leave a term undetermined
     std::vector<double> coefficientSigma;  // terms 0..n-1, waves at the input wavelength
     int draws = 0;                         // samples behind `figures` (0: not computed)
     FigureSigmas figures;
@@ -104,10 +108,12 @@ struct FitConfidence {
 };
 
 // Throws InputError when there is no valid fit to judge.
-FitConfidence ComputeFitConfidence(const Workspace& ws, Progress& progress, const ConfidenceOptions& options = {});
+FitConfidence ComputeFitConfidence(const Workspace& ws, Progress& progress,
+                                   const ConfidenceOptions& options = {});
 
 // The "Confidence" section of the text report: a heading line and short lines after it.
-std::vector<std::string> ConfidenceSectionLines(const FitConfidence& confidence, const NumberLocale& locale);
+std::vector<std::string> ConfidenceSectionLines(const FitConfidence& confidence,
+                                                const NumberLocale& locale);
 
 // ---- The steps, for callers that need only some of them ----
 
@@ -116,9 +122,9 @@ struct FitSample {
     std::vector<FitPoint> points;
     int terms = 0;
     float wavesPerFringe = 0;
-    std::vector<double> z;     // points x terms, row by row
-    std::vector<double> coef;  // ZernikeCoef(0..terms-1)
-    NumberLocale locale;       // for the numbers in the reason texts
+    std::vector<double> z;       // points x terms, row by row
+    std::vector<double> coef;    // ZernikeCoef(0..terms-1)
+    NumberLocale locale;         // for the numbers in the reason texts
     double apertureCenterX = 0;  // image pixels
     double apertureCenterY = 0;
     double apertureRadiusPx = 0;
@@ -136,7 +142,8 @@ struct ResidualAnalysis {
 };
 ResidualAnalysis AnalyseResiduals(const FitSample& sample, const ConfidenceOptions& options = {});
 
-std::vector<SamplingWarning> CheckSampling(const FitSample& sample, const ConfidenceOptions& options = {});
+std::vector<SamplingWarning> CheckSampling(const FitSample& sample,
+                                           const ConfidenceOptions& options = {});
 
 struct Uncertainties {
     bool available = false;
@@ -146,7 +153,7 @@ struct Uncertainties {
 };
 // The coefficient covariance is the least-squares one that lets each point carry its own
 // scatter (see covarianceFactor); the figures are sampled through CalcAberrations on a copy.
-Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample, Progress& progress,
-                                    const ConfidenceOptions& options = {});
+Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample,
+                                    Progress& progress, const ConfidenceOptions& options = {});
 
 }  // namespace dirov::core

@@ -5,9 +5,8 @@
 #include <random>
 
 #include "core/aberrations.h"
-#include "core/confidence.h"
-
 #include "core/best_conic.h"
+#include "core/confidence.h"
 #include "core/fit_covariance.h"
 #include "core/progress.h"
 #include "core/workspace.h"
@@ -19,7 +18,7 @@ namespace {
 // Box-Muller over a 64-bit Mersenne twister: the same samples on every platform, which the
 // standard library's normal distribution does not promise.
 class NormalSource {
-public:
+  public:
     explicit NormalSource(std::uint64_t seed) : m_rng(seed) {}
     double next() {
         if (m_hasSpare) {
@@ -35,7 +34,7 @@ public:
         return r * std::cos(a);
     }
 
-private:
+  private:
     std::mt19937_64 m_rng;
     double m_spare = 0;
     bool m_hasSpare = false;
@@ -43,10 +42,12 @@ private:
 
 // BestFitConic = ZernikeCoef(8) / IdealConicCoef(8) * K_t, held as a 32-bit float.
 std::optional<double> bestFitConicOf(const Workspace& ws) {
-    if (ws.analysisMode != AnalysisMode::Aspheric || ws.IdealConicCoef.size() <= 8 || ws.IdealConicCoef[8] == 0)
+    if (ws.analysisMode != AnalysisMode::Aspheric || ws.IdealConicCoef.size() <= 8 ||
+        ws.IdealConicCoef[8] == 0)
         return std::nullopt;
     const float kt = MdlBestConic::ReadTargetConic(ws);
-    return static_cast<double>(static_cast<float>(ws.ZernikeCoef[8] / ws.IdealConicCoef[8] * static_cast<double>(kt)));
+    return static_cast<double>(
+        static_cast<float>(ws.ZernikeCoef[8] / ws.IdealConicCoef[8] * static_cast<double>(kt)));
 }
 
 struct Figures {
@@ -59,8 +60,9 @@ Figures figuresOf(Workspace& ws, Progress& progress) {
     CalcAberrations(ws, progress);
     const LowOrderFigures f = ComputeLowOrderFigures(ws);
     const double ratio = static_cast<double>(ws.WavelengthRatio);
-    Figures out{{ws.PeakToValley, ws.RmsError, ws.StrehlRatio, f.tilt, f.tiltAngle, ratio * f.defocus,
-                 f.astigmatism, f.astigmatismAngle, f.coma, f.comaAngle, f.spherical, 0.0}};
+    Figures out{{ws.PeakToValley, ws.RmsError, ws.StrehlRatio, f.tilt, f.tiltAngle,
+                 ratio * f.defocus, f.astigmatism, f.astigmatismAngle, f.coma, f.comaAngle,
+                 f.spherical, 0.0}};
     out.v[11] = bestFitConicOf(ws).value_or(0.0);
     return out;
 }
@@ -78,7 +80,6 @@ double wrapped(double d, double turn) {
     d = std::remainder(d, turn);
     return d;
 }
-
 
 // F with F F^T = G^-1 (sum_k w_k e_k^2 z_k z_k^T) G^-1, the least-squares covariance that lets
 // each point carry its own scatter. Points are placed with an error in position, so their
@@ -116,7 +117,8 @@ std::vector<double> covarianceFactor(const FitSample& sample, const CholeskyFact
     for (std::size_t i = 0; i < N; ++i) trace += B[i * N + i];
     std::vector<double> F(N * N, 0.0);
     if (!(trace > 0)) return F;  // points exactly on the surface: nothing scatters
-    for (std::size_t i = 0; i < N; ++i) B[i * N + i] += 1e-12 * trace;  // B may be only semi-definite
+    for (std::size_t i = 0; i < N; ++i)
+        B[i * N + i] += 1e-12 * trace;  // B may be only semi-definite
     CholeskyFactor cb;
     if (!cb.factor(B.data(), sample.terms)) return F;
     // F = L^-T C with B = C C^T, column by column.
@@ -131,8 +133,8 @@ std::vector<double> covarianceFactor(const FitSample& sample, const CholeskyFact
 
 }  // namespace
 
-Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample, Progress& progress,
-                                    const ConfidenceOptions& options) {
+Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample,
+                                    Progress& progress, const ConfidenceOptions& options) {
     Uncertainties u;
     const std::size_t M = sample.points.size();
     const int n = sample.terms;
@@ -187,12 +189,15 @@ Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample
     double sigma[Figures::kCount] = {};
     const double D = options.draws;
     for (int k = 0; k < Figures::kCount; ++k)
-        sigma[k] = options.draws > 1 ? std::sqrt(std::max(0.0, (sumSq[k] - sum[k] * sum[k] / D) / (D - 1))) : 0.0;
+        sigma[k] = options.draws > 1
+                       ? std::sqrt(std::max(0.0, (sumSq[k] - sum[k] * sum[k] / D) / (D - 1)))
+                       : 0.0;
 
     FigureSigmas& fs = u.figures;
-    FigureSpread* slots[11] = {&fs.peakToValley, &fs.rms,  &fs.strehl,           &fs.tilt,
-                               &fs.tiltAngle,    &fs.defocus, &fs.astigmatism, &fs.astigmatismAngle,
-                               &fs.coma,         &fs.comaAngle, &fs.spherical};
+    FigureSpread* slots[11] = {
+        &fs.peakToValley, &fs.rms,       &fs.strehl,      &fs.tilt,
+        &fs.tiltAngle,    &fs.defocus,   &fs.astigmatism, &fs.astigmatismAngle,
+        &fs.coma,         &fs.comaAngle, &fs.spherical};
     for (int k = 0; k < 11; ++k) *slots[k] = FigureSpread{nominal.v[k], sigma[k]};
     if (bestFitConicOf(ws)) fs.bestFitConic = FigureSpread{nominal.v[11], sigma[11]};
     u.draws = options.draws;

@@ -35,7 +35,8 @@ double median(std::vector<double> v) {
     const Index mid = v.size() / 2;
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid), v.end());
     double m = v[mid];
-    if (v.size() % 2 == 0) m = 0.5 * (m + *std::max_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid)));
+    if (v.size() % 2 == 0)
+        m = 0.5 * (m + *std::max_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid)));
     return m;
 }
 
@@ -57,10 +58,14 @@ RobustScale robustScale(const std::vector<double>& v, const std::vector<bool>& s
     return s;
 }
 
-double dot(const double* a, const double* b, int n) { return Dot(a, b, static_cast<std::size_t>(n)); }
+double dot(const double* a, const double* b, int n) {
+    return Dot(a, b, static_cast<std::size_t>(n));
+}
 
 // The level a fit takes for fringe f: f * WavesPerFringe in single precision.
-double levelOf(int f, float wavesPerFringe) { return static_cast<double>(static_cast<float>(f) * wavesPerFringe); }
+double levelOf(int f, float wavesPerFringe) {
+    return static_cast<double>(static_cast<float>(f) * wavesPerFringe);
+}
 
 std::string countWord(int m) {
     static const char* words[] = {"", "one", "two", "three", "four", "five"};
@@ -98,14 +103,16 @@ bool fitWithout(const FitSample& s, const FringeNormalSums& sums, const std::vec
 }
 
 // Level minus surface at every point.
-std::vector<double> residualsAgainst(const FitSample& s, const FringeNormalSums& sums, const std::vector<double>& level,
+std::vector<double> residualsAgainst(const FitSample& s, const FringeNormalSums& sums,
+                                     const std::vector<double>& level,
                                      const std::vector<double>& solution) {
     const Index N = static_cast<Index>(s.terms);
     std::vector<double> rho(s.points.size());
     for (Index b = 0; b < sums.blocks.size(); ++b) {
         const auto& blk = sums.blocks[b];
         for (int k = blk.first; k < blk.first + blk.count; ++k)
-            rho[static_cast<Index>(k)] = level[b] - dot(s.z.data() + static_cast<Index>(k) * N, solution.data(), s.terms);
+            rho[static_cast<Index>(k)] =
+                level[b] - dot(s.z.data() + static_cast<Index>(k) * N, solution.data(), s.terms);
     }
     return rho;
 }
@@ -120,7 +127,8 @@ struct FringeStats {
 // Judges every fringe against the surface fitted to the other fringes, the doubtful ones
 // left out as well: a misnumbered fringe pulls the fit toward itself, and a wrong neighbour
 // would pull the prediction of a fringe away from its true level.
-std::vector<FringeStats> judgeFringes(const FitSample& s, const FringeNormalSums& sums, const std::vector<double>& level,
+std::vector<FringeStats> judgeFringes(const FitSample& s, const FringeNormalSums& sums,
+                                      const std::vector<double>& level,
                                       const std::vector<bool>& doubtful, double sigma) {
     const int n = s.terms;
     const Index N = static_cast<Index>(n);
@@ -197,15 +205,18 @@ std::vector<double> slopes(const FitSample& s, const std::vector<double>& soluti
     double z[kZernikeTermCount];
     for (Index i = 0; i < GG; ++i)
         for (Index j = 0; j < GG; ++j) {
-            ZernikeValues(s.terms - 1, x0 + static_cast<double>(j) * hx, y0 + static_cast<double>(i) * hy, z);
+            ZernikeValues(s.terms - 1, x0 + static_cast<double>(j) * hx,
+                          y0 + static_cast<double>(i) * hy, z);
             w[i * GG + j] = dot(z, solution.data(), s.terms);
         }
     for (Index i = 0; i < GG; ++i)
         for (Index j = 0; j < GG; ++j) {
             const Index jl = j == 0 ? 0 : j - 1, jr = j + 1 == GG ? j : j + 1;
             const Index il = i == 0 ? 0 : i - 1, ir = i + 1 == GG ? i : i + 1;
-            gx[i * GG + j] = (w[i * GG + jr] - w[i * GG + jl]) / (static_cast<double>(jr - jl) * hx);
-            gy[i * GG + j] = (w[ir * GG + j] - w[il * GG + j]) / (static_cast<double>(ir - il) * hy);
+            gx[i * GG + j] =
+                (w[i * GG + jr] - w[i * GG + jl]) / (static_cast<double>(jr - jl) * hx);
+            gy[i * GG + j] =
+                (w[ir * GG + j] - w[il * GG + j]) / (static_cast<double>(ir - il) * hy);
         }
 
     std::vector<double> g(s.points.size());
@@ -232,9 +243,10 @@ Suspect fringeSuspect(const FitSample& s, int fringe, double offset, int shift) 
     sus.fringe = fringe;
     sus.offsetWaves = offset;
     if (fringe - shift >= 0 && fringe - shift <= kMaxFringeIndex) sus.likelyFringe = fringe - shift;
-    sus.reason = "fringe " + shown(fringe) + " sits " + formatFixed(std::fabs(offset), 2, s.locale) + " waves " +
-                 side(offset) + " the surface fitted to the others: numbered " + countWord(std::abs(shift)) + " too " +
-                 (shift > 0 ? "high?" : "low?");
+    sus.reason = "fringe " + shown(fringe) + " sits " +
+                 formatFixed(std::fabs(offset), 2, s.locale) + " waves " + side(offset) +
+                 " the surface fitted to the others: numbered " + countWord(std::abs(shift)) +
+                 " too " + (shift > 0 ? "high?" : "low?");
     return sus;
 }
 
@@ -248,16 +260,18 @@ Suspect pointSuspect(const FitSample& s, Index k, double offset, double pixels, 
     sus.offsetWaves = offset;
     sus.offsetPixels = pixels;
     sus.reason = "point " + std::to_string(p.point) + " of fringe " + shown(p.fringe) + " sits " +
-                 formatFixed(std::fabs(offset), 2, s.locale) + " waves " + side(offset) + " the fitted surface";
+                 formatFixed(std::fabs(offset), 2, s.locale) + " waves " + side(offset) +
+                 " the fitted surface";
     const int shift = static_cast<int>(std::lround(offset / wpf));
     const int target = p.fringe - shift;
-    if (shift != 0 && std::fabs(offset - shift * wpf) <= kWholeFringeTolerance * wpf && target >= 0 &&
-        target <= kMaxFringeIndex) {
+    if (shift != 0 && std::fabs(offset - shift * wpf) <= kWholeFringeTolerance * wpf &&
+        target >= 0 && target <= kMaxFringeIndex) {
         sus.likelyFringe = target;
         sus.reason += ": belongs to fringe " + shown(target) + "?";
     } else {
-        sus.reason += ", " + formatFixed(std::fabs(pixels), 1, s.locale) + " px off where the points scatter by " +
-                      formatFixed(scatterPx, 1, s.locale) + " px: misplaced?";
+        sus.reason += ", " + formatFixed(std::fabs(pixels), 1, s.locale) +
+                      " px off where the points scatter by " + formatFixed(scatterPx, 1, s.locale) +
+                      " px: misplaced?";
     }
     return sus;
 }
@@ -302,22 +316,25 @@ double residualSigma(const std::vector<double>& rho, int terms) {
 }
 
 // Per point: whether its fringe is one of `fringes`.
-std::vector<bool> pointsOfFringes(const FringeNormalSums& sums, const std::vector<bool>& fringes, Index pointCount) {
+std::vector<bool> pointsOfFringes(const FringeNormalSums& sums, const std::vector<bool>& fringes,
+                                  Index pointCount) {
     std::vector<bool> points(pointCount, false);
     for (Index b = 0; b < sums.blocks.size(); ++b)
-        for (int k = 0; k < sums.blocks[b].count; ++k) points[static_cast<Index>(sums.blocks[b].first + k)] = fringes[b];
+        for (int k = 0; k < sums.blocks[b].count; ++k)
+            points[static_cast<Index>(sums.blocks[b].first + k)] = fringes[b];
     return points;
 }
 
 // The fringe not yet set aside that sits more than a quarter fringe off with the largest offset
 // for its standard error; none when no fringe does.
-std::optional<Index> clearestOffender(const std::vector<FringeStats>& stats, const std::vector<bool>& doubtful,
-                                      double wpf) {
+std::optional<Index> clearestOffender(const std::vector<FringeStats>& stats,
+                                      const std::vector<bool>& doubtful, double wpf) {
     std::optional<Index> worst;
     double worstScore = 0;
     for (Index b = 0; b < stats.size(); ++b) {
         const FringeStats& st = stats[b];
-        if (doubtful[b] || !st.judged || std::fabs(st.offset) <= kWholeFringeTolerance * wpf) continue;
+        if (doubtful[b] || !st.judged || std::fabs(st.offset) <= kWholeFringeTolerance * wpf)
+            continue;
         const double score = std::fabs(st.offset) / st.se;
         if (!worst || score > worstScore) {
             worst = b;
@@ -330,7 +347,8 @@ std::optional<Index> clearestOffender(const std::vector<FringeStats>& stats, con
 // Fringes: each judged against the others. The one that sits most clearly off is set aside
 // from the fits that judge the rest, and all are judged again, until none sits off.
 std::vector<FringeStats> judgeFringesSettingAside(const FitSample& s, const FringeNormalSums& sums,
-                                                  const std::vector<double>& level, double fullScatter, double floor) {
+                                                  const std::vector<double>& level,
+                                                  double fullScatter, double floor) {
     const double wpf = static_cast<double>(s.wavesPerFringe);
     const Index B = sums.blocks.size();
     std::vector<bool> doubtful(B, false);
@@ -345,7 +363,8 @@ std::vector<FringeStats> judgeFringesSettingAside(const FitSample& s, const Frin
         PartialFit trusted;
         if (fitWithout(s, sums, level, doubtful, trusted)) {
             const std::vector<bool> skip = pointsOfFringes(sums, doubtful, s.points.size());
-            sigma = std::max(robustScale(residualsAgainst(s, sums, level, trusted.solution), skip).sigma, floor);
+            sigma = std::max(
+                robustScale(residualsAgainst(s, sums, level, trusted.solution), skip).sigma, floor);
         }
         stats = judgeFringes(s, sums, level, doubtful, sigma);
     }
@@ -355,7 +374,8 @@ std::vector<FringeStats> judgeFringesSettingAside(const FitSample& s, const Frin
 // The fringes that sit a whole number of fringes off, the largest offset first; their levels
 // in `level` become those of the fringes they point to.
 std::vector<Suspect> misnumberedFringes(const FitSample& s, const FringeNormalSums& sums,
-                                        const std::vector<FringeStats>& stats, std::vector<double>& level) {
+                                        const std::vector<FringeStats>& stats,
+                                        std::vector<double>& level) {
     const double wpf = static_cast<double>(s.wavesPerFringe);
     std::vector<Suspect> suspects;
     for (Index b = 0; b < sums.blocks.size(); ++b) {
@@ -364,15 +384,17 @@ std::vector<Suspect> misnumberedFringes(const FitSample& s, const FringeNormalSu
         suspects.push_back(fringeSuspect(s, sums.blocks[b].fringe, stats[b].offset, shift));
         level[b] = levelOf(sums.blocks[b].fringe - shift, s.wavesPerFringe);
     }
-    std::stable_sort(suspects.begin(), suspects.end(),
-                     [](const Suspect& a, const Suspect& b) { return std::fabs(a.offsetWaves) > std::fabs(b.offsetWaves); });
+    std::stable_sort(suspects.begin(), suspects.end(), [](const Suspect& a, const Suspect& b) {
+        return std::fabs(a.offsetWaves) > std::fabs(b.offsetWaves);
+    });
     return suspects;
 }
 
 // The surface at the levels with the points of `without` taken out of the normal sums. False
 // when the points left do not determine every term.
-bool refitWithoutPoints(const FitSample& s, const FringeNormalSums& sums, const std::vector<double>& level,
-                        const std::vector<bool>& without, std::vector<double>& solution) {
+bool refitWithoutPoints(const FitSample& s, const FringeNormalSums& sums,
+                        const std::vector<double>& level, const std::vector<bool>& without,
+                        std::vector<double>& solution) {
     const Index N = static_cast<Index>(s.terms);
     std::vector<double> g = sums.G;
     solution.assign(N, 0.0);
@@ -404,9 +426,9 @@ struct PointJudgement {
 // position, so dense fringes scatter more in waves): the ones beyond the threshold set aside
 // and the rest judged again until it settles. rho holds the residuals against the surface
 // at the levels on entry, and against the last refit on return.
-PointJudgement judgePoints(const FitSample& s, const FringeNormalSums& sums, const std::vector<double>& level,
-                           const std::vector<double>& slope, double floor, double pointThreshold,
-                           std::vector<double>& rho) {
+PointJudgement judgePoints(const FitSample& s, const FringeNormalSums& sums,
+                           const std::vector<double>& level, const std::vector<double>& slope,
+                           double floor, double pointThreshold, std::vector<double>& rho) {
     const Index M = s.points.size();
     const double radiusPx = s.apertureRadiusPx;
     PointJudgement j{std::vector<bool>(M, false), std::vector<double>(M), {}};
@@ -419,7 +441,8 @@ PointJudgement judgePoints(const FitSample& s, const FringeNormalSums& sums, con
         for (Index k = 0; k < M; ++k)
             next[k] = std::fabs(rho[k]) > floor && std::fabs(j.px[k] - j.scale.center) > threshold;
         if (next == j.outlier) break;
-        if (!refitWithoutPoints(s, sums, level, next, solution)) break;  // too many set aside: keep the last judgement
+        if (!refitWithoutPoints(s, sums, level, next, solution))
+            break;  // too many set aside: keep the last judgement
         j.outlier = std::move(next);
         rho = residualsAgainst(s, sums, level, solution);
     }
@@ -433,7 +456,8 @@ void addPointSuspects(const FitSample& s, const PointJudgement& j, const std::ve
     std::vector<Index> flagged;
     for (Index k = 0; k < j.outlier.size(); ++k)
         if (j.outlier[k]) flagged.push_back(k);
-    std::sort(flagged.begin(), flagged.end(), [&rho](Index a, Index b) { return std::fabs(rho[a]) > std::fabs(rho[b]); });
+    std::sort(flagged.begin(), flagged.end(),
+              [&rho](Index a, Index b) { return std::fabs(rho[a]) > std::fabs(rho[b]); });
     for (Index k : flagged) suspects.push_back(pointSuspect(s, k, rho[k], j.px[k], j.scale.sigma));
 }
 
@@ -463,7 +487,8 @@ ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& o
     if (!(wpf > 0)) return out;  // no fringe spacing to judge against
     const double floor = options.thresholdFloorFringes * wpf;
     const double fullScatter = robustScale(rho).sigma;
-    const std::vector<FringeStats> stats = judgeFringesSettingAside(s, sums, level, fullScatter, floor);
+    const std::vector<FringeStats> stats =
+        judgeFringesSettingAside(s, sums, level, fullScatter, floor);
     out.suspects = misnumberedFringes(s, sums, stats, level);
 
     // Points are judged against the surface of the renumbered fringes.

@@ -7,7 +7,7 @@
 namespace dirov {
 
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
     // The caption of the message box that shows it.
     virtual const char* title() const noexcept { return "Error"; }
@@ -15,19 +15,19 @@ public:
 
 // A condition the user can correct (no points, zero wavelength, ...).
 class InputError : public Error {
-public:
+  public:
     using Error::Error;
 };
 
 // A file that cannot be read or written; the message names the file and, where known, the line.
 class FileError : public Error {
-public:
+  public:
     using Error::Error;
 };
 
 // The normal matrix of a least-squares fit has a pivot of exactly 0.
 class SingularMatrixError : public Error {
-public:
+  public:
     using Error::Error;
 };
 

@@ -141,13 +141,15 @@ void columnSums(const double* cols, std::size_t m, std::size_t N, double* zs) {
             V2 v00{0, 0}, v01{0, 0}, v10{0, 0}, v11{0, 0};
             std::size_t k = 0;
             for (; k + 2 <= m; k += 2) {
-                const V2 x0 = load2(a0 + k), x1 = load2(a1 + k), y0 = load2(b0 + k), y1 = load2(b1 + k);
+                const V2 x0 = load2(a0 + k), x1 = load2(a1 + k), y0 = load2(b0 + k),
+                         y1 = load2(b1 + k);
                 v00 += x0 * y0;
                 v01 += x0 * y1;
                 v10 += x1 * y0;
                 v11 += x1 * y1;
             }
-            double d00 = v00[0] + v00[1], d01 = v01[0] + v01[1], d10 = v10[0] + v10[1], d11 = v11[0] + v11[1];
+            double d00 = v00[0] + v00[1], d01 = v01[0] + v01[1], d10 = v10[0] + v10[1],
+                   d11 = v11[0] + v11[1];
             for (; k < m; ++k) {
                 d00 += a0[k] * b0[k];
                 d01 += a0[k] * b1[k];
@@ -177,7 +179,8 @@ std::vector<double> wholeMatrix(const FringeNormalSums& sums, std::size_t N) {
 
 }  // namespace
 
-FringeNormalSums BuildFringeNormalSums(const std::vector<FitPoint>& points, const std::vector<double>& z, int n) {
+FringeNormalSums BuildFringeNormalSums(const std::vector<FitPoint>& points,
+                                       const std::vector<double>& z, int n) {
     FringeNormalSums sums;
     sums.terms = n;
     const std::size_t N = static_cast<std::size_t>(n);

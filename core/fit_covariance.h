@@ -25,7 +25,7 @@ inline double Dot(const double* a, const double* b, std::size_t n) {
 
 // G = L L^T for an n x n symmetric matrix held row-major (only the upper triangle is read).
 class CholeskyFactor {
-public:
+  public:
     // False when G is not numerically positive definite (a pivot at or below 1E-12 of the
     // largest diagonal element): the points do not determine every term.
     bool factor(const double* g, int n);
@@ -41,9 +41,9 @@ public:
     // Diagonal of G^-1.
     std::vector<double> inverseDiagonal() const;
 
-private:
+  private:
     int m_n = 0;
-    std::vector<double> m_l;  // lower triangle, row-major n x n
+    std::vector<double> m_l;    // lower triangle, row-major n x n
     std::vector<double> m_inv;  // 1 / diagonal of L
 };
 
@@ -62,12 +62,17 @@ struct FringeNormalSums {
     std::vector<double> blockZsum;  // blocks x n, sum of the block's Zernike rows
     std::vector<double> G;          // the whole A^T A, both triangles
 
-    const double* gOf(std::size_t b) const { return blockG.data() + b * static_cast<std::size_t>(terms * terms); }
-    const double* zsumOf(std::size_t b) const { return blockZsum.data() + b * static_cast<std::size_t>(terms); }
+    const double* gOf(std::size_t b) const {
+        return blockG.data() + b * static_cast<std::size_t>(terms * terms);
+    }
+    const double* zsumOf(std::size_t b) const {
+        return blockZsum.data() + b * static_cast<std::size_t>(terms);
+    }
 };
 
 // z holds the Zernike values of the points row by row (points.size() x n); the points are in
 // fit order, so each fringe's points are contiguous.
-FringeNormalSums BuildFringeNormalSums(const std::vector<FitPoint>& points, const std::vector<double>& z, int n);
+FringeNormalSums BuildFringeNormalSums(const std::vector<FitPoint>& points,
+                                       const std::vector<double>& z, int n);
 
 }  // namespace dirov::core

@@ -32,7 +32,8 @@ void SolveNormalEquations(NormalEquations& eq, int n) {
         const auto ir = static_cast<std::size_t>(irow), ic = static_cast<std::size_t>(icol);
         ++ipiv[ic];
         if (irow != icol) {
-            for (int c = 1; c <= n; ++c) std::swap(G[ir][static_cast<std::size_t>(c)], G[ic][static_cast<std::size_t>(c)]);
+            for (int c = 1; c <= n; ++c)
+                std::swap(G[ir][static_cast<std::size_t>(c)], G[ic][static_cast<std::size_t>(c)]);
             std::swap(r[ir], r[ic]);
         }
         if (G[ic][ic] == 0)
@@ -48,7 +49,8 @@ void SolveNormalEquations(NormalEquations& eq, int n) {
             const auto ll = static_cast<std::size_t>(l);
             const double dum = G[ll][ic];
             G[ll][ic] = 0.0;
-            for (int c = 1; c <= n; ++c) G[ll][static_cast<std::size_t>(c)] -= G[ic][static_cast<std::size_t>(c)] * dum;
+            for (int c = 1; c <= n; ++c)
+                G[ll][static_cast<std::size_t>(c)] -= G[ic][static_cast<std::size_t>(c)] * dum;
             r[ll] -= r[ic] * dum;
         }
     }

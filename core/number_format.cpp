@@ -55,7 +55,8 @@ bool tooLarge(const std::string& plain) {
     const std::size_t e = std::min(plain.find('e'), plain.size());
     const std::size_t point = std::min(plain.find('.'), e);
     const std::size_t lead = plain.find_first_of("123456789");
-    long long exponent = lead < point ? static_cast<long long>(point - lead) - 1 : -static_cast<long long>(lead - point);
+    long long exponent = lead < point ? static_cast<long long>(point - lead) - 1
+                                      : -static_cast<long long>(lead - point);
     long long written = 0;
     std::size_t i = e + 1;
     const bool negative = i < plain.size() && plain[i] == '-';
@@ -133,10 +134,16 @@ double parseLenient(std::string_view text, const NumberLocale& locale) {
     std::size_t start = i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     bool digits = false;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') { ++i; digits = true; }
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        ++i;
+        digits = true;
+    }
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') { ++i; digits = true; }
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            ++i;
+            digits = true;
+        }
     }
     if (!digits) return 0.0;
     std::size_t end = i;
@@ -154,7 +161,8 @@ double parseLenient(std::string_view text, const NumberLocale& locale) {
     double value = 0;
     auto res = std::from_chars(number.data(), number.data() + number.size(), value);
     if (res.ec == std::errc::result_out_of_range) {
-        const double magnitude = tooLarge(number) ? HUGE_VAL : 0.0;  // an underflow reads as 0, as strtod has it
+        const double magnitude =
+            tooLarge(number) ? HUGE_VAL : 0.0;  // an underflow reads as 0, as strtod has it
         return number[0] == '-' ? -magnitude : magnitude;
     }
     if (res.ec != std::errc()) return 0.0;

@@ -5,7 +5,7 @@
 namespace dirov::core {
 
 class Progress {
-public:
+  public:
     virtual ~Progress() = default;
     virtual void begin() {}
     virtual void setValue(int percent) { (void)percent; }
@@ -16,14 +16,14 @@ class NullProgress final : public Progress {};
 
 // Begins on construction and ends on destruction, so an exception never leaves a bar shown.
 class ProgressScope {
-public:
+  public:
     explicit ProgressScope(Progress& progress) : m_progress(progress) { m_progress.begin(); }
     ~ProgressScope() { m_progress.end(); }
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
     void setValue(int percent) { m_progress.setValue(percent); }
 
-private:
+  private:
     Progress& m_progress;
 };
 

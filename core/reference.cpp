@@ -13,10 +13,12 @@ namespace dirov::core {
 void ReapplyReference(Workspace& ws, Progress& progress) {
     Workspace next = ws;
     next.WavesPerFringe = ReadWavesPerFringe(next);
-    if (next.WavesPerFringe == 0) throw InputError("\"Waves/ Fringe\" must be a number other than 0.");
+    if (next.WavesPerFringe == 0)
+        throw InputError("\"Waves/ Fringe\" must be a number other than 0.");
     const double wpf = static_cast<double>(next.WavesPerFringe);
     const int top = next.ZernikeTopIndex;
-    if (top < 0 || top >= kZernikeSlots - 1) throw InputError("The number of Zernike terms must be 1 to 50.");
+    if (top < 0 || top >= kZernikeSlots - 1)
+        throw InputError("The number of Zernike terms must be 1 to 50.");
     for (int t = 0; t <= top; ++t) {
         const double fitted = parseLenient(next.resultsTable.cell(t + 1, 1), next.locale);
         const double ref = parseLenient(next.referenceTable.cell(t + 1, 1), next.locale);
@@ -31,7 +33,8 @@ void ReapplyReference(Workspace& ws, Progress& progress) {
 }
 
 bool CopyCoefficientToReference(Workspace& ws, int resultsRow) {
-    if (resultsRow <= 0 || resultsRow >= ws.resultsTable.rows() || resultsRow >= ws.referenceTable.rows())
+    if (resultsRow <= 0 || resultsRow >= ws.resultsTable.rows() ||
+        resultsRow >= ws.referenceTable.rows())
         return false;
     const std::string& text = ws.resultsTable.cell(resultsRow, 1);
     ws.referenceTable.setCell(resultsRow, 1, text.empty() ? "0" : text);
@@ -45,7 +48,8 @@ void ClearReference(Workspace& ws) {
 void SetReferenceFromRecords(Workspace& ws, const std::vector<ReferenceRecord>& records) {
     TextGrid table = ws.referenceTable;
     for (int row = 1; row < table.rows(); ++row) table.setCell(row, 1, "");
-    const std::size_t count = std::min<std::size_t>(records.size(), static_cast<std::size_t>(table.rows() - 1));
+    const std::size_t count =
+        std::min<std::size_t>(records.size(), static_cast<std::size_t>(table.rows() - 1));
     for (std::size_t k = 0; k < count; ++k) {
         const int row = static_cast<int>(k) + 1;
         table.setCell(row, 0, records[k].termText);
@@ -57,7 +61,8 @@ void SetReferenceFromRecords(Workspace& ws, const std::vector<ReferenceRecord>& 
 bool ReferenceCellEditor::begin(Workspace& ws, int row, int col) {
     m_editing = false;
     if (ws.ZernikeTopIndex == 0) ws.ZernikeTopIndex = 24;
-    if (col != 1 || row < 1 || row >= ws.referenceTable.rows() || row > ws.ZernikeTopIndex + 2) return false;
+    if (col != 1 || row < 1 || row >= ws.referenceTable.rows() || row > ws.ZernikeTopIndex + 2)
+        return false;
     m_row = row;
     m_text = ws.referenceTable.cell(row, 1);
     m_allSelected = true;

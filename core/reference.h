@@ -34,7 +34,7 @@ void SetReferenceFromRecords(Workspace& ws, const std::vector<ReferenceRecord>& 
 
 // The free-text entry box (TxtDataEntry) laid over a reference cell while it is edited.
 class ReferenceCellEditor {
-public:
+  public:
     // The user selects cell (row, col). Sets ZernikeTopIndex to 24 when no analysis has run.
     // Editing starts only for column 1 of a data row r <= ZernikeTopIndex + 2; returns whether
     // it started. The box receives the cell's text, all of it selected.
@@ -55,7 +55,7 @@ public:
     const std::string& text() const { return m_text; }
     int row() const { return m_row; }
 
-private:
+  private:
     bool m_editing = false;
     bool m_allSelected = false;
     int m_row = 0;

@@ -8,8 +8,9 @@
 namespace dirov::core {
 
 class TextGrid {
-public:
-    TextGrid(int rows, int cols) : m_rows(rows), m_cols(cols), m_cells(static_cast<std::size_t>(rows * cols)) {}
+  public:
+    TextGrid(int rows, int cols)
+        : m_rows(rows), m_cols(cols), m_cells(static_cast<std::size_t>(rows * cols)) {}
 
     int rows() const { return m_rows; }
     int cols() const { return m_cols; }
@@ -17,7 +18,7 @@ public:
     void setCell(int row, int col, std::string text) { m_cells[index(row, col)] = std::move(text); }
     bool operator==(const TextGrid&) const = default;
 
-private:
+  private:
     std::size_t index(int row, int col) const {
         if (row < 0 || row >= m_rows || col < 0 || col >= m_cols)
             throw Error("table cell (" + std::to_string(row) + ", " + std::to_string(col) +

@@ -48,7 +48,8 @@ WavefrontGrid SampleWavefront(const WavefrontTerms& terms, int N, Progress& prog
     const int top = std::min(terms.top, kZernikeTermCount - 1);
     double weight[kZernikeTermCount] = {};
     for (int k = 1; k <= top; ++k)
-        if (!terms.skip[static_cast<std::size_t>(k)]) weight[k] = terms.coef[static_cast<std::size_t>(k)];
+        if (!terms.skip[static_cast<std::size_t>(k)])
+            weight[k] = terms.coef[static_cast<std::size_t>(k)];
     double z[kZernikeTermCount];
 
     ProgressScope scope(progress);
@@ -60,7 +61,8 @@ WavefrontGrid SampleWavefront(const WavefrontTerms& terms, int N, Progress& prog
             if (std::sqrt(x * x + y * y) > 1) continue;
             // A radius of 0 means no obstruction, not a hole at its centre point.
             const double dx = terms.obstructionX - x, dy = terms.obstructionY - y;
-            if (terms.obstructionR > 0 && std::sqrt(dx * dx + dy * dy) <= terms.obstructionR) continue;
+            if (terms.obstructionR > 0 && std::sqrt(dx * dx + dy * dy) <= terms.obstructionR)
+                continue;
             double sum = 0;
             if (top >= 1) {
                 ZernikeValues(top, x, y, z);

@@ -13,8 +13,8 @@ struct Workspace;
 
 struct WavefrontGrid {
     static constexpr int kSide = 130;  // fixed storage 0..129; N + 1 may not exceed it
-    int GridSize = 0;                   // N, intervals per side
-    std::vector<double> GridX;          // (N+1)^2, row-major: GridX[i*(N+1)+j]
+    int GridSize = 0;                  // N, intervals per side
+    std::vector<double> GridX;         // (N+1)^2, row-major: GridX[i*(N+1)+j]
     std::vector<double> GridY;
     std::vector<double> values = std::vector<double>(kSide * kSide, 0.0);
     std::vector<unsigned char> mask = std::vector<unsigned char>(kSide * kSide, 0);
@@ -37,10 +37,10 @@ WavefrontGrid ComputeWavefrontGrid(const Workspace& ws, int N, Progress& progres
 // The same sampling for a given set of coefficients and removal flags (used by the
 // synthetic and ideal interferograms and the overlay, which have removal sets of their own).
 struct WavefrontTerms {
-    std::array<double, 51> coef{};     // waves at the input wavelength, term 8 already corrected
-    int top = 0;                       // highest term
-    std::array<bool, 51> skip{};       // terms left out
-    double scale = 1.0;                // WavelengthRatio
+    std::array<double, 51> coef{};  // waves at the input wavelength, term 8 already corrected
+    int top = 0;                    // highest term
+    std::array<bool, 51> skip{};    // terms left out
+    double scale = 1.0;             // WavelengthRatio
     double obstructionX = 0, obstructionY = 0, obstructionR = 0;  // normalised
 };
 WavefrontTerms WavefrontTermsOf(const Workspace& ws);

@@ -69,9 +69,14 @@ const std::vector<int>& RemoveGroupTerms(RemoveGroup group) {
 }
 
 const std::string& RemoveGroupCaption(RemoveGroup group) {
-    static const std::array<std::string, kRemoveGroupCount> captions = {
-        "Tilt", "Power", "Low-Order  Astigmatism", "Low-Order  Coma", "Low-Order  Spherical",
-        "High-Order  Astigmatism", "High-Order  Coma", "High-Order  Spherical"};
+    static const std::array<std::string, kRemoveGroupCount> captions = {"Tilt",
+                                                                        "Power",
+                                                                        "Low-Order  Astigmatism",
+                                                                        "Low-Order  Coma",
+                                                                        "Low-Order  Spherical",
+                                                                        "High-Order  Astigmatism",
+                                                                        "High-Order  Coma",
+                                                                        "High-Order  Spherical"};
     return captions[static_cast<std::size_t>(group)];
 }
 
@@ -87,14 +92,20 @@ bool IsTermRemoved(const std::array<bool, kRemoveGroupCount>& removed, int t) {
 bool IsFigureRemoved(const std::array<bool, kRemoveGroupCount>& removed, FigureRow row) {
     auto ticked = [&removed](RemoveGroup g) { return removed[static_cast<std::size_t>(g)]; };
     switch (row) {
-        case FigureRow::Tilt: return ticked(RemoveGroup::Tilt);
-        case FigureRow::Defocus: return ticked(RemoveGroup::Power);
-        case FigureRow::Astigmatism: return ticked(RemoveGroup::LowAstigmatism);
-        case FigureRow::Coma: return ticked(RemoveGroup::LowComa);
-        case FigureRow::Spherical: return ticked(RemoveGroup::LowSpherical);
+        case FigureRow::Tilt:
+            return ticked(RemoveGroup::Tilt);
+        case FigureRow::Defocus:
+            return ticked(RemoveGroup::Power);
+        case FigureRow::Astigmatism:
+            return ticked(RemoveGroup::LowAstigmatism);
+        case FigureRow::Coma:
+            return ticked(RemoveGroup::LowComa);
+        case FigureRow::Spherical:
+            return ticked(RemoveGroup::LowSpherical);
         case FigureRow::PeakToValley:
         case FigureRow::Rms:
-        case FigureRow::Strehl: break;
+        case FigureRow::Strehl:
+            break;
     }
     return false;
 }

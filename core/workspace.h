@@ -14,10 +14,10 @@
 
 namespace dirov::core {
 
-inline constexpr int kMaxFringeIndex = 100;   // fringes 0..100
-inline constexpr int kMaxPointNumber = 400;   // points 1..400 (slot 0 unused)
-inline constexpr int kMaxFitPoints = 32767;   // the fit's point count limit
-inline constexpr int kZernikeSlots = 51;      // ZernikeCoef 0..50
+inline constexpr int kMaxFringeIndex = 100;  // fringes 0..100
+inline constexpr int kMaxPointNumber = 400;  // points 1..400 (slot 0 unused)
+inline constexpr int kMaxFitPoints = 32767;  // the fit's point count limit
+inline constexpr int kZernikeSlots = 51;     // ZernikeCoef 0..50
 
 struct Circle {
     double CenterX = 0;
@@ -35,7 +35,7 @@ struct ImagePoint {
 // FringePointX / FringePointY / FringePointCount: fringe f 0..100, point p 1..400.
 // Every access is range-checked; an index from a file never reaches storage unchecked.
 class FringeTables {
-public:
+  public:
     FringeTables();
     double& FringePointX(int f, int p) { return m_x[slot(f, p)]; }
     double& FringePointY(int f, int p) { return m_y[slot(f, p)]; }
@@ -49,7 +49,7 @@ public:
     int numberOfFringes() const;  // fringes with a non-zero count
     int totalPoints() const;      // sum of the counts
 
-private:
+  private:
     static std::size_t fringe(int f);
     static std::size_t slot(int f, int p);
     std::vector<double> m_x, m_y;
@@ -65,7 +65,16 @@ enum class MainTab { Image, Aberration, Zernike, WaveFront, Psf, Mtf, Synthetic,
 constexpr int TabIndex(MainTab tab) { return static_cast<int>(tab); }
 
 // The eight REMOVE boxes, in the order they are shown.
-enum class RemoveGroup { Tilt, Power, LowAstigmatism, LowComa, LowSpherical, HighAstigmatism, HighComa, HighSpherical };
+enum class RemoveGroup {
+    Tilt,
+    Power,
+    LowAstigmatism,
+    LowComa,
+    LowSpherical,
+    HighAstigmatism,
+    HighComa,
+    HighSpherical
+};
 inline constexpr int kRemoveGroupCount = 8;
 const std::vector<int>& RemoveGroupTerms(RemoveGroup group);
 const std::string& RemoveGroupCaption(RemoveGroup group);
@@ -131,24 +140,28 @@ bool IsFigureRemoved(const std::array<bool, kRemoveGroupCount>& removed, FigureR
 
 // One text per figure row, read and written by row so no reader counts positions.
 class FigureTexts {
-public:
+  public:
     std::string& operator[](FigureRow row) { return m_texts[static_cast<std::size_t>(row)]; }
-    const std::string& operator[](FigureRow row) const { return m_texts[static_cast<std::size_t>(row)]; }
+    const std::string& operator[](FigureRow row) const {
+        return m_texts[static_cast<std::size_t>(row)];
+    }
     bool operator==(const FigureTexts&) const = default;
 
-private:
+  private:
     std::array<std::string, kFigureRows.size()> m_texts;
 };
 
 // The texts the main window shows for the last analysis. Empty means cleared.
 struct ResultTexts {
-    FigureTexts waves;       // "Waves" column
-    FigureTexts nanometers;  // "NanoMeters" column; a ratio has no length, so its Strehl row stays empty
+    FigureTexts waves;  // "Waves" column
+    FigureTexts
+        nanometers;  // "NanoMeters" column; a ratio has no length, so its Strehl row stays empty
     std::string numberOfFringes;
     std::string totalPoints;
     std::string rmsFitError;
-    std::array<std::string, 3> zernikeSummary;  // "P-to-V", "RMS", "Strehl Ratio" on the Zernike page
-    std::string bestFitConic;                   // beside "Best Fit Conic Constant"
+    std::array<std::string, 3>
+        zernikeSummary;        // "P-to-V", "RMS", "Strehl Ratio" on the Zernike page
+    std::string bestFitConic;  // beside "Best Fit Conic Constant"
     bool operator==(const ResultTexts&) const = default;
 };
 
@@ -189,7 +202,8 @@ struct Workspace {
     std::vector<double> IdealConicCoef;  // empty in standard analysis
     std::optional<float> BestFitConic;
     bool CoefficientsValid = false;
-    double RmsFitError = 0;  // of the last fit, waves at the input wavelength (shown.rmsFitError is its text)
+    double RmsFitError =
+        0;  // of the last fit, waves at the input wavelength (shown.rmsFitError is its text)
 
     // Coefficient tables: MSFlexGrid1 (results, fringes) and MSFlexGrid2 (reference, fringes)
     TextGrid resultsTable{50, 3};
@@ -199,7 +213,8 @@ struct Workspace {
     double PeakToValley = 0;
     double RmsError = 0;
     double StrehlRatio = 0;
-    std::string TiltMagnitude, DefocusMagnitude, AstigmatismMagnitude, ComaMagnitude, SphericalMagnitude;
+    std::string TiltMagnitude, DefocusMagnitude, AstigmatismMagnitude, ComaMagnitude,
+        SphericalMagnitude;
     ResultTexts shown;
 
     int GridSize = 32;   // intervals per side of the next grid computation ("APPLY" sets 32)

@@ -54,48 +54,84 @@ double ZernikeValue(int n, double x, double y) {
     const double r2 = x * x + y * y;
     auto p = [r2](int k) { return std::pow(r2, k); };
     switch (n) {
-        case 0: return 1.0;
-        case 1: return x;
-        case 2: return y;
-        case 3: return 2 * r2 - 1;
-        case 4: return x * x - y * y;
-        case 5: return 2 * x * y;
-        case 6: return 3 * x * r2 - 2 * x;
-        case 7: return 3 * y * r2 - 2 * y;
-        case 8: return 6 * p(2) - 6 * r2 + 1;
-        case 9: return x * x * x - 3 * x * y * y;
-        case 10: return 3 * x * x * y - y * y * y;
-        case 11: return (4 * x * x - 4 * y * y) * r2 - 3 * x * x + 3 * y * y;
-        case 12: return 8 * x * y * r2 - 6 * x * y;
-        case 13: return 10 * x * p(2) - 12 * x * r2 + 3 * x;
-        case 14: return 10 * y * p(2) - 12 * y * r2 + 3 * y;
-        case 15: return 20 * p(3) - 30 * p(2) + 12 * r2 - 1;
-        case 16: return std::pow(x, 4) - 6 * x * x * y * y + std::pow(y, 4);
-        case 17: return 4 * std::pow(x, 3) * y - 4 * x * std::pow(y, 3);
+        case 0:
+            return 1.0;
+        case 1:
+            return x;
+        case 2:
+            return y;
+        case 3:
+            return 2 * r2 - 1;
+        case 4:
+            return x * x - y * y;
+        case 5:
+            return 2 * x * y;
+        case 6:
+            return 3 * x * r2 - 2 * x;
+        case 7:
+            return 3 * y * r2 - 2 * y;
+        case 8:
+            return 6 * p(2) - 6 * r2 + 1;
+        case 9:
+            return x * x * x - 3 * x * y * y;
+        case 10:
+            return 3 * x * x * y - y * y * y;
+        case 11:
+            return (4 * x * x - 4 * y * y) * r2 - 3 * x * x + 3 * y * y;
+        case 12:
+            return 8 * x * y * r2 - 6 * x * y;
+        case 13:
+            return 10 * x * p(2) - 12 * x * r2 + 3 * x;
+        case 14:
+            return 10 * y * p(2) - 12 * y * r2 + 3 * y;
+        case 15:
+            return 20 * p(3) - 30 * p(2) + 12 * r2 - 1;
+        case 16:
+            return std::pow(x, 4) - 6 * x * x * y * y + std::pow(y, 4);
+        case 17:
+            return 4 * std::pow(x, 3) * y - 4 * x * std::pow(y, 3);
         case 18:
-            return 12 * x * y * y - 4 * std::pow(x, 3) + 5 * std::pow(x, 3) * r2 - 15 * x * y * y * r2;
+            return 12 * x * y * y - 4 * std::pow(x, 3) + 5 * std::pow(x, 3) * r2 -
+                   15 * x * y * y * r2;
         case 19:
-            return -12 * x * x * y + 4 * std::pow(y, 3) + 15 * x * x * y * r2 - 5 * std::pow(y, 3) * r2;
-        case 20: return (x * x - y * y) * (15 * p(2) - 20 * r2 + 6);
-        case 21: return 30 * x * y * p(2) - 40 * x * y * r2 + 12 * x * y;
-        case 22: return 35 * x * p(3) - 60 * x * p(2) + 30 * x * r2 - 4 * x;
-        case 23: return 35 * y * p(3) - 60 * y * p(2) + 30 * y * r2 - 4 * y;
-        case 24: return 70 * p(4) - 140 * p(3) + 90 * p(2) - 20 * r2 + 1;
-        case 25: return std::pow(x, 5) - 10 * std::pow(x, 3) * y * y + 5 * x * std::pow(y, 4);
-        case 26: return 5 * std::pow(x, 4) * y - 10 * x * x * std::pow(y, 3) + std::pow(y, 5);
+            return -12 * x * x * y + 4 * std::pow(y, 3) + 15 * x * x * y * r2 -
+                   5 * std::pow(y, 3) * r2;
+        case 20:
+            return (x * x - y * y) * (15 * p(2) - 20 * r2 + 6);
+        case 21:
+            return 30 * x * y * p(2) - 40 * x * y * r2 + 12 * x * y;
+        case 22:
+            return 35 * x * p(3) - 60 * x * p(2) + 30 * x * r2 - 4 * x;
+        case 23:
+            return 35 * y * p(3) - 60 * y * p(2) + 30 * y * r2 - 4 * y;
+        case 24:
+            return 70 * p(4) - 140 * p(3) + 90 * p(2) - 20 * r2 + 1;
+        case 25:
+            return std::pow(x, 5) - 10 * std::pow(x, 3) * y * y + 5 * x * std::pow(y, 4);
+        case 26:
+            return 5 * std::pow(x, 4) * y - 10 * x * x * std::pow(y, 3) + std::pow(y, 5);
         case 27:
             return (6 * r2 - 5) * (std::pow(x, 4) - 6 * x * x * y * y + std::pow(y, 4));
-        case 28: return (6 * r2 - 5) * (4 * std::pow(x, 3) * y - 4 * x * std::pow(y, 3));
-        case 29: return (21 * p(2) - 30 * r2 + 10) * (std::pow(x, 3) - 3 * x * y * y);
-        case 30: return (21 * p(2) - 30 * r2 + 10) * (3 * x * x * y - std::pow(y, 3));
-        case 31: return (x * x - y * y) * (56 * p(3) - 105 * p(2) + 60 * r2 - 10);
-        case 32: return 112 * x * y * p(3) - 210 * x * y * p(2) + 120 * x * y * r2 - 20 * x * y;
-        case 33: return x * (126 * p(4) - 280 * p(3) + 210 * p(2) - 60 * r2 + 5);
-        case 34: return y * (126 * p(4) - 280 * p(3) + 210 * p(2) - 60 * r2 + 5);
-        case 35: return 252 * p(5) - 630 * p(4) + 560 * p(3) - 210 * p(2) + 30 * r2 - 1;
+        case 28:
+            return (6 * r2 - 5) * (4 * std::pow(x, 3) * y - 4 * x * std::pow(y, 3));
+        case 29:
+            return (21 * p(2) - 30 * r2 + 10) * (std::pow(x, 3) - 3 * x * y * y);
+        case 30:
+            return (21 * p(2) - 30 * r2 + 10) * (3 * x * x * y - std::pow(y, 3));
+        case 31:
+            return (x * x - y * y) * (56 * p(3) - 105 * p(2) + 60 * r2 - 10);
+        case 32:
+            return 112 * x * y * p(3) - 210 * x * y * p(2) + 120 * x * y * r2 - 20 * x * y;
+        case 33:
+            return x * (126 * p(4) - 280 * p(3) + 210 * p(2) - 60 * r2 + 5);
+        case 34:
+            return y * (126 * p(4) - 280 * p(3) + 210 * p(2) - 60 * r2 + 5);
+        case 35:
+            return 252 * p(5) - 630 * p(4) + 560 * p(3) - 210 * p(2) + 30 * r2 - 1;
         case 36:
             return 924 * p(6) - 2772 * p(5) + 3150 * p(4) - 1680 * p(3) + 420 * p(2) - 42 * r2 + 1;
-        default: return 0.0;
+        default:
+            return 0.0;
     }
 }
 

@@ -62,7 +62,8 @@ float ReadWavelengthRatio(const Workspace& ws) {
 
 std::vector<FitPoint> CollectFitPoints(const Workspace& ws, float wavesPerFringe) {
     const Circle& a = ws.ApertureCircle;
-    if (a.Radius == 0) throw InputError("The aperture circle is not defined: mark the aperture first.");
+    if (a.Radius == 0)
+        throw InputError("The aperture circle is not defined: mark the aperture first.");
     const long total = ws.fringes.totalPoints();
     if (total > kMaxFitPoints)
         throw InputError("Too many points to fit: " + std::to_string(total) + " (at most 32767).");
@@ -86,7 +87,8 @@ std::vector<FitPoint> CollectFitPoints(const Workspace& ws, float wavesPerFringe
 FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, int top,
                      float wavesPerFringe, Progress& progress) {
     (void)progress;
-    if (points.empty()) throw InputError("There are no fringe points to fit: mark points on the fringes first.");
+    if (points.empty())
+        throw InputError("There are no fringe points to fit: mark points on the fringes first.");
     if (top < 0 || top >= kNormalSize - 1)
         throw InputError("The number of Zernike terms must be 1 to 50.");
     const int n = top + 1;
@@ -160,21 +162,23 @@ void ApplyFit(Workspace& ws, Progress& progress) {
     next.GridSize = 32;
 
     const std::vector<FitPoint> points = CollectFitPoints(next, next.WavesPerFringe);
-    if (points.empty()) throw InputError("There are no fringe points to fit: mark points on the fringes first.");
+    if (points.empty())
+        throw InputError("There are no fringe points to fit: mark points on the fringes first.");
 
     if (next.analysisMode == AnalysisMode::Aspheric)
         next.IdealConicCoef = MdlBestConic::ComputeIdealConic(next, progress);
     else
         next.IdealConicCoef.clear();
 
-    const FitResult fit = FitZernike(next, points, next.ZernikeTopIndex, next.WavesPerFringe, progress);
+    const FitResult fit =
+        FitZernike(next, points, next.ZernikeTopIndex, next.WavesPerFringe, progress);
     for (int row = 1; row < next.resultsTable.rows(); ++row) next.resultsTable.setCell(row, 1, "");
     for (int j = 0; j < fit.terms; ++j) {
         next.ZernikeCoef[static_cast<std::size_t>(j)] = fit.coef[static_cast<std::size_t>(j)];
-        next.resultsTable.setCell(
-            j + 1, 1,
-            formatFixed(fit.solution[static_cast<std::size_t>(j)] / static_cast<double>(next.WavesPerFringe), 6,
-                        next.locale));
+        next.resultsTable.setCell(j + 1, 1,
+                                  formatFixed(fit.solution[static_cast<std::size_t>(j)] /
+                                                  static_cast<double>(next.WavesPerFringe),
+                                              6, next.locale));
     }
     next.shown.rmsFitError = formatFixed(fit.rmsFitError, 3, next.locale);
     next.RmsFitError = fit.rmsFitError;

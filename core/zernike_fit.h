@@ -20,11 +20,11 @@ struct FitPoint {
 std::vector<FitPoint> CollectFitPoints(const Workspace& ws, float wavesPerFringe);
 
 struct FitResult {
-    int terms = 0;                  // n = top + 1
-    std::vector<double> solution;   // s(1..n) as solution[0..n-1], waves at the input wavelength
-    std::vector<double> coef;       // ZernikeCoef(0..n-1): solution less WavesPerFringe * reference
-    double rmsFitError = 0;         // waves at the input wavelength
-    int pointCount = 0;             // M
+    int terms = 0;                 // n = top + 1
+    std::vector<double> solution;  // s(1..n) as solution[0..n-1], waves at the input wavelength
+    std::vector<double> coef;      // ZernikeCoef(0..n-1): solution less WavesPerFringe * reference
+    double rmsFitError = 0;        // waves at the input wavelength
+    int pointCount = 0;            // M
 };
 
 // Fits terms 0..top to the points and subtracts the reference table. Throws InputError for no

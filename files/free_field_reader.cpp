@@ -17,14 +17,16 @@ std::string FileNameOf(const std::string& path) {
 
 std::string ReadTextFile(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw FileError(path + ": is a folder, not a file");
+    if (std::filesystem::is_directory(path, ec))
+        throw FileError(path + ": is a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw FileError(path + ": cannot be opened for reading");
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     if (size < 0) throw FileError(path + ": cannot be read");
     if (static_cast<std::size_t>(size) > kMaxTextFileBytes)
-        throw FileError(path + ": is too large for this kind of file (" + std::to_string(size) + " bytes)");
+        throw FileError(path + ": is too large for this kind of file (" + std::to_string(size) +
+                        " bytes)");
     in.seekg(0, std::ios::beg);
     std::string text(static_cast<std::size_t>(size), '\0');
     if (size > 0 && !in.read(text.data(), size)) throw FileError(path + ": cannot be read");
@@ -68,7 +70,8 @@ bool FreeFieldReader::peek() const {
                 ++i;
                 break;
             }
-            if (text[i] == '\n' || (text[i] == '\r' && !(i + 1 < n && text[i + 1] == '\n'))) ++m_line;
+            if (text[i] == '\n' || (text[i] == '\r' && !(i + 1 < n && text[i + 1] == '\n')))
+                ++m_line;
             item.text += text[i++];
         }
         while (i < n && text[i] != ',' && !atLineEnd(i)) ++i;  // ignored after the closing mark
@@ -102,7 +105,8 @@ FreeFieldReader::Item FreeFieldReader::take(const std::string& what) {
 namespace {
 std::string shown(const std::string& text) {
     std::string s;
-    for (char c : text.substr(0, 40)) s += (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) ? '?' : c;
+    for (char c : text.substr(0, 40))
+        s += (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) ? '?' : c;
     return text.size() > 40 ? s + "..." : s;
 }
 }  // namespace
@@ -118,10 +122,11 @@ double FreeFieldReader::readNumber(const std::string& what) {
 int FreeFieldReader::readInteger(const std::string& what, int low, int high) {
     const int at = line();
     const double v = readNumber(what);
-    if (v != std::floor(v)) fail(at, what + " " + core::formatRoundTrip(v) + " is not a whole number");
+    if (v != std::floor(v))
+        fail(at, what + " " + core::formatRoundTrip(v) + " is not a whole number");
     if (v < low || v > high)
-        fail(at, what + " " + core::formatRoundTrip(v) + " is outside " + std::to_string(low) + " to " +
-                     std::to_string(high));
+        fail(at, what + " " + core::formatRoundTrip(v) + " is outside " + std::to_string(low) +
+                     " to " + std::to_string(high));
     return static_cast<int>(v);
 }
 
@@ -147,7 +152,9 @@ void WriteFileAtomically(const std::string& path, const std::string& text) {
     const std::string temporary = path + ".part~";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw FileError(path + ": cannot be written (the folder may not exist or be read-only)");
+        if (!out)
+            throw FileError(path +
+                            ": cannot be written (the folder may not exist or be read-only)");
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.flush();
         if (!out) {

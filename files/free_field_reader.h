@@ -17,7 +17,7 @@ inline constexpr std::size_t kMaxTextFileBytes = 16u * 1024u * 1024u;
 std::string ReadTextFile(const std::string& path);
 
 class FreeFieldReader {
-public:
+  public:
     // fileName is used in messages only. Items are split as they are read, so trailing
     // content after the last item a reader wants is never looked at.
     FreeFieldReader(std::string text, std::string fileName);
@@ -38,7 +38,7 @@ public:
     // "name, line N: message"
     [[noreturn]] void fail(int line, const std::string& message) const;
 
-private:
+  private:
     struct Item {
         std::string text;
         int line = 1;

@@ -8,7 +8,8 @@ namespace dirov::files {
 
 namespace {
 
-core::Circle readCircle(FreeFieldReader& in, const std::string& name, double divideX, double divideY) {
+core::Circle readCircle(FreeFieldReader& in, const std::string& name, double divideX,
+                        double divideY) {
     core::Circle c;
     c.CenterX = in.readNumber("the " + name + " centre x") / divideX;
     c.CenterY = in.readNumber("the " + name + " centre y") / divideY;
@@ -25,7 +26,8 @@ std::string BoxText(float value, const core::NumberLocale& locale) {
 FringeFileData ReadFringeFile(const std::string& path, const std::optional<TwipsPerPixel>& twips) {
     const double divX = twips ? twips->x : 1.0;
     const double divY = twips ? twips->y : 1.0;
-    if (!(divX > 0) || !(divY > 0)) throw InputError("The twips per pixel factor must be greater than 0.");
+    if (!(divX > 0) || !(divY > 0))
+        throw InputError("The twips per pixel factor must be greater than 0.");
     FreeFieldReader in(ReadTextFile(path), FileNameOf(path));
     FringeFileData data;
     data.aperture = readCircle(in, "aperture", divX, divY);
@@ -68,7 +70,8 @@ void ApplyFringeFile(core::Workspace& ws, const FringeFileData& data) {
     ws.wavesPerFringeText = BoxText(data.wavesPerFringe, ws.locale);
     if (data.analysis) {
         const AnalysisLines& a = *data.analysis;
-        ws.analysisMode = a.diameter == 0 ? core::AnalysisMode::Standard : core::AnalysisMode::Aspheric;
+        ws.analysisMode =
+            a.diameter == 0 ? core::AnalysisMode::Standard : core::AnalysisMode::Aspheric;
         ws.surfaceDiameterText = BoxText(static_cast<float>(a.diameter), ws.locale);
         ws.curvatureRadiusText = BoxText(static_cast<float>(a.curvature), ws.locale);
         ws.targetConicText = BoxText(static_cast<float>(a.targetConic), ws.locale);
@@ -84,7 +87,8 @@ void CheckImageLoaded(const core::Workspace& ws) {
     if (!ws.ImageLoaded) throw InputError("You must first load an Interferogram image !");
 }
 
-void LoadFringeData(core::Workspace& ws, const std::string& path, const std::optional<TwipsPerPixel>& twips) {
+void LoadFringeData(core::Workspace& ws, const std::string& path,
+                    const std::optional<TwipsPerPixel>& twips) {
     CheckImageLoaded(ws);
     const FringeFileData data = ReadFringeFile(path, twips);
     ApplyFringeFile(ws, data);
@@ -99,7 +103,8 @@ std::string FringeFileText(const core::Workspace& ws) {
     std::string out;
     out.reserve(static_cast<std::size_t>(total) * 24 + 256);
     auto circle = [&](const core::Circle& c) {
-        out += formatRoundTrip(c.CenterX) + "," + formatRoundTrip(c.CenterY) + "," + formatRoundTrip(c.Radius) + kLineEnd;
+        out += formatRoundTrip(c.CenterX) + "," + formatRoundTrip(c.CenterY) + "," +
+               formatRoundTrip(c.Radius) + kLineEnd;
     };
     circle(ws.ApertureCircle);
     circle(ws.ObstructionCircle);
@@ -112,7 +117,8 @@ std::string FringeFileText(const core::Workspace& ws) {
            formatRoundTrip(core::parseLenient(ws.outputWavelengthText, ws.locale)) + "," +
            formatRoundTrip(ws.WavesPerFringe) + kLineEnd;
     if (ws.analysisMode == core::AnalysisMode::Aspheric) {
-        for (const std::string* box : {&ws.surfaceDiameterText, &ws.curvatureRadiusText, &ws.targetConicText})
+        for (const std::string* box :
+             {&ws.surfaceDiameterText, &ws.curvatureRadiusText, &ws.targetConicText})
             out += formatRoundTrip(core::parseLenient(*box, ws.locale)) + kLineEnd;
     } else {
         out += std::string("0") + kLineEnd + "0" + kLineEnd + "-1" + kLineEnd;

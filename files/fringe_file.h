@@ -34,7 +34,8 @@ struct FringeFileData {
 // Reads a file of the current layout, or of the older one when twips is given. Throws
 // FileError naming the file and line for a missing or unreadable file, a truncated file, an
 // item that is not a number, a fringe outside 0 to 100 or a fringe of more than 400 points.
-FringeFileData ReadFringeFile(const std::string& path, const std::optional<TwipsPerPixel>& twips = std::nullopt);
+FringeFileData ReadFringeFile(const std::string& path,
+                              const std::optional<TwipsPerPixel>& twips = std::nullopt);
 
 // Puts a read file into the workspace as loading it does: fringes replaced, the last record's
 // fringe active, the wavelength and analysis boxes filled, the analysis type chosen by the

@@ -12,8 +12,8 @@ std::string UserDataFileText(const UserData& texts) {
 
 UserData ReadUserDataFile(const std::string& path) {
     FreeFieldReader in(ReadTextFile(path), FileNameOf(path));
-    static const char* const names[5] = {"the date", "the operator", "the instrument", "the optic description",
-                                         "the notes"};
+    static const char* const names[5] = {"the date", "the operator", "the instrument",
+                                         "the optic description", "the notes"};
     UserData texts;
     for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = in.readText(names[k]);
     return texts;
@@ -26,6 +26,8 @@ void SaveUserData(core::Workspace& ws, const UserData& boxes, const std::string&
     StoreUserData(ws, boxes);
 }
 
-void LoadUserData(core::Workspace& ws, const std::string& path) { ws.userData = ReadUserDataFile(path); }
+void LoadUserData(core::Workspace& ws, const std::string& path) {
+    ws.userData = ReadUserDataFile(path);
+}
 
 }  // namespace dirov::files

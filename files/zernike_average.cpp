@@ -27,14 +27,17 @@ std::vector<double> ReadAveragingValues(const std::string& path) {
         if (values.size() >= 2 && InferTermCount(values) != 0) return values;
     }
     if (static_cast<int>(values.size()) < kZernikeFileRecords)
-        throw FileError(FileNameOf(path) + ", line " + std::to_string(records.empty() ? 1 : records.back().line + 1) +
-                        ": the file ends after " + std::to_string(values.size()) + " of 51 records");
+        throw FileError(FileNameOf(path) + ", line " +
+                        std::to_string(records.empty() ? 1 : records.back().line + 1) +
+                        ": the file ends after " + std::to_string(values.size()) +
+                        " of 51 records");
     return values;
 }
 
 }  // namespace
 
-void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths, core::Progress& progress) {
+void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths,
+                     core::Progress& progress) {
     if (ws.ApertureCircle.Radius == 0) throw InputError("Error: Missing Aperture!");
     std::vector<std::vector<double>> values;
     std::vector<int> counts;
@@ -44,7 +47,9 @@ void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths,
     }
     const int n0 = counts.empty() ? 0 : counts.front();
     for (int n : counts)
-        if (n != n0) throw TermCountMismatchError("Error: not all files have the same number of Zernike coeff.!");
+        if (n != n0)
+            throw TermCountMismatchError(
+                "Error: not all files have the same number of Zernike coeff.!");
 
     core::Workspace next = ws;
     next.ZernikeTopIndex = n0;
@@ -56,13 +61,15 @@ void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths,
     }
     next.WavesPerFringe = core::ReadWavesPerFringe(next);
     // A zero would turn every coefficient into 0 and report a perfect wavefront.
-    if (next.WavesPerFringe == 0) throw InputError("\"Waves/ Fringe\" must be a number other than 0.");
+    if (next.WavesPerFringe == 0)
+        throw InputError("\"Waves/ Fringe\" must be a number other than 0.");
     const double wpf = static_cast<double>(next.WavesPerFringe);
     for (int t = 0; t <= n0; ++t) {
         const double ref = core::parseLenient(next.referenceTable.cell(t + 1, 1), next.locale);
         const double a = average[static_cast<std::size_t>(t)];
         next.ZernikeCoef[static_cast<std::size_t>(t)] = wpf * a - wpf * ref;
-        if (t + 1 < next.resultsTable.rows()) next.resultsTable.setCell(t + 1, 1, core::formatFixed(a, 6, next.locale));
+        if (t + 1 < next.resultsTable.rows())
+            next.resultsTable.setCell(t + 1, 1, core::formatFixed(a, 6, next.locale));
     }
     if (next.analysisMode == core::AnalysisMode::Aspheric) {
         next.IdealConicCoef = core::MdlBestConic::ComputeIdealConic(next, progress);
@@ -72,7 +79,8 @@ void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths,
         next.IdealConicCoef.clear();
         core::CalcAberrations(next, progress);
     }
-    next.currentTab = core::TabIndex(core::MainTab::Zernike);  // the averaged coefficients are shown
+    next.currentTab =
+        core::TabIndex(core::MainTab::Zernike);  // the averaged coefficients are shown
     ws = std::move(next);
 }
 

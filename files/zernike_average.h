@@ -15,7 +15,7 @@ namespace dirov::files {
 
 // The listed files were fitted with different numbers of terms.
 class TermCountMismatchError : public InputError {
-public:
+  public:
     using InputError::InputError;
     const char* title() const noexcept override { return "File error"; }
 };
@@ -29,6 +29,7 @@ int InferTermCount(const std::vector<double>& values);
 // FileError for a file that cannot be read. On any failure the workspace is unchanged.
 // Uses the stored WavelengthRatio, like "Update/Subtract  Ref. Zernike". The window finishes a
 // pending reference edit before calling.
-void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths, core::Progress& progress);
+void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths,
+                     core::Progress& progress);
 
 }  // namespace dirov::files

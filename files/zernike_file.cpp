@@ -23,12 +23,16 @@ std::vector<ZernikeRecord> ReadZernikeRecords(const std::string& path, int maxRe
     return records;
 }
 
-std::string ZernikeFileText(const std::array<double, core::kZernikeSlots>& coef, float wavesPerFringe) {
-    if (wavesPerFringe == 0) throw InputError("\"Waves/ Fringe\" is 0: the coefficients cannot be saved in fringes.");
+std::string ZernikeFileText(const std::array<double, core::kZernikeSlots>& coef,
+                            float wavesPerFringe) {
+    if (wavesPerFringe == 0)
+        throw InputError("\"Waves/ Fringe\" is 0: the coefficients cannot be saved in fringes.");
     std::string out;
     for (int t = 0; t < kZernikeFileRecords; ++t)
         out += std::to_string(t) + "," +
-               core::formatRoundTrip(coef[static_cast<std::size_t>(t)] / static_cast<double>(wavesPerFringe)) + kLineEnd;
+               core::formatRoundTrip(coef[static_cast<std::size_t>(t)] /
+                                     static_cast<double>(wavesPerFringe)) +
+               kLineEnd;
     return out;
 }
 
@@ -51,8 +55,9 @@ void LoadReferenceZernike(core::Workspace& ws, const std::string& path) {
     const std::vector<ZernikeRecord> records = ReadZernikeRecords(path, wanted);
     if (static_cast<int>(records.size()) < wanted)
         throw FileError(FileNameOf(path) + ", line " +
-                        std::to_string(records.empty() ? 1 : records.back().line + 1) + ": the file ends after " +
-                        std::to_string(records.size()) + " records; a reference needs 50");
+                        std::to_string(records.empty() ? 1 : records.back().line + 1) +
+                        ": the file ends after " + std::to_string(records.size()) +
+                        " records; a reference needs 50");
     std::vector<core::ReferenceRecord> reference;
     for (const ZernikeRecord& r : records) reference.push_back({r.termText, r.value});
     core::SetReferenceFromRecords(ws, reference);

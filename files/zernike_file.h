@@ -20,10 +20,12 @@ struct ZernikeRecord {
 
 // Reads up to maxRecords records; a file may hold fewer (the callers decide whether that is
 // enough). FileError naming the file and line for an unreadable file or a bad item.
-std::vector<ZernikeRecord> ReadZernikeRecords(const std::string& path, int maxRecords = kZernikeFileRecords);
+std::vector<ZernikeRecord> ReadZernikeRecords(const std::string& path,
+                                              int maxRecords = kZernikeFileRecords);
 
 // The text of a file for coefficients in waves: record t holds coef[t] / wavesPerFringe.
-std::string ZernikeFileText(const std::array<double, core::kZernikeSlots>& coef, float wavesPerFringe);
+std::string ZernikeFileText(const std::array<double, core::kZernikeSlots>& coef,
+                            float wavesPerFringe);
 void WriteZernikeFile(const std::string& path, const std::array<double, core::kZernikeSlots>& coef,
                       float wavesPerFringe);
 

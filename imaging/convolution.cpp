@@ -25,7 +25,9 @@ struct Term {
 // Adding p * w to an integer sum and rounding half to even gives sum + step, plus one more
 // when p * w ends in exactly .5 (a tie) and sum + step is odd. step and tie depend on p and w
 // only, so the exact running sum becomes integer adds over tabulated rows.
-std::int16_t encode(int step, bool tie) { return static_cast<std::int16_t>(2 * step + (tie ? 1 : 0)); }
+std::int16_t encode(int step, bool tie) {
+    return static_cast<std::int16_t>(2 * step + (tie ? 1 : 0));
+}
 
 std::int16_t exactCode(int p, float weight) {
     const double product = p * static_cast<double>(weight);  // exact in double
@@ -44,7 +46,9 @@ inline std::int16_t floatCode(std::uint8_t p, float weight) {
     const float r = (v + RoundingMagic) - RoundingMagic;
     const float d = v - r;
     const auto whole = static_cast<int>(r);
-    return d == 0.5f ? encode(whole, true) : d == -0.5f ? encode(whole - 1, true) : encode(whole, false);
+    return d == 0.5f    ? encode(whole, true)
+           : d == -0.5f ? encode(whole - 1, true)
+                        : encode(whole, false);
 }
 
 struct WeightTable {
@@ -75,7 +79,8 @@ WeightTable tabulate(float weight) {
 #endif
 
 // Coded rows hold 2 step + tie when the kernel has ties anywhere, otherwise just step.
-DIROV_VECTOR_CLONES void codeRow(const WeightTable& table, bool ties, const std::uint8_t* src, std::size_t count, std::int16_t* out) {
+DIROV_VECTOR_CLONES void codeRow(const WeightTable& table, bool ties, const std::uint8_t* src,
+                                 std::size_t count, std::int16_t* out) {
     const float w = table.weight;
     if (!table.useFloat) {
         for (std::size_t b = 0; b < count; ++b) {
@@ -96,13 +101,16 @@ inline std::uint8_t clampToByte(std::int16_t sum) {
     return static_cast<std::uint8_t>(sum < 0 ? 0 : sum > 255 ? 255 : sum);
 }
 
-inline std::int16_t add16(std::int16_t a, std::int16_t b) { return static_cast<std::int16_t>(a + b); }
+inline std::int16_t add16(std::int16_t a, std::int16_t b) {
+    return static_cast<std::int16_t>(a + b);
+}
 
 // Nine coded neighbours per output byte; the pointers are already offset to the term's
 // neighbour, so the loops are plain 16-bit integer work that the compiler vectorises.
-DIROV_VECTOR_CLONES void sumRow(const std::int16_t* const* rows, bool ties, std::size_t count, std::uint8_t* out) {
-    const std::int16_t *c0 = rows[0], *c1 = rows[1], *c2 = rows[2], *c3 = rows[3], *c4 = rows[4], *c5 = rows[5],
-                       *c6 = rows[6], *c7 = rows[7], *c8 = rows[8];
+DIROV_VECTOR_CLONES void sumRow(const std::int16_t* const* rows, bool ties, std::size_t count,
+                                std::uint8_t* out) {
+    const std::int16_t *c0 = rows[0], *c1 = rows[1], *c2 = rows[2], *c3 = rows[3], *c4 = rows[4],
+                       *c5 = rows[5], *c6 = rows[6], *c7 = rows[7], *c8 = rows[8];
     if (!ties) {
         for (std::size_t b = 0; b < count; ++b) {
             const std::int16_t sum = add16(add16(add16(add16(c0[b], c1[b]), add16(c2[b], c3[b])),
@@ -137,13 +145,15 @@ void checkKernel(const Kernel& kernel) {
         for (int j = -1; j <= 1; ++j) {
             const float w = kernel(i, j);
             if (!std::isfinite(w)) {
-                throw Error("filter weight at (" + std::to_string(i) + ", " + std::to_string(j) + ") is not a number");
+                throw Error("filter weight at (" + std::to_string(i) + ", " + std::to_string(j) +
+                            ") is not a number");
             }
             total += std::fabs(w);
         }
     }
     if (total > MaxTotalWeight) {
-        throw Error("filter weights add up to " + std::to_string(total) + " in size; at most 64 is allowed");
+        throw Error("filter weights add up to " + std::to_string(total) +
+                    " in size; at most 64 is allowed");
     }
 }
 
@@ -156,9 +166,15 @@ Kernel LowPassKernel(LowPassOption option) {
             const bool centre = i == 0 && j == 0;
             const bool edge = (i == 0) != (j == 0);
             switch (option) {
-            case LowPassOption::Uniform: k(i, j) = 1.0f / 9.0f; break;
-            case LowPassOption::Peaked: k(i, j) = (centre ? 3.0f : edge ? 2.0f : 1.0f) / 15.0f; break;
-            case LowPassOption::StronglyPeaked: k(i, j) = (centre ? 12.0f : 1.0f) / 20.0f; break;
+                case LowPassOption::Uniform:
+                    k(i, j) = 1.0f / 9.0f;
+                    break;
+                case LowPassOption::Peaked:
+                    k(i, j) = (centre ? 3.0f : edge ? 2.0f : 1.0f) / 15.0f;
+                    break;
+                case LowPassOption::StronglyPeaked:
+                    k(i, j) = (centre ? 12.0f : 1.0f) / 20.0f;
+                    break;
             }
         }
     }
@@ -172,9 +188,15 @@ Kernel HighPassKernel(HighPassOption option) {
             const bool centre = i == 0 && j == 0;
             const bool edge = (i == 0) != (j == 0);
             switch (option) {
-            case HighPassOption::VeryWeak: k(i, j) = (centre ? 20.0f : -1.0f) / 12.0f; break;
-            case HighPassOption::Weak: k(i, j) = centre ? 3.0f : -0.25f; break;
-            case HighPassOption::Strong: k(i, j) = centre ? 5.0f : edge ? -1.0f : 0.0f; break;
+                case HighPassOption::VeryWeak:
+                    k(i, j) = (centre ? 20.0f : -1.0f) / 12.0f;
+                    break;
+                case HighPassOption::Weak:
+                    k(i, j) = centre ? 3.0f : -0.25f;
+                    break;
+                case HighPassOption::Strong:
+                    k(i, j) = centre ? 5.0f : edge ? -1.0f : 0.0f;
+                    break;
             }
         }
     }
@@ -205,7 +227,8 @@ void ConvolveImage(const PixelGrid& in, const Kernel& kernel, PixelGrid& out) {
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
             const float w = kernel(dy, dx);
-            auto found = std::find_if(tables.begin(), tables.end(), [w](const WeightTable& t) { return t.weight == w; });
+            auto found = std::find_if(tables.begin(), tables.end(),
+                                      [w](const WeightTable& t) { return t.weight == w; });
             if (found == tables.end()) {
                 tables.push_back(tabulate(w));
                 found = tables.end() - 1;
@@ -213,17 +236,21 @@ void ConvolveImage(const PixelGrid& in, const Kernel& kernel, PixelGrid& out) {
             terms.push_back({dx, dy, static_cast<std::size_t>(found - tables.begin())});
         }
     }
-    const bool ties = std::any_of(tables.begin(), tables.end(), [](const WeightTable& t) { return t.anyTie; });
+    const bool ties =
+        std::any_of(tables.begin(), tables.end(), [](const WeightTable& t) { return t.anyTie; });
 
     // Three coded rows per distinct weight, reused as the window moves down; rows of a zero
     // weight stay 0.
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     std::vector<std::int16_t> codes(tables.size() * 3 * rowBytes, 0);
-    const auto slot = [&](std::size_t weight, int y) { return (weight * 3 + static_cast<std::size_t>(y % 3)) * rowBytes; };
+    const auto slot = [&](std::size_t weight, int y) {
+        return (weight * 3 + static_cast<std::size_t>(y % 3)) * rowBytes;
+    };
     const auto codeInputRow = [&](int y) {
         const std::uint8_t* src = in.bytes() + rowBytes * static_cast<std::size_t>(y);
         for (std::size_t d = 0; d < tables.size(); ++d) {
-            if (tables[d].weight != 0) codeRow(tables[d], ties, src, rowBytes, codes.data() + slot(d, y));
+            if (tables[d].weight != 0)
+                codeRow(tables[d], ties, src, rowBytes, codes.data() + slot(d, y));
         }
     };
 
@@ -236,7 +263,8 @@ void ConvolveImage(const PixelGrid& in, const Kernel& kernel, PixelGrid& out) {
         for (std::size_t k = 0; k < 9; ++k) {
             const Term& t = terms[k];
             // Output byte 3 + b reads neighbour byte 3 + b + 3 dx.
-            rows[k] = codes.data() + slot(t.weight, y + t.dy) + static_cast<std::size_t>(3 + 3 * t.dx);
+            rows[k] =
+                codes.data() + slot(t.weight, y + t.dy) + static_cast<std::size_t>(3 + 3 * t.dx);
         }
         sumRow(rows, ties, count, out.bytes() + rowBytes * static_cast<std::size_t>(y) + 3);
     }
@@ -248,8 +276,12 @@ PixelGrid ConvolveImage(const PixelGrid& in, const Kernel& kernel) {
     return out;
 }
 
-PixelGrid LowPassFilter(const PixelGrid& in, LowPassOption option) { return ConvolveImage(in, LowPassKernel(option)); }
+PixelGrid LowPassFilter(const PixelGrid& in, LowPassOption option) {
+    return ConvolveImage(in, LowPassKernel(option));
+}
 
-PixelGrid HighPassFilter(const PixelGrid& in, HighPassOption option) { return ConvolveImage(in, HighPassKernel(option)); }
+PixelGrid HighPassFilter(const PixelGrid& in, HighPassOption option) {
+    return ConvolveImage(in, HighPassKernel(option));
+}
 
 }  // namespace dirov::imaging

@@ -13,17 +13,27 @@ namespace dirov::imaging {
 // Single-precision weights K(i, j), i and j from -1 to 1, K(0, 0) the centre. The pixel at
 // column offset dx and row offset dy is weighted by K(dy, dx).
 class Kernel {
-public:
+  public:
     float& operator()(int i, int j) { return m_weights[index(i, j)]; }
     float operator()(int i, int j) const { return m_weights[index(i, j)]; }
 
-private:
-    static std::size_t index(int i, int j) { return static_cast<std::size_t>((i + 1) * 3 + (j + 1)); }
+  private:
+    static std::size_t index(int i, int j) {
+        return static_cast<std::size_t>((i + 1) * 3 + (j + 1));
+    }
     std::array<float, 9> m_weights{};
 };
 
-enum class LowPassOption { Uniform, Peaked, StronglyPeaked };    // "3x3 Uniform", "3x3 Peaked", "3x3 Strongly Peaked"
-enum class HighPassOption { VeryWeak, Weak, Strong };            // "3x3  Very Weak", "3x3  Weak", "3x3  Strong"
+enum class LowPassOption {
+    Uniform,
+    Peaked,
+    StronglyPeaked
+};  // "3x3 Uniform", "3x3 Peaked", "3x3 Strongly Peaked"
+enum class HighPassOption {
+    VeryWeak,
+    Weak,
+    Strong
+};  // "3x3  Very Weak", "3x3  Weak", "3x3  Strong"
 
 Kernel LowPassKernel(LowPassOption option);
 Kernel HighPassKernel(HighPassOption option);

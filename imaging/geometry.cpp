@@ -33,30 +33,36 @@ std::vector<Sample> samples(int inLength, int outLength) {
     std::vector<Sample> result(static_cast<std::size_t>(outLength));
     const double scale = static_cast<double>(inLength) / outLength;
     for (int i = 0; i < outLength; ++i) {
-        const double position = std::clamp((i + 0.5) * scale - 0.5, 0.0, static_cast<double>(inLength - 1));
+        const double position =
+            std::clamp((i + 0.5) * scale - 0.5, 0.0, static_cast<double>(inLength - 1));
         const int first = static_cast<int>(position);
-        result[static_cast<std::size_t>(i)] = {first, std::min(first + 1, inLength - 1), position - first};
+        result[static_cast<std::size_t>(i)] = {first, std::min(first + 1, inLength - 1),
+                                               position - first};
     }
     return result;
 }
 
-std::uint8_t blend(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d, double fx, double fy) {
+std::uint8_t blend(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d, double fx,
+                   double fy) {
     const double top = a + (b - a) * fx;
     const double bottom = c + (d - c) * fx;
-    return static_cast<std::uint8_t>(std::clamp(RoundHalfEven(top + (bottom - top) * fy), 0.0, 255.0));
+    return static_cast<std::uint8_t>(
+        std::clamp(RoundHalfEven(top + (bottom - top) * fy), 0.0, 255.0));
 }
 
 }  // namespace
 
 PixelGrid FlipVertical(const PixelGrid& in) {
     PixelGrid out = PixelGrid::forOverwrite(in.width(), in.height());
-    for (int y = 0; y < in.height(); ++y) std::copy_n(in.row(y), in.width(), out.row(in.height() - 1 - y));
+    for (int y = 0; y < in.height(); ++y)
+        std::copy_n(in.row(y), in.width(), out.row(in.height() - 1 - y));
     return out;
 }
 
 PixelGrid FlipHorizontal(const PixelGrid& in) {
     PixelGrid out = PixelGrid::forOverwrite(in.width(), in.height());
-    for (int y = 0; y < in.height(); ++y) std::reverse_copy(in.row(y), in.row(y) + in.width(), out.row(y));
+    for (int y = 0; y < in.height(); ++y)
+        std::reverse_copy(in.row(y), in.row(y) + in.width(), out.row(y));
     return out;
 }
 
@@ -118,10 +124,16 @@ namespace {
 // dx = x - cxt, sampled where 0 <= xs < xLimit and 0 <= ys < yLimit (so the cells of the
 // source's last column and row are never used), white elsewhere.
 class RowTurn {
-public:
+  public:
     RowTurn(const PixelGrid& source, double cxt, double ca, double sa, double xRow, double yRow)
-        : m_source(source), m_cxt(cxt), m_ca(ca), m_sa(sa), m_xRow(xRow), m_yRow(yRow),
-          m_xLimit(source.width() - 1), m_yLimit(source.height() - 1) {}
+        : m_source(source),
+          m_cxt(cxt),
+          m_ca(ca),
+          m_sa(sa),
+          m_xRow(xRow),
+          m_yRow(yRow),
+          m_xLimit(source.width() - 1),
+          m_yLimit(source.height() - 1) {}
 
     bool inside(int x) const {
         const double dx = x - m_cxt;
@@ -171,9 +183,10 @@ public:
         }
     }
 
-private:
+  private:
     // Narrows [first, last) to where lower <= dx k + offset < upper, in real arithmetic.
-    void narrow(double k, double offset, double lower, double upper, double& from, double& to) const {
+    void narrow(double k, double offset, double lower, double upper, double& from,
+                double& to) const {
         if (k == 0) {
             if (!(offset >= lower && offset < upper)) to = from;
             return;

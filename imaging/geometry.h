@@ -18,7 +18,8 @@ PixelGrid StretchImage(const PixelGrid& in, int width, int height);
 
 // The rescale factor typed in the scale box: its leading number in the user's format / 100
 // ("50" -> 0.5, "abc" -> 0, leading spaces skipped); 1 when the number does not fit a double.
-double ScaleFactor(std::string_view text, const core::NumberLocale& locale = core::NumberLocale::plain());
+double ScaleFactor(std::string_view text,
+                   const core::NumberLocale& locale = core::NumberLocale::plain());
 // factor x size, rounded half to even, never below 0.
 int ScaledLength(int length, double factor);
 

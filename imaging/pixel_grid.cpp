@@ -34,7 +34,8 @@ std::unique_ptr<BitmapPixel[]> allocate(int width, int height) {
 
 }  // namespace
 
-PixelGrid::PixelGrid(int width, int height, BitmapPixel fill) : PixelGrid(forOverwrite(width, height)) {
+PixelGrid::PixelGrid(int width, int height, BitmapPixel fill)
+    : PixelGrid(forOverwrite(width, height)) {
     std::fill_n(m_pixels.get(), pixelCount(), fill);
 }
 
@@ -46,7 +47,8 @@ PixelGrid PixelGrid::forOverwrite(int width, int height) {
     return grid;
 }
 
-PixelGrid::PixelGrid(const PixelGrid& other) : PixelGrid(forOverwrite(other.m_width, other.m_height)) {
+PixelGrid::PixelGrid(const PixelGrid& other)
+    : PixelGrid(forOverwrite(other.m_width, other.m_height)) {
     std::copy_n(other.m_pixels.get(), pixelCount(), m_pixels.get());
 }
 

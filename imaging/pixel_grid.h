@@ -15,10 +15,11 @@ struct BitmapPixel {
 
     friend bool operator==(const BitmapPixel&, const BitmapPixel&) = default;
 };
-static_assert(sizeof(BitmapPixel) == 3, "a grid row must be a packed run of blue, green, red bytes");
+static_assert(sizeof(BitmapPixel) == 3,
+              "a grid row must be a packed run of blue, green, red bytes");
 
 class PixelGrid {
-public:
+  public:
     PixelGrid() = default;
     // A grid of the given size, every pixel set to fill (black unless told otherwise).
     PixelGrid(int width, int height, BitmapPixel fill = {});
@@ -35,7 +36,9 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     bool empty() const { return m_width == 0 || m_height == 0; }
-    std::size_t pixelCount() const { return static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height); }
+    std::size_t pixelCount() const {
+        return static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    }
 
     BitmapPixel& operator()(int x, int y) { return m_pixels[index(x, y)]; }
     const BitmapPixel& operator()(int x, int y) const { return m_pixels[index(x, y)]; }
@@ -45,7 +48,9 @@ public:
     const BitmapPixel* data() const { return m_pixels.get(); }
     // The grid as one run of bytes (blue, green, red, blue, ...), for channel-blind transforms.
     std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(m_pixels.get()); }
-    const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(m_pixels.get()); }
+    const std::uint8_t* bytes() const {
+        return reinterpret_cast<const std::uint8_t*>(m_pixels.get());
+    }
 
     // Makes this grid width x height with unset pixels unless it already has that size;
     // earlier content is not kept.
@@ -53,9 +58,10 @@ public:
 
     friend bool operator==(const PixelGrid& a, const PixelGrid& b);
 
-private:
+  private:
     std::size_t index(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+               static_cast<std::size_t>(x);
     }
 
     int m_width = 0;

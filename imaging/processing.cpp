@@ -14,17 +14,20 @@ namespace {
 // A rescaled picture above this many pixels would take gigabytes in the window's copies.
 constexpr std::int64_t kMaxScaledPixels = 100'000'000;
 
-PixelGrid Rescaled(const PixelGrid& start, const std::string& scaleText, const core::NumberLocale& locale) {
+PixelGrid Rescaled(const PixelGrid& start, const std::string& scaleText,
+                   const core::NumberLocale& locale) {
     const double factor = ScaleFactor(scaleText, locale);
     const int width = ScaledLength(start.width(), factor);
     const int height = ScaledLength(start.height(), factor);
     // An empty result would wipe the picture at the next "APPLY"; a huge one exhausts memory.
     if (width < 1 || height < 1) {
-        throw InputError("The scale \"" + scaleText + "\" % leaves no picture: enter a percentage above 0.");
+        throw InputError("The scale \"" + scaleText +
+                         "\" % leaves no picture: enter a percentage above 0.");
     }
     if (static_cast<std::int64_t>(width) * height > kMaxScaledPixels) {
-        throw InputError("The scale \"" + scaleText + "\" % gives a picture of " + std::to_string(width) + " x " +
-                         std::to_string(height) + " pixels, more than 100 million.");
+        throw InputError("The scale \"" + scaleText + "\" % gives a picture of " +
+                         std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels, more than 100 million.");
     }
     return StretchImage(start, width, height);
 }
@@ -36,16 +39,22 @@ const std::array<ToolSetup, 13>& ToolSetups() {
         {Tool::Brightness, "Brightness", " Brightness", PanelControls::Brightness, true, false},
         {Tool::Contrast, "Contrast", " Contrast", PanelControls::Contrast, true, false},
         {Tool::Binary, "Binay Contrast", " Binay Contrast", PanelControls::Binary, true, false},
-        {Tool::ColorBalance, "Color Balance", " Color Balance", PanelControls::ColorBalance, true, false},
-        {Tool::Saturation, "Saturation", " Color Saturation", PanelControls::Saturation, true, false},
+        {Tool::ColorBalance, "Color Balance", " Color Balance", PanelControls::ColorBalance, true,
+         false},
+        {Tool::Saturation, "Saturation", " Color Saturation", PanelControls::Saturation, true,
+         false},
         {Tool::GreyScale, "GreyScale", " Grey Scale", PanelControls::GreyScale, true, false},
         {Tool::Invert, "Invert Color", " Invert Color", PanelControls::Invert, true, true},
-        {Tool::FlipHorizontal, "Flip Horizontal", " Flip Image", PanelControls::FlipHorizontal, true, false},
-        {Tool::FlipVertical, "Flip Vertical", " Flip Image", PanelControls::FlipVertical, true, false},
+        {Tool::FlipHorizontal, "Flip Horizontal", " Flip Image", PanelControls::FlipHorizontal,
+         true, false},
+        {Tool::FlipVertical, "Flip Vertical", " Flip Image", PanelControls::FlipVertical, true,
+         false},
         {Tool::ReScale, "ReScale", " Scale Image", PanelControls::Scale, false, false},
         {Tool::Rotate, "Rotate", " Rotate Image", PanelControls::Rotate, false, true},
-        {Tool::LowPass, "Low-Pass Filters", " Low-Pass Filters", PanelControls::LowPass, true, false},
-        {Tool::HighPass, "High-Pass Filters", " High-Pass Filters", PanelControls::HighPass, true, false},
+        {Tool::LowPass, "Low-Pass Filters", " Low-Pass Filters", PanelControls::LowPass, true,
+         false},
+        {Tool::HighPass, "High-Pass Filters", " High-Pass Filters", PanelControls::HighPass, true,
+         false},
     }};
     return setups;
 }
@@ -59,19 +68,45 @@ const ToolSetup& SetupOf(Tool tool) {
 
 void RunTool(Tool tool, const PixelGrid& start, const ToolSettings& s, PixelGrid& out) {
     switch (tool) {
-    case Tool::Brightness: AdjustBrightness(start, s.brightness, out); return;
-    case Tool::Contrast: AdjustContrast(start, s.contrast, out); return;
-    case Tool::Binary: ThresholdImage(start, static_cast<float>(s.binary), out); return;
-    case Tool::ColorBalance: BalanceColour(start, s.red, s.green, s.blue, out); return;
-    case Tool::Saturation: AdjustSaturation(start, s.saturation, out); return;
-    case Tool::GreyScale: ConvertToGreyScale(start, out); return;
-    case Tool::Invert: InvertColours(start, out); return;
-    case Tool::FlipHorizontal: out = FlipHorizontal(start); return;
-    case Tool::FlipVertical: out = FlipVertical(start); return;
-    case Tool::ReScale: out = Rescaled(start, s.scaleText, s.locale); return;
-    case Tool::Rotate: out = RotateImage(start, RotationAngle(s.rotateDegrees)); return;
-    case Tool::LowPass: ConvolveImage(start, LowPassKernel(s.lowPass), out); return;
-    case Tool::HighPass: ConvolveImage(start, HighPassKernel(s.highPass), out); return;
+        case Tool::Brightness:
+            AdjustBrightness(start, s.brightness, out);
+            return;
+        case Tool::Contrast:
+            AdjustContrast(start, s.contrast, out);
+            return;
+        case Tool::Binary:
+            ThresholdImage(start, static_cast<float>(s.binary), out);
+            return;
+        case Tool::ColorBalance:
+            BalanceColour(start, s.red, s.green, s.blue, out);
+            return;
+        case Tool::Saturation:
+            AdjustSaturation(start, s.saturation, out);
+            return;
+        case Tool::GreyScale:
+            ConvertToGreyScale(start, out);
+            return;
+        case Tool::Invert:
+            InvertColours(start, out);
+            return;
+        case Tool::FlipHorizontal:
+            out = FlipHorizontal(start);
+            return;
+        case Tool::FlipVertical:
+            out = FlipVertical(start);
+            return;
+        case Tool::ReScale:
+            out = Rescaled(start, s.scaleText, s.locale);
+            return;
+        case Tool::Rotate:
+            out = RotateImage(start, RotationAngle(s.rotateDegrees));
+            return;
+        case Tool::LowPass:
+            ConvolveImage(start, LowPassKernel(s.lowPass), out);
+            return;
+        case Tool::HighPass:
+            ConvolveImage(start, HighPassKernel(s.highPass), out);
+            return;
     }
     throw Error("unknown image processing tool");
 }

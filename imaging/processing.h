@@ -5,30 +5,52 @@
 #include <array>
 #include <string>
 
-#include "imaging/convolution.h"
 #include "core/number_format.h"
+#include "imaging/convolution.h"
 #include "imaging/pixel_grid.h"
 
 namespace dirov::imaging {
 
 enum class Tool {
-    Brightness, Contrast, Binary, ColorBalance, Saturation, GreyScale, Invert,
-    FlipHorizontal, FlipVertical, ReScale, Rotate, LowPass, HighPass,
+    Brightness,
+    Contrast,
+    Binary,
+    ColorBalance,
+    Saturation,
+    GreyScale,
+    Invert,
+    FlipHorizontal,
+    FlipVertical,
+    ReScale,
+    Rotate,
+    LowPass,
+    HighPass,
 };
 
 // The controls of the tool panel that one set-up shows ("APPLY" is always shown).
 enum class PanelControls {
-    Brightness, Contrast, Binary, ColorBalance, Saturation, GreyScale, Invert,
-    FlipHorizontal, FlipVertical, Scale, Rotate, LowPass, HighPass,
+    Brightness,
+    Contrast,
+    Binary,
+    ColorBalance,
+    Saturation,
+    GreyScale,
+    Invert,
+    FlipHorizontal,
+    FlipVertical,
+    Scale,
+    Rotate,
+    LowPass,
+    HighPass,
 };
 
 struct ToolSetup {
     Tool tool;
-    const char* menuText;    // the item of the "&Image Processing" menu
-    const char* caption;     // the panel's caption
+    const char* menuText;  // the item of the "&Image Processing" menu
+    const char* caption;   // the panel's caption
     PanelControls controls;
-    bool modal;              // the panel holds the window until "APPLY" or "&Exit"
-    bool separatorAfter;     // the menu draws a separator below the item
+    bool modal;           // the panel holds the window until "APPLY" or "&Exit"
+    bool separatorAfter;  // the menu draws a separator below the item
 };
 
 // The thirteen tools in menu order.
@@ -37,15 +59,15 @@ const ToolSetup& SetupOf(Tool tool);
 
 // The panel's positions and choices, with the panel's defaults.
 struct ToolSettings {
-    int brightness = 0;     // -100..100
-    int contrast = 100;     // 0..300
-    int binary = 127;       // 0..255
-    int saturation = 0;     // -100..100
+    int brightness = 0;                // -100..100
+    int contrast = 100;                // 0..300
+    int binary = 127;                  // 0..255
+    int saturation = 0;                // -100..100
     int red = 0, green = 0, blue = 0;  // -100..100
-    int rotateDegrees = 0;  // 0..360
+    int rotateDegrees = 0;             // 0..360
     LowPassOption lowPass = LowPassOption::Uniform;
     HighPassOption highPass = HighPassOption::VeryWeak;
-    std::string scaleText = "100";  // percent
+    std::string scaleText = "100";                            // percent
     core::NumberLocale locale = core::NumberLocale::plain();  // how the scale box reads
 };
 
@@ -55,7 +77,7 @@ void RunTool(Tool tool, const PixelGrid& start, const ToolSettings& settings, Pi
 
 // The starting picture (the base the tools read) and the result shown in the window.
 class ProcessingImages {
-public:
+  public:
     bool hasPicture() const { return !m_base.empty(); }
     const PixelGrid& base() const { return m_base; }
     const PixelGrid& result() const { return m_result; }
@@ -71,7 +93,7 @@ public:
     // "&Undo": the preview is dropped; the result shows the base again.
     void undo();
 
-private:
+  private:
     PixelGrid m_base;
     PixelGrid m_result;
     PixelGrid m_spare;  // the next preview is built here, so a failure keeps the result

@@ -26,7 +26,8 @@ std::uint8_t clampToByte(double value) {
 template <typename Formula>
 ChannelTable tabulate(Formula formula) {
     ChannelTable table{};
-    for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = clampToByte(formula(static_cast<double>(c)));
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = clampToByte(formula(static_cast<double>(c)));
     return table;
 }
 
@@ -47,7 +48,8 @@ ChannelTable reversedBrightnessTable(float factor) {
 // The rounded grey mean of a pixel from its channel sum; (R + G + B) / 3 is never a half.
 SumTable greyTable() {
     SumTable table{};
-    for (int sum = 0; sum <= 765; ++sum) table[static_cast<std::size_t>(sum)] = clampToByte(sum / 3.0);
+    for (int sum = 0; sum <= 765; ++sum)
+        table[static_cast<std::size_t>(sum)] = clampToByte(sum / 3.0);
     return table;
 }
 
@@ -148,14 +150,17 @@ PixelGrid ThresholdImage(const PixelGrid& in, float threshold) {
     return intoNewGrid(in, [&](PixelGrid& out) { ThresholdImage(in, threshold, out); });
 }
 
-void BalanceColour(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition, PixelGrid& out) {
+void BalanceColour(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition,
+                   PixelGrid& out) {
     applyPerChannel(in, brightnessTable(SliderFactor(redPosition)),
                     reversedBrightnessTable(SliderFactor(greenPosition)),
                     reversedBrightnessTable(SliderFactor(bluePosition)), out);
 }
 
 PixelGrid BalanceColour(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition) {
-    return intoNewGrid(in, [&](PixelGrid& out) { BalanceColour(in, redPosition, greenPosition, bluePosition, out); });
+    return intoNewGrid(in, [&](PixelGrid& out) {
+        BalanceColour(in, redPosition, greenPosition, bluePosition, out);
+    });
 }
 
 void AdjustSaturation(const PixelGrid& in, int position, PixelGrid& out) {
@@ -176,7 +181,8 @@ void AdjustSaturation(const PixelGrid& in, int position, PixelGrid& out) {
     const std::uint8_t* byGrey = table.data();
     for (std::size_t i = 0; i < count; ++i) {
         const BitmapPixel p = src[i];
-        const std::uint8_t* row = byGrey + 256 * std::size_t{grey[static_cast<std::size_t>(channelSum(p))]};
+        const std::uint8_t* row =
+            byGrey + 256 * std::size_t{grey[static_cast<std::size_t>(channelSum(p))]};
         dst[i] = {row[p.Blue], row[p.Green], row[p.Red]};
     }
 }

@@ -29,7 +29,8 @@ PixelGrid ThresholdImage(const PixelGrid& in, float threshold);
 
 // Red follows the brightness rule with its own factor. Green and blue take the branches the
 // other way round, each with its own factor: k < 0 gives c + (255 - c) k, k >= 0 gives c + c k.
-void BalanceColour(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition, PixelGrid& out);
+void BalanceColour(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition,
+                   PixelGrid& out);
 PixelGrid BalanceColour(const PixelGrid& in, int redPosition, int greenPosition, int bluePosition);
 
 // k = position / 100: each channel moves away from the pixel's rounded grey mean g by k times

@@ -20,7 +20,8 @@ BandPosition FiveBandPosition(double v, double base, double band) {
             b = k;
             break;
         }
-    const float c = std::min(255.0f, std::fabs(255.0f * (static_cast<float>(v) - t[b - 1]) / fBand));
+    const float c =
+        std::min(255.0f, std::fabs(255.0f * (static_cast<float>(v) - t[b - 1]) / fBand));
     return {b, c};
 }
 
@@ -32,16 +33,22 @@ int ColourComponent(double value) {
 RgbColor FiveBandColor(const BandPosition& p, double band1Lift) {
     const int c = ColourComponent(p.c);
     switch (p.band) {
-        case 1: return {0, 0, ColourComponent(static_cast<double>(p.c) + band1Lift)};
-        case 2: return {0, c, 255};
-        case 3: return {0, 255, 255 - c};
-        case 4: return {c, 255, 0};
-        default: return {255, 255 - c, 0};
+        case 1:
+            return {0, 0, ColourComponent(static_cast<double>(p.c) + band1Lift)};
+        case 2:
+            return {0, c, 255};
+        case 3:
+            return {0, 255, 255 - c};
+        case 4:
+            return {c, 255, 0};
+        default:
+            return {255, 255 - c, 0};
     }
 }
 
 RgbColor WavefrontColor(double w, double valley, double pv) {
-    return FiveBandColor(FiveBandPosition(w, valley, static_cast<double>(static_cast<float>(pv / 5))));
+    return FiveBandColor(
+        FiveBandPosition(w, valley, static_cast<double>(static_cast<float>(pv / 5))));
 }
 
 RgbColor WavefrontMapColor(const core::WavefrontGrid& grid, int i, int j) {
@@ -64,7 +71,8 @@ ViewAngles ViewAngles::fromDegrees(double a, double b, double c) {
 }
 
 ViewAngles PsfViewAngles() {
-    return ViewAngles::fromRadians(-62.8318530717958 / 180, -62.8318530717958 / 180, 15.70796326794895 / 180);
+    return ViewAngles::fromRadians(-62.8318530717958 / 180, -62.8318530717958 / 180,
+                                   15.70796326794895 / 180);
 }
 
 RotatedPoint RotatePoint(const ViewAngles& v, double x, double y, double z) {

@@ -13,8 +13,8 @@ using core::RgbColor;
 // t1 are band 1 and values above t4 band 5, so nothing falls between bands. A band of 0 (all
 // values equal) gives band 1 with c = 0: the colour of the lowest value.
 struct BandPosition {
-    int band = 1;   // 1..5
-    float c = 0;    // 0..255
+    int band = 1;  // 1..5
+    float c = 0;   // 0..255
 };
 BandPosition FiveBandPosition(double v, double base, double band);
 

@@ -13,7 +13,8 @@ Fft2d::Fft2d(int n) : m_n(n) {
     const int bits = VBFFT::NumberOfBitsNeeded(n);
     m_reverse.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        m_reverse[static_cast<std::size_t>(i)] = VBFFT::ReverseBits(static_cast<std::uint32_t>(i), bits);
+        m_reverse[static_cast<std::size_t>(i)] =
+            VBFFT::ReverseBits(static_cast<std::uint32_t>(i), bits);
     // The recurrence restarts at 1 for every block of a stage, so one run per stage gives
     // exactly the factors every block would compute.
     m_twiddleRe.resize(static_cast<std::size_t>(n - 1));
@@ -54,8 +55,8 @@ inline void butterflyLines(double* __restrict rn, double* __restrict in, double*
 // Each element sees exactly the operations of the two separate stages, read and written once.
 inline void butterflyLinesTwice(double* __restrict r0, double* __restrict i0, double* __restrict r1,
                                 double* __restrict i1, double* __restrict r2, double* __restrict i2,
-                                double* __restrict r3, double* __restrict i3, double ar, double ai, double br,
-                                double bi, double cr, double ci, int count) {
+                                double* __restrict r3, double* __restrict i3, double ar, double ai,
+                                double br, double bi, double cr, double ci, int count) {
     for (int b = 0; b < count; ++b) {
         double tr = ar * r1[b] - ai * i1[b];
         double ti = ar * i1[b] + ai * r1[b];
@@ -104,8 +105,9 @@ void Fft2d::passAlongFirstIndex(double* re, double* im) const {
             for (std::size_t j = 0; j < h; ++j) {
                 double* r0 = re + (i + j) * n;
                 double* i0 = im + (i + j) * n;
-                butterflyLinesTwice(r0, i0, r0 + h * n, i0 + h * n, r0 + 2 * h * n, i0 + 2 * h * n, r0 + 3 * h * n,
-                                    i0 + 3 * h * n, w1r[j], w1i[j], w2r[j], w2i[j], w2r[j + h], w2i[j + h], m_n);
+                butterflyLinesTwice(r0, i0, r0 + h * n, i0 + h * n, r0 + 2 * h * n, i0 + 2 * h * n,
+                                    r0 + 3 * h * n, i0 + 3 * h * n, w1r[j], w1i[j], w2r[j], w2i[j],
+                                    w2r[j + h], w2i[j + h], m_n);
             }
     }
     if (blockEnd < n) {

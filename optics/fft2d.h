@@ -11,7 +11,7 @@
 namespace dirov::optics {
 
 class Fft2d {
-public:
+  public:
     // n must be a power of two of at least 2 (throws VBFFT::LengthError otherwise).
     explicit Fft2d(int n);
     int size() const { return m_n; }
@@ -23,7 +23,7 @@ public:
     // In place, result in the natural layout.
     void transform(double* re, double* im) const;
 
-private:
+  private:
     void passAlongFirstIndex(double* re, double* im) const;
     void transpose(double* plane) const;
 

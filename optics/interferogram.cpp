@@ -7,14 +7,16 @@
 
 namespace dirov::optics {
 
-FringePattern::FringePattern(const std::vector<double>& levels, int count, double w) : m_halfWave(w / 2) {
+FringePattern::FringePattern(const std::vector<double>& levels, int count, double w)
+    : m_halfWave(w / 2) {
     const std::size_t lastEven = static_cast<std::size_t>(count - count % 2);
     m_tops.assign(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(lastEven + 2));
     m_tops.push_back(m_tops.back() - m_halfWave);
 }
 
 FringePhase FringePattern::phaseOf(double value) const {
-    const auto it = std::partition_point(m_tops.begin(), m_tops.end(), [value](double top) { return top > value; });
+    const auto it = std::partition_point(m_tops.begin(), m_tops.end(),
+                                         [value](double top) { return top > value; });
     if (it == m_tops.begin()) return {true, 0};  // the peak itself: bright
     if (it == m_tops.end()) return {true, 1};    // below every band (not reached in practice)
     const std::size_t band = static_cast<std::size_t>(it - m_tops.begin()) - 1;
@@ -62,29 +64,35 @@ template <typename Shade>
 RgbRaster Render(const LocalWavefront& wavefront, Shade shade) {
     RgbRaster raster;
     raster.width = raster.height = wavefront.S;
-    raster.pixels.assign(static_cast<std::size_t>(wavefront.S) * static_cast<std::size_t>(wavefront.S),
-                         RgbColor{255, 255, 255});
+    raster.pixels.assign(
+        static_cast<std::size_t>(wavefront.S) * static_cast<std::size_t>(wavefront.S),
+        RgbColor{255, 255, 255});
     for (int i = 0; i < wavefront.S; ++i)
         for (int j = 0; j < wavefront.S; ++j)
             if (wavefront.inPupil(i, j))
-                raster.pixels[static_cast<std::size_t>(i * wavefront.S + j)] = shade(wavefront.W(i, j));
+                raster.pixels[static_cast<std::size_t>(i * wavefront.S + j)] =
+                    shade(wavefront.W(i, j));
     return raster;
 }
 
 }  // namespace
 
-LocalWavefront SyntheticWavefront(const core::Workspace& ws, const SyntheticOptions& options, core::Progress& progress) {
+LocalWavefront SyntheticWavefront(const core::Workspace& ws, const SyntheticOptions& options,
+                                  core::Progress& progress) {
     const int S = options.ArtGridSize;
     if (S != 64 && S != 128 && S != 256)
-        throw Error("synthetic interferogram grid size " + std::to_string(S) + " is not 64, 128 or 256");
+        throw Error("synthetic interferogram grid size " + std::to_string(S) +
+                    " is not 64, 128 or 256");
     return SampleLocalWavefront(SyntheticTerms(ws, options), S, LocalSampling{}, progress);
 }
 
-LocalWavefront IdealWavefront(const core::Workspace& ws, const SyntheticOptions& options, core::Progress& progress) {
+LocalWavefront IdealWavefront(const core::Workspace& ws, const SyntheticOptions& options,
+                              core::Progress& progress) {
     return SampleLocalWavefront(IdealTerms(ws, options), 128, LocalSampling{}, progress);
 }
 
-InterferogramResult UpdateSyntheticInterferogram(const core::Workspace& ws, const SyntheticOptions& options,
+InterferogramResult UpdateSyntheticInterferogram(const core::Workspace& ws,
+                                                 const SyntheticOptions& options,
                                                  core::Progress& progress) {
     const double w = ReadWavesPerFringe(ws);
     InterferogramResult r = FringesOf(SyntheticWavefront(ws, options, progress), w);
@@ -100,7 +108,8 @@ InterferogramResult UpdateSyntheticInterferogram(const core::Workspace& ws, cons
     return r;
 }
 
-InterferogramResult UpdateIdealInterferogram(const core::Workspace& ws, const SyntheticOptions& options,
+InterferogramResult UpdateIdealInterferogram(const core::Workspace& ws,
+                                             const SyntheticOptions& options,
                                              core::Progress& progress) {
     const double w = ReadWavesPerFringe(ws);
     InterferogramResult r = FringesOf(IdealWavefront(ws, options, progress), w);

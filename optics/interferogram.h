@@ -21,12 +21,12 @@ struct RgbRaster {
 };
 
 struct InterferogramResult {
-    LocalWavefront wavefront;      // its peak, valley and pv are what the legend may show
+    LocalWavefront wavefront;  // its peak, valley and pv are what the legend may show
     double wavesPerFringe = 0;
-    int count = 0;                 // number of fringe levels
+    int count = 0;                     // number of fringe levels
     std::vector<double> FringeLevels;  // 0..count+1
     RgbRaster picture;
-    std::vector<GridNode> skeleton;    // ideal only: nodes on the fringe centre lines, marked black
+    std::vector<GridNode> skeleton;  // ideal only: nodes on the fringe centre lines, marked black
 };
 
 // Where a value falls in the fringe pattern: on a descending half (bright to dark as t goes
@@ -40,29 +40,33 @@ struct FringePhase {
 // [L(k+1) - w/2, L(k+1)) rises, t being the distance below the band's top over w/2. A value is
 // found by bisection, so the cost does not grow with the number of fringes.
 class FringePattern {
-public:
+  public:
     FringePattern(const std::vector<double>& levels, int count, double w);
     FringePhase phaseOf(double value) const;
 
-private:
+  private:
     std::vector<double> m_tops;  // band tops, descending, then the bottom of the last band
     double m_halfWave = 0;
 };
 
 // The wavefront of "Update Synthetic": the fitted terms less the page's "Remove" sets, term 8
 // nulled against the ideal conic in aspheric analysis with "Null Test"; no wavelength ratio.
-LocalWavefront SyntheticWavefront(const core::Workspace& ws, const SyntheticOptions& options, core::Progress& progress);
+LocalWavefront SyntheticWavefront(const core::Workspace& ws, const SyntheticOptions& options,
+                                  core::Progress& progress);
 
 // The wavefront of a perfect surface with the measured tilt (unless the page's "Tilt" box is
 // ticked), without power, on a 128 grid.
-LocalWavefront IdealWavefront(const core::Workspace& ws, const SyntheticOptions& options, core::Progress& progress);
+LocalWavefront IdealWavefront(const core::Workspace& ws, const SyntheticOptions& options,
+                              core::Progress& progress);
 
 // "Update Synthetic": fringes in the drawing colour, points outside the pupil white.
-InterferogramResult UpdateSyntheticInterferogram(const core::Workspace& ws, const SyntheticOptions& options,
+InterferogramResult UpdateSyntheticInterferogram(const core::Workspace& ws,
+                                                 const SyntheticOptions& options,
                                                  core::Progress& progress);
 
 // The IDEAL page's "Update": grey fringes and the skeleton of every second level.
-InterferogramResult UpdateIdealInterferogram(const core::Workspace& ws, const SyntheticOptions& options,
+InterferogramResult UpdateIdealInterferogram(const core::Workspace& ws,
+                                             const SyntheticOptions& options,
                                              core::Progress& progress);
 
 }  // namespace dirov::optics

@@ -16,10 +16,11 @@ namespace {
 constexpr double kMaxFringeLevels = 10000;
 }
 
-LocalWavefront SampleLocalWavefront(const core::WavefrontTerms& terms, int S, const LocalSampling& sampling,
-                                    core::Progress& progress) {
+LocalWavefront SampleLocalWavefront(const core::WavefrontTerms& terms, int S,
+                                    const LocalSampling& sampling, core::Progress& progress) {
     if (S < 1 || S > kMaxLocalGrid)
-        throw Error("wavefront grid size " + std::to_string(S) + " is outside 1 to " + std::to_string(kMaxLocalGrid));
+        throw Error("wavefront grid size " + std::to_string(S) + " is outside 1 to " +
+                    std::to_string(kMaxLocalGrid));
     LocalWavefront w;
     w.S = S;
     const std::size_t side = static_cast<std::size_t>(S + 1);
@@ -30,7 +31,8 @@ LocalWavefront SampleLocalWavefront(const core::WavefrontTerms& terms, int S, co
     double weight[core::kZernikeTermCount] = {};
     int top = 0;
     for (int k = 1; k <= std::min(terms.top, core::kZernikeTermCount - 1); ++k)
-        if (!terms.skip[static_cast<std::size_t>(k)] && terms.coef[static_cast<std::size_t>(k)] != 0) {
+        if (!terms.skip[static_cast<std::size_t>(k)] &&
+            terms.coef[static_cast<std::size_t>(k)] != 0) {
             weight[k] = terms.coef[static_cast<std::size_t>(k)];
             top = k;
         }
@@ -39,8 +41,9 @@ LocalWavefront SampleLocalWavefront(const core::WavefrontTerms& terms, int S, co
     const float fs = 2.0f / static_cast<float>(S);
     const double ds = 1 / (S / 2.0);
     for (std::size_t k = 0; k < side; ++k)
-        coord[k] = sampling.singlePrecisionSteps ? static_cast<double>(-1.0f + static_cast<float>(k) * fs)
-                                                 : static_cast<double>(k) * ds - 1;
+        coord[k] = sampling.singlePrecisionSteps
+                       ? static_cast<double>(-1.0f + static_cast<float>(k) * fs)
+                       : static_cast<double>(k) * ds - 1;
 
     core::ProgressScope scope(progress);
     double z[core::kZernikeTermCount];
@@ -54,7 +57,9 @@ LocalWavefront SampleLocalWavefront(const core::WavefrontTerms& terms, int S, co
             if (terms.obstructionR > 0) {
                 const double dx = terms.obstructionX - x, dy = terms.obstructionY - y;
                 const double d = std::sqrt(dx * dx + dy * dy);
-                if (sampling.obstructionEdgeInPupil ? d < terms.obstructionR : d <= terms.obstructionR) continue;
+                if (sampling.obstructionEdgeInPupil ? d < terms.obstructionR
+                                                    : d <= terms.obstructionR)
+                    continue;
             }
             double sum = 0;
             if (top >= 1) {
@@ -85,7 +90,9 @@ int FringeLevelCount(double pv, double w) {
     if (!(w > 0)) throw InputError("\"Waves/ Fringe\" must be greater than 0 to draw fringes.");
     const double n = std::nearbyint(2 * pv / w + 1);
     if (!(n <= kMaxFringeLevels))
-        throw InputError("\"Waves/ Fringe\" is too small for this wavefront: it would need more than 10000 fringe levels.");
+        throw InputError(
+            "\"Waves/ Fringe\" is too small for this wavefront: it would need more than 10000 "
+            "fringe levels.");
     return n < 2 ? 1 : static_cast<int>(n);
 }
 
@@ -96,10 +103,12 @@ std::vector<double> FringeLevels(double peak, int count, double w) {
     return levels;
 }
 
-std::vector<std::vector<GridNode>> ContourNodes(const LocalWavefront& w, const std::vector<double>& levels, int count) {
+std::vector<std::vector<GridNode>> ContourNodes(const LocalWavefront& w,
+                                                const std::vector<double>& levels, int count) {
     std::vector<std::vector<GridNode>> contours(static_cast<std::size_t>((count + 1) / 2));
     const auto first = levels.begin();
-    const auto last = levels.begin() + std::min<std::ptrdiff_t>(count + 1, static_cast<std::ptrdiff_t>(levels.size()));
+    const auto last = levels.begin() + std::min<std::ptrdiff_t>(
+                                           count + 1, static_cast<std::ptrdiff_t>(levels.size()));
     for (int p = 0; p < w.S; ++p)
         for (int q = 0; q < w.S; ++q) {
             if (!w.inPupil(p, q)) continue;
@@ -115,17 +124,22 @@ std::vector<std::vector<GridNode>> ContourNodes(const LocalWavefront& w, const s
                 }
             if (!paired) continue;
             // Levels descend: those within [lo, hi] form one run.
-            const auto begin = std::partition_point(first, last, [hi](double level) { return level > hi; });
-            const auto end = std::partition_point(begin, last, [lo](double level) { return level >= lo; });
+            const auto begin =
+                std::partition_point(first, last, [hi](double level) { return level > hi; });
+            const auto end =
+                std::partition_point(begin, last, [lo](double level) { return level >= lo; });
             std::ptrdiff_t m = begin - first;
             if (m % 2 == 0) ++m;
-            for (; m < end - first; m += 2) contours[static_cast<std::size_t>(m / 2)].push_back({p, q});
+            for (; m < end - first; m += 2)
+                contours[static_cast<std::size_t>(m / 2)].push_back({p, q});
         }
     return contours;
 }
 
 double IdealConicTerm(const core::Workspace& ws, int k) {
-    return k >= 0 && static_cast<std::size_t>(k) < ws.IdealConicCoef.size() ? ws.IdealConicCoef[static_cast<std::size_t>(k)] : 0.0;
+    return k >= 0 && static_cast<std::size_t>(k) < ws.IdealConicCoef.size()
+               ? ws.IdealConicCoef[static_cast<std::size_t>(k)]
+               : 0.0;
 }
 
 }  // namespace dirov::optics

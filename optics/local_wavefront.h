@@ -18,14 +18,17 @@ inline constexpr int kMaxLocalGrid = 300;  // the overlay's densest grid
 
 struct LocalWavefront {
     int S = 0;
-    std::vector<double> values;         // (S+1)^2, row-major
-    std::vector<unsigned char> mask;    // 1 inside the pupil and outside the obstruction
-    double peak = -999999999.0;         // extremes over the pupil nodes
+    std::vector<double> values;       // (S+1)^2, row-major
+    std::vector<unsigned char> mask;  // 1 inside the pupil and outside the obstruction
+    double peak = -999999999.0;       // extremes over the pupil nodes
     double valley = 999999999.0;
-    double pv = 0;                      // peak - valley (0 for a flat wavefront)
-    bool hasExtremes = false;           // false when no node is in the pupil
+    double pv = 0;             // peak - valley (0 for a flat wavefront)
+    bool hasExtremes = false;  // false when no node is in the pupil
 
-    std::size_t index(int i, int j) const { return static_cast<std::size_t>(i) * static_cast<std::size_t>(S + 1) + static_cast<std::size_t>(j); }
+    std::size_t index(int i, int j) const {
+        return static_cast<std::size_t>(i) * static_cast<std::size_t>(S + 1) +
+               static_cast<std::size_t>(j);
+    }
     double W(int i, int j) const { return values[index(i, j)]; }
     bool inPupil(int i, int j) const { return mask[index(i, j)] != 0; }
 };
@@ -41,8 +44,8 @@ struct LocalSampling {
 
 // Samples sum over k of terms.coef[k] * Zk (k = 1..terms.top, skipped terms left out) times
 // terms.scale. S must be 1..300.
-LocalWavefront SampleLocalWavefront(const core::WavefrontTerms& terms, int S, const LocalSampling& sampling,
-                                    core::Progress& progress);
+LocalWavefront SampleLocalWavefront(const core::WavefrontTerms& terms, int S,
+                                    const LocalSampling& sampling, core::Progress& progress);
 
 // The value of the "Waves/ Fringe" box; 0 or below (or not a number) is an InputError.
 double ReadWavesPerFringe(const core::Workspace& ws);
@@ -71,7 +74,8 @@ struct GridNode {
 // nodes and pupil neighbours count, so the zeros outside the pupil never draw a false contour
 // along its edge. The levels between each pair are found by bisection, so the cost does not
 // grow with the number of levels.
-std::vector<std::vector<GridNode>> ContourNodes(const LocalWavefront& w, const std::vector<double>& levels, int count);
+std::vector<std::vector<GridNode>> ContourNodes(const LocalWavefront& w,
+                                                const std::vector<double>& levels, int count);
 
 double IdealConicTerm(const core::Workspace& ws, int k);  // IdealConicCoef(k), 0 when absent
 

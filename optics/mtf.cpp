@@ -24,13 +24,16 @@ double IdealMtf(double v) {
 double CutoffFrequencyOf(double apertureRatio, double inputWavelengthNm) {
     if (apertureRatio == 0) return 1;
     if (!(apertureRatio > 0))
-        throw InputError("The aperture ratio (F-number) must be a positive number, or 0 for a normalised axis.");
+        throw InputError(
+            "The aperture ratio (F-number) must be a positive number, or 0 for a normalised axis.");
     if (!(inputWavelengthNm > 0))
-        throw InputError("The input wavelength must be above 0 nm to give frequencies in lines per mm.");
+        throw InputError(
+            "The input wavelength must be above 0 nm to give frequencies in lines per mm.");
     const double wavelengthMm = inputWavelengthNm / 1000000;
     const float product = static_cast<float>(apertureRatio) * static_cast<float>(wavelengthMm);
     if (!(product > 0) || !std::isfinite(product))
-        throw InputError("The aperture ratio (F-number) and input wavelength give no usable cutoff frequency.");
+        throw InputError(
+            "The aperture ratio (F-number) and input wavelength give no usable cutoff frequency.");
     return 1 / static_cast<double>(product);
 }
 
@@ -48,7 +51,8 @@ MtfResult ComputeMtf(const core::WavefrontGrid& grid, double cutoffFrequency) {
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j) {
             if (!grid.inPupil(i, j)) continue;
-            const std::size_t cell = static_cast<std::size_t>(s + i) * ns + static_cast<std::size_t>(s + j);
+            const std::size_t cell =
+                static_cast<std::size_t>(s + i) * ns + static_cast<std::size_t>(s + j);
             const double phi = 2 * kPi * grid.W(i, j);
             re[cell] = std::sin(phi);
             im[cell] = std::cos(phi);
@@ -64,7 +68,8 @@ MtfResult ComputeMtf(const core::WavefrontGrid& grid, double cutoffFrequency) {
     fft.transformTransposed(re.data(), im.data());
 
     r.MtfArray.resize(ns * ns);
-    for (std::size_t k = 0; k < re.size(); ++k) r.MtfArray[k] = std::sqrt(re[k] * re[k] + im[k] * im[k]);
+    for (std::size_t k = 0; k < re.size(); ++k)
+        r.MtfArray[k] = std::sqrt(re[k] * re[k] + im[k] * im[k]);
     r.M0 = r.MtfArray[0];
 
     const int half = r.NS / 2;
@@ -72,8 +77,10 @@ MtfResult ComputeMtf(const core::WavefrontGrid& grid, double cutoffFrequency) {
     r.sagittal.assign(static_cast<std::size_t>(half + 1), 0.0);
     if (r.M0 > 0)
         for (int k = 0; k <= half; ++k) {
-            r.tangential[static_cast<std::size_t>(k)] = static_cast<double>(static_cast<float>(r.at(k, 0) / r.M0));
-            r.sagittal[static_cast<std::size_t>(k)] = static_cast<double>(static_cast<float>(r.at(0, k) / r.M0));
+            r.tangential[static_cast<std::size_t>(k)] =
+                static_cast<double>(static_cast<float>(r.at(k, 0) / r.M0));
+            r.sagittal[static_cast<std::size_t>(k)] =
+                static_cast<double>(static_cast<float>(r.at(0, k) / r.M0));
         }
 
     r.CutoffFrequency = cutoffFrequency;
@@ -97,7 +104,8 @@ MtfResult ComputeMtf(const core::WavefrontGrid& grid, double cutoffFrequency) {
     return r;
 }
 
-MtfResult UpdateMtf(core::Workspace& ws, const std::string& apertureRatioText, core::Progress& progress) {
+MtfResult UpdateMtf(core::Workspace& ws, const std::string& apertureRatioText,
+                    core::Progress& progress) {
     const double cutoff = CutoffFrequencyOf(core::parseLenient(apertureRatioText, ws.locale),
                                             core::parseLenient(ws.inputWavelengthText, ws.locale));
     core::WavefrontGrid grid = core::ComputeWavefrontGrid(ws, ws.GridSize, progress);
@@ -106,17 +114,20 @@ MtfResult UpdateMtf(core::Workspace& ws, const std::string& apertureRatioText, c
     return r;
 }
 
-std::array<std::string, 5> MtfFrequencyLabels(double cutoffFrequency, const core::NumberLocale& locale) {
+std::array<std::string, 5> MtfFrequencyLabels(double cutoffFrequency,
+                                              const core::NumberLocale& locale) {
     std::array<std::string, 5> labels;
     for (int t = 1; t <= 5; ++t)
-        labels[static_cast<std::size_t>(t - 1)] = core::formatFixed(cutoffFrequency * (0.2 * t), 1, locale);
+        labels[static_cast<std::size_t>(t - 1)] =
+            core::formatFixed(cutoffFrequency * (0.2 * t), 1, locale);
     return labels;
 }
 
-std::string MtfReadout(double X, double Y, double cutoffFrequency, int ns, const core::NumberLocale& locale) {
+std::string MtfReadout(double X, double Y, double cutoffFrequency, int ns,
+                       const core::NumberLocale& locale) {
     const double frequency = ns >= 2 ? X * cutoffFrequency / (ns / 2) : 0;
-    return " MODUL. :  " + core::formatFixed(Y, 3, locale) + "        FREQ. :  " +
-           core::formatFixed(frequency, 3, locale);
+    return " MODUL. :  " + core::formatFixed(Y, 3, locale) +
+           "        FREQ. :  " + core::formatFixed(frequency, 3, locale);
 }
 
 }  // namespace dirov::optics

@@ -24,9 +24,9 @@ struct PlotPoint {
 };
 
 struct MtfResult {
-    int NS = 0;                    // transform size, 2 * the grid size
-    std::vector<double> MtfArray;  // NS*NS moduli, zero frequency at (0, 0), (a, b) at a*NS + b
-    double M0 = 0;                 // MtfArray(0, 0); 0 only for a pupil without any point
+    int NS = 0;                      // transform size, 2 * the grid size
+    std::vector<double> MtfArray;    // NS*NS moduli, zero frequency at (0, 0), (a, b) at a*NS + b
+    double M0 = 0;                   // MtfArray(0, 0); 0 only for a pupil without any point
     std::vector<double> tangential;  // k = 0..NS/2: MtfArray(k, 0)/M0, along the rows (y)
     std::vector<double> sagittal;    // k = 0..NS/2: MtfArray(0, k)/M0, along the columns (x)
     double CutoffFrequency = 1;      // 1: normalised axis; else lines per mm
@@ -50,12 +50,15 @@ MtfResult ComputeMtf(const core::WavefrontGrid& grid, double cutoffFrequency);
 // The MTF command: the aperture ratio box's text ("Enter Apert.Ratio (F-number)", non-numbers
 // read as 0) and the input wavelength give the cutoff; the working wavefront is sampled anew
 // with the workspace's GridSize and stored back as the shared grid.
-MtfResult UpdateMtf(core::Workspace& ws, const std::string& apertureRatioText, core::Progress& progress);
+MtfResult UpdateMtf(core::Workspace& ws, const std::string& apertureRatioText,
+                    core::Progress& progress);
 
 // Labels of the frequency ticks at 0.2, 0.4, 0.6, 0.8 and 1 of the axis, one decimal.
-std::array<std::string, 5> MtfFrequencyLabels(double cutoffFrequency, const core::NumberLocale& locale);
+std::array<std::string, 5> MtfFrequencyLabels(double cutoffFrequency,
+                                              const core::NumberLocale& locale);
 
 // Mouse read-out at plot position (X, Y) of the graph of an MTF of transform size ns.
-std::string MtfReadout(double X, double Y, double cutoffFrequency, int ns, const core::NumberLocale& locale);
+std::string MtfReadout(double X, double Y, double cutoffFrequency, int ns,
+                       const core::NumberLocale& locale);
 
 }  // namespace dirov::optics

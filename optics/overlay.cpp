@@ -13,7 +13,8 @@ OverlaySettings OverlayToolsShown(const OverlaySettings& stored) {
     OverlaySettings shown = stored;
     if (shown.OverlayPointSize < 1 || shown.OverlayPointSize > 5) shown.OverlayPointSize = 2;
     if (shown.OverlayDensity < 80) shown.OverlayDensity = 120;
-    if (!shown.OverlayColor || *shown.OverlayColor == RgbColor{0, 0, 0}) shown.OverlayColor = RgbColor{255, 255, 0};
+    if (!shown.OverlayColor || *shown.OverlayColor == RgbColor{0, 0, 0})
+        shown.OverlayColor = RgbColor{255, 255, 0};
     return shown;
 }
 
@@ -63,13 +64,15 @@ LocalWavefront SampleOverlayWavefront(core::WavefrontTerms terms, int N, core::P
 
 }  // namespace
 
-OverlayResult OverlayIdeal(const core::Workspace& ws, const OverlaySettings& settings, core::Progress& progress) {
+OverlayResult OverlayIdeal(const core::Workspace& ws, const OverlaySettings& settings,
+                           core::Progress& progress) {
     const core::Circle& aperture = ws.ApertureCircle;
     if (!(aperture.Radius > 0))
         throw InputError("Mark the aperture circle before overlaying the ideal map.");
     const int N = settings.OverlayDensity;
     if (N < 1 || N > kMaxLocalGrid)
-        throw Error("overlay density " + std::to_string(N) + " is outside 1 to " + std::to_string(kMaxLocalGrid));
+        throw Error("overlay density " + std::to_string(N) + " is outside 1 to " +
+                    std::to_string(kMaxLocalGrid));
     const double w = ReadWavesPerFringe(ws);
 
     core::WavefrontTerms terms = core::WavefrontTermsOf(ws);
@@ -85,9 +88,11 @@ OverlayResult OverlayIdeal(const core::Workspace& ws, const OverlaySettings& set
     const double half = N / 2.0;
     const double s = aperture.Radius / half;
     OverlayResult r = Contours(std::move(wavefront), w, [&](const GridNode& node) {
-        return core::ImagePoint{aperture.CenterX + (node.q - half) * s + 1, aperture.CenterY + (node.p - half) * s + 1};
+        return core::ImagePoint{aperture.CenterX + (node.q - half) * s + 1,
+                                aperture.CenterY + (node.p - half) * s + 1};
     });
-    r.colour = settings.OverlayColor.value_or(RgbColor{255, 255, 0});  // black is honoured for this run
+    r.colour =
+        settings.OverlayColor.value_or(RgbColor{255, 255, 0});  // black is honoured for this run
     r.penWidth = settings.OverlayPointSize >= 1 ? settings.OverlayPointSize : 2;
     return r;
 }

@@ -13,10 +13,10 @@ namespace dirov::optics {
 
 // The settings of the "Overlay Tools Selection" window, kept for the life of the program.
 struct OverlaySettings {
-    int OverlayPointSize = 0;             // pen width 1..5; 0 until first chosen
-    int OverlayDensity = 0;               // grid intervals across the aperture, 80..300
-    std::optional<RgbColor> OverlayColor; // empty until first chosen
-    bool OverlayPower = false;            // include the measured power (defocus)
+    int OverlayPointSize = 0;              // pen width 1..5; 0 until first chosen
+    int OverlayDensity = 0;                // grid intervals across the aperture, 80..300
+    std::optional<RgbColor> OverlayColor;  // empty until first chosen
+    bool OverlayPower = false;             // include the measured power (defocus)
 };
 
 // What the tool window shows when it opens: size 2 while none was chosen, density 120 when
@@ -29,11 +29,11 @@ struct OverlayContour {
 };
 
 struct OverlayResult {
-    int N = 0;                   // grid intervals
+    int N = 0;  // grid intervals
     LocalWavefront wavefront;
     double maximum = -999999999.0, minimum = 999999999.0, span = 0;
-    int n = 1;                   // number of levels
-    std::vector<double> levels;  // Level(0..n+1)
+    int n = 1;                             // number of levels
+    std::vector<double> levels;            // Level(0..n+1)
     std::vector<OverlayContour> contours;  // levels 1, 3, 5, ... up to n, in drawing order
     RgbColor colour{255, 255, 0};
     int penWidth = 1;
@@ -43,7 +43,8 @@ struct OverlayResult {
 // OverlayIdeal: points in image pixels (aperture centre + (node - N/2) * radius/(N/2) + 1), to
 // be drawn with the aperture and obstruction circles in settings' colour. Needs an aperture;
 // "Waves/ Fringe" must be above 0.
-OverlayResult OverlayIdeal(const core::Workspace& ws, const OverlaySettings& settings, core::Progress& progress);
+OverlayResult OverlayIdeal(const core::Workspace& ws, const OverlaySettings& settings,
+                           core::Progress& progress);
 
 // The synthetic page's "Overelay IDEAL map": N = 128, terms after the page's "Tilt" and
 // "Power" boxes and its "Null Test" choice, points at the nodes' own grid positions (q, p) for

@@ -11,11 +11,16 @@ namespace dirov::optics {
 namespace {
 RgbColor BandRamp(int band, int i, int topLift) {
     switch (band) {
-        case 4: return {255, std::min(255, i + topLift), 0};
-        case 3: return {255 - i, 255, 0};
-        case 2: return {0, 255, i};
-        case 1: return {0, 255 - i, 255};
-        default: return {0, 0, 255 - i};
+        case 4:
+            return {255, std::min(255, i + topLift), 0};
+        case 3:
+            return {255 - i, 255, 0};
+        case 2:
+            return {0, 255, i};
+        case 1:
+            return {0, 255 - i, 255};
+        default:
+            return {0, 0, 255 - i};
     }
 }
 
@@ -38,7 +43,8 @@ RgbColor PsfLegendColor(int x, PsfShading shading) {
     return FiveBandLegend(x, 50);
 }
 
-std::array<std::string, 4> WavefrontLegendLabels(const core::WavefrontGrid& grid, const core::NumberLocale& locale) {
+std::array<std::string, 4> WavefrontLegendLabels(const core::WavefrontGrid& grid,
+                                                 const core::NumberLocale& locale) {
     return {core::formatFixed(grid.GridPeak, 4, locale),
             core::formatFixed(grid.GridPV * 0.666 + grid.GridValley, 4, locale),
             core::formatFixed(grid.GridPV * 0.333 + grid.GridValley, 4, locale),
@@ -55,14 +61,18 @@ PlotScale PsfSurfaceScale() {
     return {-(M / 8 + 0.18 * M), -(M / 8 + 0.15 * M), M / 8 + 0.18 * M, 0.15 * M + M / 1000};
 }
 
-double WavefrontSurfaceHeightFactor(int N, int relief) { return static_cast<double>(N) / std::clamp(relief, 1, 10); }
+double WavefrontSurfaceHeightFactor(int N, int relief) {
+    return static_cast<double>(N) / std::clamp(relief, 1, 10);
+}
 
-std::array<PlotPoint, 4> WavefrontSurfaceCell(const core::WavefrontGrid& grid, const ViewAngles& view, double h,
-                                              int i, int j) {
+std::array<PlotPoint, 4> WavefrontSurfaceCell(const core::WavefrontGrid& grid,
+                                              const ViewAngles& view, double h, int i, int j) {
     const double half = (grid.GridSize + 1) / 2.0;
     const auto z = [&](int p, int q) {
         // Storage holds 0 beyond the last node; guard the fixed side all the same.
-        if (p >= core::WavefrontGrid::kSide || q >= core::WavefrontGrid::kSide || !grid.inPupil(p, q)) return 0.0;
+        if (p >= core::WavefrontGrid::kSide || q >= core::WavefrontGrid::kSide ||
+            !grid.inPupil(p, q))
+            return 0.0;
         return -(grid.W(p, q) / grid.GridPV) * h;
     };
     const auto corner = [&](int p, int q) {
@@ -72,10 +82,13 @@ std::array<PlotPoint, 4> WavefrontSurfaceCell(const core::WavefrontGrid& grid, c
     return {corner(i, j), corner(i, j + 1), corner(i + 1, j + 1), corner(i + 1, j)};
 }
 
-std::array<PlotPoint, 4> PsfSurfaceCell(const PsfResult& psf, const ViewAngles& view, double h, int i, int j) {
+std::array<PlotPoint, 4> PsfSurfaceCell(const PsfResult& psf, const ViewAngles& view, double h,
+                                        int i, int j) {
     constexpr double half = PsfResult::NS / 2.0;
     const auto corner = [&](int p, int q) {
-        const double z = (p < PsfResult::NS && q < PsfResult::NS) ? PsfSurfaceHeight(psf.at(p, q), psf.PsfMax, h) : 0.0;
+        const double z = (p < PsfResult::NS && q < PsfResult::NS)
+                             ? PsfSurfaceHeight(psf.at(p, q), psf.PsfMax, h)
+                             : 0.0;
         const RotatedPoint r = RotatePoint(view, q - half, p - half, z);
         return PlotPoint{r.Xr, r.Yr};
     };
@@ -89,7 +102,8 @@ SurfacePens WavefrontSurfacePens(bool whiteBack, const RgbColor& cell) {
 
 SurfacePens PsfSurfacePens(bool whiteBack, bool solid, PsfShading shading, const RgbColor& cell) {
     if (solid) return {cell, cell};
-    if (whiteBack) return {shading == PsfShading::GreyScale ? RgbColor{0, 0, 0} : cell, {255, 255, 255}};
+    if (whiteBack)
+        return {shading == PsfShading::GreyScale ? RgbColor{0, 0, 0} : cell, {255, 255, 255}};
     return {cell, {0, 0, 0}};
 }
 

@@ -22,7 +22,8 @@ RgbColor PsfLegendColor(int x, PsfShading shading);
 
 // Legend labels from top to bottom: peak, PV*0.666 + valley, PV*0.333 + valley, valley, with
 // four decimals (the constants are 0.666 and 0.333, not thirds).
-std::array<std::string, 4> WavefrontLegendLabels(const core::WavefrontGrid& grid, const core::NumberLocale& locale);
+std::array<std::string, 4> WavefrontLegendLabels(const core::WavefrontGrid& grid,
+                                                 const core::NumberLocale& locale);
 
 struct PlotScale {
     double left = 0, top = 0, right = 1, bottom = 1;
@@ -39,11 +40,12 @@ double WavefrontSurfaceHeightFactor(int N, int relief);
 // The four screen corners A, B, D, C (the order in which the cell is filled) of surface cell
 // (row i, column j), i and j in 0..N: corners on row or column N + 1 lie outside the pupil
 // and have height 0.
-std::array<PlotPoint, 4> WavefrontSurfaceCell(const core::WavefrontGrid& grid, const ViewAngles& view, double h,
-                                              int i, int j);
+std::array<PlotPoint, 4> WavefrontSurfaceCell(const core::WavefrontGrid& grid,
+                                              const ViewAngles& view, double h, int i, int j);
 
 // The same for PSF surface cell (i, j), i and j in 0..254, height -h * amplitude / PsfMax.
-std::array<PlotPoint, 4> PsfSurfaceCell(const PsfResult& psf, const ViewAngles& view, double h, int i, int j);
+std::array<PlotPoint, 4> PsfSurfaceCell(const PsfResult& psf, const ViewAngles& view, double h,
+                                        int i, int j);
 
 struct SurfacePens {
     RgbColor outline;

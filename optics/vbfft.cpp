@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-
 namespace dirov::optics::VBFFT {
 
 bool IsPowerOfTwo(std::int64_t x) { return x >= 2 && (x & (x - 1)) == 0; }
@@ -25,8 +24,9 @@ std::uint32_t ReverseBits(std::uint32_t index, int numBits) {
 
 void CheckLength(std::int64_t numSamples) {
     if (!IsPowerOfTwo(numSamples))
-        throw LengthError("Error in procedure Fourier:\n NumSamples is " + std::to_string(numSamples) +
-                    ", which is not a positive integer power of two.");
+        throw LengthError("Error in procedure Fourier:\n NumSamples is " +
+                          std::to_string(numSamples) +
+                          ", which is not a positive integer power of two.");
 }
 
 void FFT(const double* realIn, const double* imagIn, double* realOut, double* imagOut,

@@ -12,7 +12,7 @@ namespace dirov::optics::VBFFT {
 // A transform length that is not a power of two of at least 2. The window reports it in a
 // box titled kTitle and carries on.
 class LengthError : public Error {
-public:
+  public:
     static constexpr const char* kTitle = "Error!";
     using Error::Error;
 };

@@ -1,9 +1,9 @@
 #include "platform/canvas.h"
 
 #include <QFontMetricsF>
-#include <cmath>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace dirov::platform {
 
@@ -21,7 +21,9 @@ void Canvas::resizePicture(int widthPx, int heightPx) {
 }
 
 void Canvas::setPicture(const QImage& picture) {
-    m_image = picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    m_image = picture.format() == QImage::Format_RGB32
+                  ? picture
+                  : picture.convertToFormat(QImage::Format_RGB32);
     setFixedSize(m_image.size());
     update();
 }
@@ -60,7 +62,8 @@ double Canvas::lengthToPixelsX(double length) const {
     return m_userScale ? std::abs(length * m_image.width() / (m_right - m_left)) : std::abs(length);
 }
 double Canvas::lengthToPixelsY(double length) const {
-    return m_userScale ? std::abs(length * m_image.height() / (m_bottom - m_top)) : std::abs(length);
+    return m_userScale ? std::abs(length * m_image.height() / (m_bottom - m_top))
+                       : std::abs(length);
 }
 double Canvas::pixelsToLengthX(double px) const {
     return m_userScale ? std::abs(px * (m_right - m_left) / m_image.width()) : std::abs(px);
@@ -137,7 +140,9 @@ double Canvas::textWidth(const QString& text) const {
     return pixelsToLengthX(QFontMetricsF(m_font, &m_image).horizontalAdvance(text));
 }
 
-double Canvas::textHeight() const { return pixelsToLengthY(QFontMetricsF(m_font, &m_image).height()); }
+double Canvas::textHeight() const {
+    return pixelsToLengthY(QFontMetricsF(m_font, &m_image).height());
+}
 
 void Canvas::polygonPx(const QPolygon& points, QColor outline, QColor fill) {
     QPainter p(&m_image);

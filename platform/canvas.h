@@ -13,7 +13,7 @@ namespace dirov::platform {
 
 class Canvas : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Canvas(QWidget* parent = nullptr);
 
     // The picture. Resizing clears it to the back colour.
@@ -54,11 +54,15 @@ public:
     void point(double x, double y, QColor color);
 
     // Text at the current position; print() then moves to the start of the next line.
-    void setCurrentPosition(double x, double y) { m_curX = x; m_curY = y; }
+    void setCurrentPosition(double x, double y) {
+        m_curX = x;
+        m_curY = y;
+    }
     double currentX() const { return m_curX; }
     double currentY() const { return m_curY; }
     void print(const QString& text);
-    void drawText(double x, double y, const QString& text);  // top-left at (x, y), position unchanged
+    void drawText(double x, double y,
+                  const QString& text);           // top-left at (x, y), position unchanged
     double textWidth(const QString& text) const;  // in user units
     double textHeight() const;                    // one line, in user units
 
@@ -75,10 +79,10 @@ public:
     void refresh() { update(); }
     QSize sizeHint() const override { return m_image.size(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QPointF toPixels(double x, double y) const { return {toPixelX(x), toPixelY(y)}; }
     double m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     bool m_userScale = false;

@@ -26,7 +26,8 @@ bool RunCommand(Dialogs& dialogs, const std::function<void()>& work, const QStri
     return false;
 }
 
-void SavePictureAsBitmap(Dialogs& dialogs, const QImage& picture, const FileDialogOptions& options) {
+void SavePictureAsBitmap(Dialogs& dialogs, const QImage& picture,
+                         const FileDialogOptions& options) {
     const FileDialogResult chosen = dialogs.saveFile(options);
     if (chosen.cancelled || chosen.path().isEmpty()) return;
     RunCommand(dialogs, [&] { PictureFile::saveBmp(picture, chosen.path()); });

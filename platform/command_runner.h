@@ -13,8 +13,9 @@ struct FileDialogOptions;
 
 // Runs `work`; a dirov::Error or a failed allocation is shown through `dialogs`. True when
 // the command ran to its end.
-bool RunCommand(Dialogs& dialogs, const std::function<void()>& work,
-                const QString& outOfMemory = QStringLiteral("There is not enough memory for this command."));
+bool RunCommand(
+    Dialogs& dialogs, const std::function<void()>& work,
+    const QString& outOfMemory = QStringLiteral("There is not enough memory for this command."));
 
 // Asks for a file with the given save dialog and writes the picture there as a BMP; a cancel
 // writes nothing, a failed write is shown as a failed command.
@@ -22,7 +23,7 @@ void SavePictureAsBitmap(Dialogs& dialogs, const QImage& picture, const FileDial
 
 // The hourglass for the length of a command.
 class WaitCursor {
-public:
+  public:
     WaitCursor();
     ~WaitCursor();
     WaitCursor(const WaitCursor&) = delete;

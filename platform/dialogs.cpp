@@ -28,11 +28,21 @@ Answer QtDialogs::message(const QString& text, const QString& title, MessageButt
     box.setWindowTitle(title);
     box.setText(text);
     switch (icon) {
-    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MessageIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case MessageIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MessageIcon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MessageIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MessageIcon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
     }
     if (buttons == MessageButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -58,7 +68,8 @@ FileDialogResult QtDialogs::run(const FileDialogOptions& options, bool save) {
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(options.multiple ? QFileDialog::ExistingFiles
-                                            : (options.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+                                            : (options.mustExist ? QFileDialog::ExistingFile
+                                                                 : QFileDialog::AnyFile));
     }
     FileDialogResult result;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
@@ -67,8 +78,12 @@ FileDialogResult QtDialogs::run(const FileDialogOptions& options, bool save) {
     return result;
 }
 
-FileDialogResult QtDialogs::openFile(const FileDialogOptions& options) { return run(options, false); }
-FileDialogResult QtDialogs::saveFile(const FileDialogOptions& options) { return run(options, true); }
+FileDialogResult QtDialogs::openFile(const FileDialogOptions& options) {
+    return run(options, false);
+}
+FileDialogResult QtDialogs::saveFile(const FileDialogOptions& options) {
+    return run(options, true);
+}
 
 std::optional<QColor> QtDialogs::chooseColor(QColor initial, const QString& title) {
     const QColor chosen = QColorDialog::getColor(initial, m_parent, title);

@@ -22,10 +22,10 @@ struct FileDialogOptions {
     QString filter;
     int selectedFilter = 0;  // index of the pair shown first
     QString initialFolder;
-    QString defaultExtension;  // without the dot; added when the user types none
-    bool mustExist = true;     // open: the file must exist
+    QString defaultExtension;     // without the dot; added when the user types none
+    bool mustExist = true;        // open: the file must exist
     bool overwritePrompt = true;  // save: ask before replacing a file
-    bool multiple = false;     // open: several files may be chosen
+    bool multiple = false;        // open: several files may be chosen
 };
 
 struct FileDialogResult {
@@ -35,7 +35,7 @@ struct FileDialogResult {
 };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual Answer message(const QString& text, const QString& title,
                            MessageButtons buttons = MessageButtons::Ok,
@@ -51,7 +51,7 @@ QStringList ToQtNameFilters(const QString& pipeFilter);
 
 // The real dialogs, parented to a window so they stay on top of it.
 class QtDialogs final : public Dialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* parent) : m_parent(parent) {}
     Answer message(const QString& text, const QString& title, MessageButtons buttons,
                    MessageIcon icon) override;
@@ -60,7 +60,7 @@ public:
     std::optional<QColor> chooseColor(QColor initial, const QString& title) override;
     void setParent(QWidget* parent) { m_parent = parent; }
 
-private:
+  private:
     FileDialogResult run(const FileDialogOptions& options, bool save);
     QWidget* m_parent;
 };

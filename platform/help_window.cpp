@@ -36,7 +36,8 @@ void PageBuilder::blank() {
     if (!m_page.lines.empty()) m_page.lines.push_back({"", false, 0});
 }
 
-HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), picOuter(new platform::PictureView(this)) {
+HelpWindow::HelpWindow(QWidget* parent)
+    : QDialog(parent), picOuter(new platform::PictureView(this)) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
@@ -75,7 +76,8 @@ void HelpWindow::printPage() {
     const int margin = 16;
     const int lines = static_cast<int>(m_page.lines.size()) + 3;
     c->setBackColor(Qt::white);
-    c->resizePicture(static_cast<int>(width) + 2 * margin, static_cast<int>(lines * lineHeight) + 2 * margin);
+    c->resizePicture(static_cast<int>(width) + 2 * margin,
+                     static_cast<int>(lines * lineHeight) + 2 * margin);
     c->resetScale();
     c->clear();
     c->setCurrentPosition(margin, margin);
@@ -101,7 +103,8 @@ void HelpWindow::placeOnScreen() {
     const int w = static_cast<int>(11000 * dpi / 1440);
     const int h = static_cast<int>(7500 * dpi / 1440);
     resize(w, h);
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect free = screen->availableGeometry();
     move(free.left() + (free.width() - w) / 3, free.top() + (free.height() - h) / 3);

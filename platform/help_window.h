@@ -27,7 +27,7 @@ struct HelpPage {
 
 // Writes a page: sections and menu titles are set off by a blank line.
 class PageBuilder {
-public:
+  public:
     static constexpr int kTitleColor = 9;
     static constexpr int kMenuColor = 12;
     PageBuilder(std::string caption, std::string title);
@@ -36,20 +36,20 @@ public:
     PageBuilder& body(std::initializer_list<const char*> lines);
     HelpPage done() { return std::move(m_page); }
 
-private:
+  private:
     void blank();
     HelpPage m_page;
 };
 
 class HelpWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit HelpWindow(QWidget* parent = nullptr);
     void showPage(const HelpPage& page);  // prints the page and shows the window
     const HelpPage& page() const { return m_page; }
     platform::PictureView* view() const { return picOuter; }
 
-private:
+  private:
     void printPage();
     void placeOnScreen();
     HelpPage m_page;

@@ -34,7 +34,8 @@ void readRgb888(const QImage& image, PixelGrid& pixels) {
 // Blue, green, red bytes: the grid's own layout, one block copy per row.
 void readBgr888(const QImage& image, PixelGrid& pixels) {
     const auto rowBytes = static_cast<std::size_t>(image.width()) * 3;
-    for (int y = 0; y < image.height(); ++y) std::memcpy(pixels.row(y), image.constScanLine(y), rowBytes);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(pixels.row(y), image.constScanLine(y), rowBytes);
 }
 
 }  // namespace
@@ -45,22 +46,22 @@ void GridFromImage(const QImage& image, PixelGrid& pixels) {
         return;
     }
     switch (image.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-        pixels.reshape(image.width(), image.height());
-        readRgb32(image, pixels);
-        return;
-    case QImage::Format_RGB888:
-        pixels.reshape(image.width(), image.height());
-        readRgb888(image, pixels);
-        return;
-    case QImage::Format_BGR888:
-        pixels.reshape(image.width(), image.height());
-        readBgr888(image, pixels);
-        return;
-    default:
-        GridFromImage(image.convertToFormat(QImage::Format_RGB32), pixels);
-        return;
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+            pixels.reshape(image.width(), image.height());
+            readRgb32(image, pixels);
+            return;
+        case QImage::Format_RGB888:
+            pixels.reshape(image.width(), image.height());
+            readRgb888(image, pixels);
+            return;
+        case QImage::Format_BGR888:
+            pixels.reshape(image.width(), image.height());
+            readBgr888(image, pixels);
+            return;
+        default:
+            GridFromImage(image.convertToFormat(QImage::Format_RGB32), pixels);
+            return;
     }
 }
 
@@ -98,7 +99,8 @@ QImage ImageFromGrid(const PixelGrid& pixels, QImage::Format format) {
         const BitmapPixel* src = pixels.row(y);
         auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            dst[x] = 0xFF000000u | (QRgb{src[x].Red} << 16) | (QRgb{src[x].Green} << 8) | QRgb{src[x].Blue};
+            dst[x] = 0xFF000000u | (QRgb{src[x].Red} << 16) | (QRgb{src[x].Green} << 8) |
+                     QRgb{src[x].Blue};
         }
     }
     return format == QImage::Format_RGB32 ? image : image.convertToFormat(format);

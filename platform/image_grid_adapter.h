@@ -15,6 +15,7 @@ void GridFromImage(const QImage& image, imaging::PixelGrid& pixels);
 // Writes Format_RGB32 (alpha 0xFF, as Qt requires of that format), Format_RGB888 or
 // Format_BGR888; any other format is produced by converting from RGB32. An empty grid gives
 // a null image.
-QImage ImageFromGrid(const imaging::PixelGrid& pixels, QImage::Format format = QImage::Format_RGB32);
+QImage ImageFromGrid(const imaging::PixelGrid& pixels,
+                     QImage::Format format = QImage::Format_RGB32);
 
 }  // namespace dirov::platform

@@ -20,7 +20,8 @@ void PictureFile::saveBmp(const QImage& picture, const QString& path) {
     if (picture.isNull()) throw FileError(path.toStdString() + ": there is no picture to save");
     QImageWriter writer(path, "bmp");
     if (!writer.write(picture.convertToFormat(QImage::Format_RGB888)))
-        throw FileError(path.toStdString() + ": cannot be written (" + writer.errorString().toStdString() + ")");
+        throw FileError(path.toStdString() + ": cannot be written (" +
+                        writer.errorString().toStdString() + ")");
 }
 
 }  // namespace dirov::platform

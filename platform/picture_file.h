@@ -8,7 +8,7 @@
 namespace dirov::platform {
 
 class PictureFile {
-public:
+  public:
     // The picture in 32-bit RGB, or nothing when the file cannot be read as a picture.
     static std::optional<QImage> load(const QString& path);
     // Writes a 24-bit BMP; throws dirov::FileError naming the file when it cannot be written.

@@ -9,7 +9,7 @@ namespace dirov::platform {
 
 class PictureView : public QScrollArea {
     Q_OBJECT
-public:
+  public:
     explicit PictureView(QWidget* parent = nullptr);
     Canvas* canvas() const { return m_canvas; }
     // Shows a picture from its top-left corner, scroll bars back at 0.
@@ -17,7 +17,7 @@ public:
     // Empties the view (the picture becomes a 1 x 1 back-coloured one).
     void clearPicture();
 
-private:
+  private:
     Canvas* m_canvas;
 };
 

@@ -17,8 +17,8 @@ namespace dirov::platform {
 
 // The wavefront as a shaded 3D surface seen from `view`, relief 1..10 (larger is flatter),
 // with the axis letters "X" and "Y".
-void DrawWavefrontSurface(platform::Canvas& canvas, const core::WavefrontGrid& grid, const optics::ViewAngles& view,
-                          int relief, bool whiteBack);
+void DrawWavefrontSurface(platform::Canvas& canvas, const core::WavefrontGrid& grid,
+                          const optics::ViewAngles& view, int relief, bool whiteBack);
 
 // The wavefront legend bar, red peak at the top to black valley at the bottom.
 void DrawWavefrontLegend(platform::Canvas& canvas);
@@ -41,7 +41,7 @@ void DrawPsfMap(platform::Canvas& canvas, const optics::PsfResult& psf, optics::
 void DrawMtfCurves(platform::Canvas& canvas, const optics::MtfResult& mtf, int idealWidth);
 
 // The middle half of the PSF as a shaded surface.
-void DrawPsfSurface(platform::Canvas& canvas, const optics::PsfResult& psf, const PsfSurfaceStyle& style,
-                    double strehlRatio);
+void DrawPsfSurface(platform::Canvas& canvas, const optics::PsfResult& psf,
+                    const PsfSurfaceStyle& style, double strehlRatio);
 
 }  // namespace dirov::platform

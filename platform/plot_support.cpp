@@ -24,7 +24,8 @@ void SetScale(platform::Canvas& canvas, const optics::PlotScale& scale) {
     canvas.setScale(scale.left, scale.top, scale.right, scale.bottom);
 }
 
-QPolygon CellPolygon(const platform::Canvas& canvas, const std::array<optics::PlotPoint, 4>& corners) {
+QPolygon CellPolygon(const platform::Canvas& canvas,
+                     const std::array<optics::PlotPoint, 4>& corners) {
     QPolygon polygon(4);
     for (int k = 0; k < 4; ++k) {
         const auto& c = corners[static_cast<std::size_t>(k)];
@@ -34,8 +35,8 @@ QPolygon CellPolygon(const platform::Canvas& canvas, const std::array<optics::Pl
     return polygon;
 }
 
-QGroupBox* OptionGroup(const QString& title, const QStringList& captions, int checked, QButtonGroup*& group,
-                       const QString& objectPrefix, QWidget* parent) {
+QGroupBox* OptionGroup(const QString& title, const QStringList& captions, int checked,
+                       QButtonGroup*& group, const QString& objectPrefix, QWidget* parent) {
     auto* box = new QGroupBox(title, parent);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(6, 4, 6, 4);

@@ -25,11 +25,12 @@ QImage ToImage(const optics::RgbRaster& raster);
 void SetScale(platform::Canvas& canvas, const optics::PlotScale& scale);
 
 // The four corners in the canvas's device pixels, as the polygon primitive wants them.
-QPolygon CellPolygon(const platform::Canvas& canvas, const std::array<optics::PlotPoint, 4>& corners);
+QPolygon CellPolygon(const platform::Canvas& canvas,
+                     const std::array<optics::PlotPoint, 4>& corners);
 
 // A titled frame of exclusive options, ids 0.. in the order given, `checked` selected.
-QGroupBox* OptionGroup(const QString& title, const QStringList& captions, int checked, QButtonGroup*& group,
-                       const QString& objectPrefix, QWidget* parent);
+QGroupBox* OptionGroup(const QString& title, const QStringList& captions, int checked,
+                       QButtonGroup*& group, const QString& objectPrefix, QWidget* parent);
 
 // A canvas of the given size, cleared to white.
 platform::Canvas* NewPlotCanvas(const char* objectName, int width, int height, QWidget* parent);

@@ -1,11 +1,11 @@
 #include "platform/printer.h"
 
 #include <QFontMetricsF>
-#include <cmath>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <cmath>
 
 namespace dirov::platform {
 
@@ -31,13 +31,14 @@ void Printer::printToPdf(const QString& path) {
 }
 
 void Printer::setOrientation(PageOrientation orientation) {
-    m_printer->setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
-                                                                            : QPageLayout::Portrait);
+    m_printer->setPageOrientation(
+        orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 PageOrientation Printer::orientation() const {
-    return m_printer->pageLayout().orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
-                                                                           : PageOrientation::Portrait;
+    return m_printer->pageLayout().orientation() == QPageLayout::Landscape
+               ? PageOrientation::Landscape
+               : PageOrientation::Portrait;
 }
 
 void Printer::setFont(const QString& family, double pointSize, bool bold, bool underline) {
@@ -64,12 +65,15 @@ bool Printer::ensurePainter() {
     return true;
 }
 
-double Printer::columnWidth() const { return QFontMetricsF(m_painter->font(), m_printer.get()).horizontalAdvance(u'0'); }
+double Printer::columnWidth() const {
+    return QFontMetricsF(m_painter->font(), m_printer.get()).horizontalAdvance(u'0');
+}
 
 void Printer::printLine(const QString& text) {
     if (!ensurePainter()) return;
     const QFontMetricsF fm(m_painter->font(), m_printer.get());
-    const double pageHeight = m_printer->pageLayout().paintRectPixels(m_printer->resolution()).height();
+    const double pageHeight =
+        m_printer->pageLayout().paintRectPixels(m_printer->resolution()).height();
     if (m_y + fm.height() > pageHeight) newPage();
     const double colWidth = columnWidth();
     double x = 0;
@@ -82,7 +86,10 @@ void Printer::printLine(const QString& text) {
             const int col = static_cast<int>(std::ceil(x / colWidth - 1e-6));
             int next = -1;
             for (int c : m_tabColumns)
-                if (c >= col) { next = c; break; }
+                if (c >= col) {
+                    next = c;
+                    break;
+                }
             if (next < 0) next = (col / kZoneWidth + 1) * kZoneWidth;
             x = next * colWidth;
             if (laidOut.size() < next) laidOut.append(QString(next - laidOut.size(), u' '));
@@ -101,11 +108,15 @@ void Printer::printZones(const QStringList& items) { printLine(items.join(u'\t')
 
 void Printer::printPictureFitted(const QImage& picture) {
     if (picture.isNull() || !ensurePainter()) return;
-    const QRectF page = m_printer->pageLayout().paintRectPixels(m_printer->resolution()).translated(
-        -m_printer->pageLayout().paintRectPixels(m_printer->resolution()).topLeft());
+    const QRectF page =
+        m_printer->pageLayout()
+            .paintRectPixels(m_printer->resolution())
+            .translated(
+                -m_printer->pageLayout().paintRectPixels(m_printer->resolution()).topLeft());
     const double rp = double(picture.width()) / picture.height();
     const double rq = page.width() / page.height();
-    const QSizeF size = rp >= rq ? QSizeF(page.width(), page.width() / rp) : QSizeF(page.height() * rp, page.height());
+    const QSizeF size = rp >= rq ? QSizeF(page.width(), page.width() / rp)
+                                 : QSizeF(page.height() * rp, page.height());
     m_painter->drawImage(QRectF(QPointF(0, 0), size), picture);
     m_pageHasContent = true;
 }

@@ -17,7 +17,7 @@ namespace dirov::platform {
 enum class PageOrientation { Portrait, Landscape };
 
 class Printer {
-public:
+  public:
     Printer();
     ~Printer();
     Printer(const Printer&) = delete;
@@ -31,7 +31,8 @@ public:
     // Before the first line or picture of a page.
     void setOrientation(PageOrientation orientation);
     PageOrientation orientation() const;
-    void setFont(const QString& family, double pointSize, bool bold = false, bool underline = false);
+    void setFont(const QString& family, double pointSize, bool bold = false,
+                 bool underline = false);
     // Character columns the tab character moves to; past the last one, tabs move to the
     // next print zone (every 14 characters).
     void setTabColumns(QList<int> columns) { m_tabColumns = std::move(columns); }
@@ -52,7 +53,7 @@ public:
     const QStringList& printedLines() const { return m_record; }
     int pagesStarted() const { return m_pages; }
 
-private:
+  private:
     bool ensurePainter();
     double columnWidth() const;
     std::unique_ptr<QPrinter> m_printer;

@@ -10,13 +10,13 @@
 namespace dirov::platform {
 
 class QtProgress final : public core::Progress {
-public:
+  public:
     explicit QtProgress(QProgressBar* bar) : m_bar(bar) {}
     void begin() override;
     void setValue(int percent) override;
     void end() override;
 
-private:
+  private:
     QPointer<QProgressBar> m_bar;
     QElapsedTimer m_sinceEvents;
     int m_depth = 0;

@@ -20,8 +20,12 @@ FileDialogResult ScriptedDialogs::nextFile(bool save, const FileDialogOptions& o
     return r;
 }
 
-FileDialogResult ScriptedDialogs::openFile(const FileDialogOptions& options) { return nextFile(false, options); }
-FileDialogResult ScriptedDialogs::saveFile(const FileDialogOptions& options) { return nextFile(true, options); }
+FileDialogResult ScriptedDialogs::openFile(const FileDialogOptions& options) {
+    return nextFile(false, options);
+}
+FileDialogResult ScriptedDialogs::saveFile(const FileDialogOptions& options) {
+    return nextFile(true, options);
+}
 
 std::optional<QColor> ScriptedDialogs::chooseColor(QColor initial, const QString& title) {
     (void)initial;

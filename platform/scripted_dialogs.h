@@ -9,7 +9,7 @@
 namespace dirov::platform {
 
 class ScriptedDialogs final : public Dialogs {
-public:
+  public:
     struct Message {
         QString text, title;
         MessageButtons buttons;
@@ -21,13 +21,18 @@ public:
     };
 
     void answer(Answer a) { m_answers.push_back(a); }
-    void chooseFiles(QStringList paths) { m_files.push_back(FileDialogResult{false, std::move(paths)}); }
+    void chooseFiles(QStringList paths) {
+        m_files.push_back(FileDialogResult{false, std::move(paths)});
+    }
     void cancelFileDialog() { m_files.push_back(FileDialogResult{}); }
     void chooseColorAnswer(std::optional<QColor> c) { m_colors.push_back(c); }
 
     const std::vector<Message>& messages() const { return m_messages; }
     const std::vector<FileRequest>& fileRequests() const { return m_fileRequests; }
-    void clearRecord() { m_messages.clear(); m_fileRequests.clear(); }
+    void clearRecord() {
+        m_messages.clear();
+        m_fileRequests.clear();
+    }
 
     Answer message(const QString& text, const QString& title, MessageButtons buttons,
                    MessageIcon icon) override;
@@ -35,7 +40,7 @@ public:
     FileDialogResult saveFile(const FileDialogOptions& options) override;
     std::optional<QColor> chooseColor(QColor initial, const QString& title) override;
 
-private:
+  private:
     FileDialogResult nextFile(bool save, const FileDialogOptions& options);
     std::deque<Answer> m_answers;
     std::deque<FileDialogResult> m_files;

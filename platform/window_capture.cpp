@@ -9,7 +9,8 @@ namespace {
 QImage Grab(QWidget& w) {
     // One picture pixel per logical pixel, whatever the screen's scale factor.
     QImage image = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (image.size() != w.size()) image = image.scaled(w.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.size() != w.size())
+        image = image.scaled(w.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 }  // namespace

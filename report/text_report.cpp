@@ -30,8 +30,9 @@ std::vector<ReportLine> TextReportLines(const core::Workspace& ws) {
         }
 
     empty(3);
-    heading(Emphasis::Title, 30,
-            "----------------------- DIROVAZIDER -- INTERFEROGRAM ANALYSIS REPORT ---------------- ");
+    heading(
+        Emphasis::Title, 30,
+        "----------------------- DIROVAZIDER -- INTERFEROGRAM ANALYSIS REPORT ---------------- ");
     empty(2);
     lines.push_back({Emphasis::None, {{10, "File Name     :"}, {30, ws.ImageTitle}}});
     empty();
@@ -68,14 +69,16 @@ std::vector<ReportLine> TextReportLines(const core::Workspace& ws) {
     row("Coma        (low-order)  ", w[R::Coma]);
     row("Spherical   (low-order)  ", w[R::Spherical]);
     empty();
-    if (ws.analysisMode == core::AnalysisMode::Aspheric) row("Best Conic Constant Fit  ", ws.shown.bestFitConic);
+    if (ws.analysisMode == core::AnalysisMode::Aspheric)
+        row("Best Conic Constant Fit  ", ws.shown.bestFitConic);
     empty();
     heading(Emphasis::Heading, 50, " ZERNIKE coefficients ");
     empty();
     const double wpf = static_cast<double>(ws.WavesPerFringe);
     for (int i = 0; i <= ws.ZernikeTopIndex && i < core::kZernikeSlots; ++i)
         lines.push_back({Emphasis::None,
-                         {{15, ReportNumber(i)}, {29, ReportNumber(ws.ZernikeCoef[static_cast<std::size_t>(i)] / wpf)}}});
+                         {{15, ReportNumber(i)},
+                          {29, ReportNumber(ws.ZernikeCoef[static_cast<std::size_t>(i)] / wpf)}}});
     return lines;
 }
 

@@ -1,17 +1,17 @@
 #include "session/session.h"
 
 #include "core/reference.h"
-#include "platform/command_runner.h"
 #include "core/zernike_fit.h"
 #include "files/user_data_file.h"
 #include "files/zernike_average.h"
 #include "files/zernike_file.h"
+#include "platform/command_runner.h"
 
 namespace dirov::session {
 
 // Marks the session busy for the length of a command, also when it throws.
 class Session::BusyScope {
-public:
+  public:
     explicit BusyScope(Session& s) : m_s(s) {
         m_s.m_busy = true;
         emit m_s.busyChanged(true);
@@ -23,7 +23,7 @@ public:
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
-private:
+  private:
     Session& m_s;
 };
 
@@ -84,9 +84,12 @@ bool Session::runPlotCommand(const std::function<void()>& work) {
     return true;
 }
 
-void Session::storeUserData(const std::array<std::string, 5>& boxes) { files::StoreUserData(m_ws, boxes); }
+void Session::storeUserData(const std::array<std::string, 5>& boxes) {
+    files::StoreUserData(m_ws, boxes);
+}
 
-void Session::loadFringeData(const std::string& path, const std::optional<files::TwipsPerPixel>& twips) {
+void Session::loadFringeData(const std::string& path,
+                             const std::optional<files::TwipsPerPixel>& twips) {
     if (m_busy) return;
     const core::AnalysisMode before = m_ws.analysisMode;
     files::LoadFringeData(m_ws, path, twips);
@@ -229,7 +232,8 @@ void Session::storePreferences(const capture::PreferenceChoices& choices) {
     emit preferencesChanged();
 }
 
-bool RunPlotCommand(Session& session, platform::Dialogs& dialogs, const std::function<void()>& work) {
+bool RunPlotCommand(Session& session, platform::Dialogs& dialogs,
+                    const std::function<void()>& work) {
     bool ran = false;
     platform::RunCommand(dialogs, [&] { ran = session.runPlotCommand(work); });
     return ran;

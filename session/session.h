@@ -25,7 +25,7 @@ namespace dirov::session {
 
 class Session : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Session(core::Workspace& ws, QObject* parent = nullptr) : QObject(parent), m_ws(ws) {}
     core::Workspace& workspace() { return m_ws; }
     const core::Workspace& workspace() const { return m_ws; }
@@ -36,16 +36,16 @@ public:
 
     // Marking on the image view. Each emits marksChanged when something changed; the
     // circle's third rim point throws InputError when the points define no circle.
-    void startCircle(capture::CircleKind kind);                      // "Add Circle"
-    capture::RimPointResult addRimPoint(double x, double y);         // left release
-    void clearCircle(capture::CircleKind kind);                      // "Clear"
-    capture::PlaceResult placeFringePoint(double x, double y);       // left press
-    capture::PlaceResult sprayFringePoint(double x, double y);       // left drag
-    int deleteFringePointsAt(double x, double y);                    // right release
-    void setActiveFringe(int f);                                     // the active fringe up-down
-    void deleteActiveFringe();                                       // "Delete Active Fringe "
-    void deleteAllPoints();                                          // "Delete  All  Points", confirmed
-    void reverseFringeOrder();                                       // "Reverse  Fringe Order"
+    void startCircle(capture::CircleKind kind);                 // "Add Circle"
+    capture::RimPointResult addRimPoint(double x, double y);    // left release
+    void clearCircle(capture::CircleKind kind);                 // "Clear"
+    capture::PlaceResult placeFringePoint(double x, double y);  // left press
+    capture::PlaceResult sprayFringePoint(double x, double y);  // left drag
+    int deleteFringePointsAt(double x, double y);               // right release
+    void setActiveFringe(int f);                                // the active fringe up-down
+    void deleteActiveFringe();                                  // "Delete Active Fringe "
+    void deleteAllPoints();                                     // "Delete  All  Points", confirmed
+    void reverseFringeOrder();                                  // "Reverse  Fringe Order"
     // Autotracing: "YES" of the question, unticking the box or "NO", a left press while
     // placing, "Perform  AUTOTRACING" and "Optimize Fringe Points". The last two read the
     // clean picture through pixel and throw InputError with the workspace unchanged.
@@ -56,11 +56,11 @@ public:
     void optimizeFringePoints(const capture::PixelSource& pixel);
 
     // Commands. Each throws dirov::Error with the workspace unchanged when it fails.
-    void apply(core::Progress& progress);              // "APPLY"
-    void reapplyReference(core::Progress& progress);   // "Update/Subtract  Ref. Zernike"
-    void copyCoefficient(int row);                     // " COPY Coeff. -->"
-    void clearReference();                             // "CLEAR  Ref. Grid"
-    void referenceEdited() { emit tablesChanged(); }   // the entry box wrote a reference cell
+    void apply(core::Progress& progress);             // "APPLY"
+    void reapplyReference(core::Progress& progress);  // "Update/Subtract  Ref. Zernike"
+    void copyCoefficient(int row);                    // " COPY Coeff. -->"
+    void clearReference();                            // "CLEAR  Ref. Grid"
+    void referenceEdited() { emit tablesChanged(); }  // the entry box wrote a reference cell
     void newImage(const std::string& path, const std::string& title);  // after a picture loaded
     void setAnalysisMode(core::AnalysisMode mode);
     // A plot command that reads or rewrites the shared grid, run with the session busy so that
@@ -79,7 +79,7 @@ public:
     void loadReferenceZernike(const std::string& path);
     void averageZernikes(const std::vector<std::string>& paths, core::Progress& progress);
 
-signals:
+  signals:
     void resultsChanged();       // figures, their texts and ZernikeCoef
     void tablesChanged();        // cells of the two coefficient tables
     void workspaceReset();       // the marking part was reset for a new image: re-read everything
@@ -87,12 +87,12 @@ signals:
     void currentTabChanged();    // a command chose the result tab to show (currentTab)
     void imageChanged();         // ImagePath / ImageTitle
     void analysisModeChanged();  // "Standard" / "Aspheric" and the best-fit value
-    void marksChanged();         // circles, fringe points, the active fringe and the boxes they came with
-    void userDataChanged();      // the stored notes were replaced: the boxes show them
-    void busyChanged(bool busy); // a command is running: commands on the same data wait
-    void preferencesChanged();   // colours and cross size of the marks: the image view redraws
+    void marksChanged();  // circles, fringe points, the active fringe and the boxes they came with
+    void userDataChanged();       // the stored notes were replaced: the boxes show them
+    void busyChanged(bool busy);  // a command is running: commands on the same data wait
+    void preferencesChanged();    // colours and cross size of the marks: the image view redraws
 
-private:
+  private:
     class BusyScope;
     core::Workspace& m_ws;
     capture::MarkingState m_marking;
@@ -102,6 +102,7 @@ private:
 
 // Runs a plot command with the session busy; a failure is shown as a failed command. True
 // when the command ran to its end (false too while another command runs).
-bool RunPlotCommand(Session& session, platform::Dialogs& dialogs, const std::function<void()>& work);
+bool RunPlotCommand(Session& session, platform::Dialogs& dialogs,
+                    const std::function<void()>& work);
 
 }  // namespace dirov::session

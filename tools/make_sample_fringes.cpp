@@ -83,12 +83,14 @@ int main(int argc, char** argv) {
             const double px = (x - kCenterX) / kRadius, py = (y - kCenterY) / kRadius;
             double v = 40;
             if (px * px + py * py <= 1) {
-                const double w = dirov::testing::SyntheticWavefront(c, 24, px, py) / kWavesPerFringe;
+                const double w =
+                    dirov::testing::SyntheticWavefront(c, 24, px, py) / kWavesPerFringe;
                 const double s = std::sin(std::numbers::pi * w);
                 v = 25 + 200 * s * s;
             }
             v += noise(rng);
-            grey[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
+            grey[static_cast<std::size_t>(y * kWidth + x)] =
+                static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
         }
     writeBmp(folder + "/mirror_200mm.bmp", grey);
 

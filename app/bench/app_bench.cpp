@@ -1,11 +1,12 @@
 // Start-up to a usable main window, "APPLY" on 5,000 points up to the repainted results, and
 // each plot tab's update at its largest grid up to the repainted plot.
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
-#include <benchmark/benchmark.h>
 #include <memory>
 
 #include "app/frame_window.h"
@@ -52,7 +53,8 @@ void ApplyAndRepaint(benchmark::State& state) {
     coef[8] = 1.2;
     // Enough spokes for about 5,000 points across the fringes.
     int spokes = 64;
-    while (dirov::testing::PlaceFringePoints(main->workspace(), coef, 8, 0.5f, spokes) < 5000 && spokes < 4096)
+    while (dirov::testing::PlaceFringePoints(main->workspace(), coef, 8, 0.5f, spokes) < 5000 &&
+           spokes < 4096)
         spokes *= 2;
     main->tabs()->setCurrentIndex(dirov::core::TabIndex(dirov::core::MainTab::Aberration));
     auto* apply = frame.findChild<QPushButton*>(QStringLiteral("CmdApply"));
@@ -66,7 +68,8 @@ void ApplyAndRepaint(benchmark::State& state) {
 BENCHMARK(ApplyAndRepaint)->Unit(benchmark::kMillisecond);
 
 // The working coefficients of a fitted mirror, set directly: the plots read nothing else.
-void PlotUpdate(benchmark::State& state, dirov::core::MainTab tab, const char* option, const char* button, int page) {
+void PlotUpdate(benchmark::State& state, dirov::core::MainTab tab, const char* option,
+                const char* button, int page) {
     dirov::platform::ScriptedDialogs dialogs;
     FrameWindow frame(dialogs);
     frame.resize(1366, 768);
@@ -81,7 +84,8 @@ void PlotUpdate(benchmark::State& state, dirov::core::MainTab tab, const char* o
     ws.GridSize = 128;  // the MTF transforms twice the last grid size
     main->tabs()->setCurrentIndex(dirov::core::TabIndex(tab));
     if (page >= 0) {
-        for (QTabWidget* inner : main->tabs()->currentWidget()->findChildren<QTabWidget*>()) inner->setCurrentIndex(page);
+        for (QTabWidget* inner : main->tabs()->currentWidget()->findChildren<QTabWidget*>())
+            inner->setCurrentIndex(page);
     }
     if (option) frame.findChild<QRadioButton*>(QString::fromUtf8(option))->click();
     auto* update = frame.findChild<QPushButton*>(QString::fromUtf8(button));
@@ -89,19 +93,26 @@ void PlotUpdate(benchmark::State& state, dirov::core::MainTab tab, const char* o
         update->click();
         frame.repaint();
     }
-    if (!dialogs.messages().empty()) state.SkipWithError(qPrintable(dialogs.messages().front().text));
+    if (!dialogs.messages().empty())
+        state.SkipWithError(qPrintable(dialogs.messages().front().text));
     dialogs.answer(dirov::platform::Answer::No);
 }
-BENCHMARK_CAPTURE(PlotUpdate, WavefrontSurface128, dirov::core::MainTab::WaveFront, "OptWavefrontGrid2", "Command9", 0)
+BENCHMARK_CAPTURE(PlotUpdate, WavefrontSurface128, dirov::core::MainTab::WaveFront,
+                  "OptWavefrontGrid2", "Command9", 0)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlotUpdate, WavefrontMap128, dirov::core::MainTab::WaveFront, "OptWavefrontGrid2", "Command9A", 1)
+BENCHMARK_CAPTURE(PlotUpdate, WavefrontMap128, dirov::core::MainTab::WaveFront, "OptWavefrontGrid2",
+                  "Command9A", 1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlotUpdate, PsfMap256, dirov::core::MainTab::Psf, "OptPsfGrid2", "CmdUpdatePsfMap", 0)
+BENCHMARK_CAPTURE(PlotUpdate, PsfMap256, dirov::core::MainTab::Psf, "OptPsfGrid2",
+                  "CmdUpdatePsfMap", 0)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlotUpdate, PsfSurface256, dirov::core::MainTab::Psf, "OptPsfGrid2", "CmdUpdatePsfSurface", 1)
+BENCHMARK_CAPTURE(PlotUpdate, PsfSurface256, dirov::core::MainTab::Psf, "OptPsfGrid2",
+                  "CmdUpdatePsfSurface", 1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlotUpdate, Mtf256, dirov::core::MainTab::Mtf, nullptr, "Command11", -1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlotUpdate, Synthetic256, dirov::core::MainTab::Synthetic, "OptArtGrid2", "CmdArt", 0)
+BENCHMARK_CAPTURE(PlotUpdate, Mtf256, dirov::core::MainTab::Mtf, nullptr, "Command11", -1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, Synthetic256, dirov::core::MainTab::Synthetic, "OptArtGrid2",
+                  "CmdArt", 0)
     ->Unit(benchmark::kMillisecond);
 
 // One brightness slider step on a 12-megapixel picture in the image processing window, up to

@@ -1,10 +1,11 @@
 #pragma once
 // A frame window over scripted dialogs, and a workspace with fringe points of a known
 // wavefront, for the window tests.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "app/frame_window.h"
@@ -12,8 +13,8 @@
 #include "core/testing/synthetic.h"
 #include "core/ui/reference_grid.h"
 #include "files/ui/average_window.h"
-#include "report/ui/report_window.h"
 #include "platform/scripted_dialogs.h"
+#include "report/ui/report_window.h"
 
 namespace dirov::app::testing {
 
@@ -24,7 +25,7 @@ using files::ui::AverageWindow;
 using report::ui::ReportWindow;
 
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         frame = std::make_unique<FrameWindow>(dialogs);
         frame->resize(1366, 768);
@@ -51,7 +52,9 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    void click(const char* buttonName) { QTest::mouseClick(child<QPushButton>(buttonName), Qt::LeftButton); }
+    void click(const char* buttonName) {
+        QTest::mouseClick(child<QPushButton>(buttonName), Qt::LeftButton);
+    }
 
     platform::ScriptedDialogs dialogs;
     std::unique_ptr<FrameWindow> frame;

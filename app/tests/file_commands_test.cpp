@@ -1,3 +1,5 @@
+#include "files/ui/file_commands.h"
+
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -9,26 +11,25 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "core/ui/aberration_tab.h"
-#include "files/ui/average_window.h"
-#include "core/ui/coefficient_grid.h"
-#include "files/ui/file_commands.h"
-#include "platform/help_window.h"
-#include "core/ui/reference_grid.h"
 #include "app/tests/app_fixture.h"
-#include "core/ui/zernike_tab.h"
 #include "core/best_conic.h"
 #include "core/progress.h"
+#include "core/ui/aberration_tab.h"
+#include "core/ui/coefficient_grid.h"
+#include "core/ui/reference_grid.h"
+#include "core/ui/zernike_tab.h"
 #include "core/zernike_fit.h"
 #include "files/fringe_file.h"
+#include "files/ui/average_window.h"
 #include "platform/canvas.h"
+#include "platform/help_window.h"
 #include "platform/picture_view.h"
 
 namespace dirov::app::testing {
 namespace {
 
 class FileCommandsTest : public AppTest {
-protected:
+  protected:
     QString file(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
     void trigger(const char* action) {
         QAction* a = frame->findChild<QAction*>(QString::fromUtf8(action));
@@ -58,9 +59,12 @@ protected:
         files::SaveFringeData(ws, file(name).toStdString());
         return ws;
     }
-    const platform::ScriptedDialogs::FileRequest& lastRequest() const { return dialogs.fileRequests().back(); }
+    const platform::ScriptedDialogs::FileRequest& lastRequest() const {
+        return dialogs.fileRequests().back();
+    }
     QRgb viewPixel(double x, double y) const {
-        return main->imageView()->canvas()->pixel(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF;
+        return main->imageView()->canvas()->pixel(static_cast<int>(x), static_cast<int>(y)) &
+               0xFFFFFF;
     }
     // Whether a pixel within one of (x, y) has the colour: drawing rounds to whole pixels.
     bool colourNear(double x, double y, QRgb rgb) const {
@@ -79,7 +83,8 @@ TEST_F(FileCommandsTest, LoadingFringeDataShowsPointsCountsBoxesAndMarks) {
     trigger("LoadFringeRecent");
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(lastRequest().options.title, QStringLiteral("Load Fringe Data from 2_5 version"));
-    EXPECT_EQ(lastRequest().options.filter, QStringLiteral("Fringe Files (*.frg)|*.frg|All Files (*.*)|*.*"));
+    EXPECT_EQ(lastRequest().options.filter,
+              QStringLiteral("Fringe Files (*.frg)|*.frg|All Files (*.*)|*.*"));
     EXPECT_FALSE(lastRequest().save);
 
     const core::Workspace& ws = main->workspace();
@@ -90,7 +95,8 @@ TEST_F(FileCommandsTest, LoadingFringeDataShowsPointsCountsBoxesAndMarks) {
         if (saved.fringes.FringePointCount(f) > 0) last = f;
     EXPECT_EQ(ws.activeFringe, last);
     EXPECT_EQ(child<QSpinBox>("VScroll1")->value(), last + 1);
-    EXPECT_EQ(child<QLabel>("Label5")->text(), QString::number(saved.fringes.FringePointCount(last)));
+    EXPECT_EQ(child<QLabel>("Label5")->text(),
+              QString::number(saved.fringes.FringePointCount(last)));
     EXPECT_EQ(child<QLineEdit>("TxtWavesPerFringe")->text(), QStringLiteral(" 0.5"));
     EXPECT_TRUE(child<QRadioButton>("OptStandard")->isChecked());
     EXPECT_TRUE(child<QWidget>("FrameFringeTracing")->isEnabled());
@@ -98,7 +104,9 @@ TEST_F(FileCommandsTest, LoadingFringeDataShowsPointsCountsBoxesAndMarks) {
     EXPECT_FALSE(child<QWidget>("FrameAperture")->isEnabled());
 
     // The view: both circles in the circle colour, the active fringe's crosses in their own.
-    const auto rgb = [](const core::RgbColor& c) { return static_cast<QRgb>(qRgb(c.r, c.g, c.b)) & 0xFFFFFF; };
+    const auto rgb = [](const core::RgbColor& c) {
+        return static_cast<QRgb>(qRgb(c.r, c.g, c.b)) & 0xFFFFFF;
+    };
     const core::Preferences& prefs = ws.preferences;
     EXPECT_TRUE(colourNear(400 + 250, 300, rgb(prefs.circleColor)));
     EXPECT_TRUE(colourNear(400, 300 - 40, rgb(prefs.circleColor)));
@@ -108,8 +116,8 @@ TEST_F(FileCommandsTest, LoadingFringeDataShowsPointsCountsBoxesAndMarks) {
     ASSERT_GT(ws.fringes.FringePointCount(other), 0);
     EXPECT_TRUE(colourNear(ws.fringes.FringePointX(other, 1), ws.fringes.FringePointY(other, 1) + 2,
                            rgb(prefs.otherFringeColor)));
-    EXPECT_FALSE(colourNear(ws.fringes.FringePointX(other, 1), ws.fringes.FringePointY(other, 1) + 2,
-                            rgb(prefs.activeFringeColor)));
+    EXPECT_FALSE(colourNear(ws.fringes.FringePointX(other, 1),
+                            ws.fringes.FringePointY(other, 1) + 2, rgb(prefs.activeFringeColor)));
     EXPECT_EQ(viewPixel(5, 5), QColor(Qt::gray).rgb() & 0xFFFFFF);
 }
 
@@ -120,7 +128,13 @@ TEST_F(FileCommandsTest, OlderLayoutIsReadInTwipsOfThisScreen) {
     QFile f(file("old.frg"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QStringLiteral("%1,%2,%3\r\n0,0,0\r\n2\r\n3,%4,%5\r\n3,%6,%7\r\n632.8,632.8,.5\r\n")
-                .arg(300 * tx).arg(200 * ty).arg(150 * tx).arg(310 * tx).arg(220 * ty).arg(320 * tx).arg(230 * ty)
+                .arg(300 * tx)
+                .arg(200 * ty)
+                .arg(150 * tx)
+                .arg(310 * tx)
+                .arg(220 * ty)
+                .arg(320 * tx)
+                .arg(230 * ty)
                 .toUtf8());
     f.close();
     dialogs.chooseFiles({file("old.frg")});
@@ -142,7 +156,8 @@ TEST_F(FileCommandsTest, FringeDataIsRefusedBeforeAnImageAndBadFilesChangeNothin
     writeFringeFile("test.frg");
     trigger("LoadFringeRecent");
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("You must first load an Interferogram image !"));
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("You must first load an Interferogram image !"));
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error"));
     EXPECT_TRUE(dialogs.fileRequests().empty());  // refused before the file is asked for
     EXPECT_EQ(main->workspace().fringes, before);
@@ -157,7 +172,8 @@ TEST_F(FileCommandsTest, FringeDataIsRefusedBeforeAnImageAndBadFilesChangeNothin
     dialogs.chooseFiles({file("bad.frg")});
     trigger("LoadFringeRecent");
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("bad.frg, line 4"))) << dialogs.messages()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("bad.frg, line 4")))
+        << dialogs.messages()[0].text.toStdString();
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error"));
     EXPECT_GT(main->workspace().fringes.totalPoints(), 0);
     dialogs.cancelFileDialog();
@@ -189,7 +205,8 @@ TEST_F(FileCommandsTest, SaveAndLoadRoundTripThroughTheMenus) {
     dialogs.chooseFiles({file("notes.txt")});
     trigger("SaveUserData");
     EXPECT_EQ(lastRequest().options.title, QStringLiteral("Save User Data As"));
-    EXPECT_EQ(lastRequest().options.filter, QStringLiteral("User Data Files (*.txt)|*.txt|All Files (*.*)|*.*"));
+    EXPECT_EQ(lastRequest().options.filter,
+              QStringLiteral("User Data Files (*.txt)|*.txt|All Files (*.*)|*.*"));
     EXPECT_EQ(main->workspace().userData[0], "2026-12-12");  // saving stores the boxes
 
     loadImage();  // a new test: everything reset
@@ -200,7 +217,8 @@ TEST_F(FileCommandsTest, SaveAndLoadRoundTripThroughTheMenus) {
     dialogs.chooseFiles({file("notes.txt")});
     trigger("LoadUserData");
     EXPECT_EQ(lastRequest().options.title, QStringLiteral("Load User Data "));
-    EXPECT_EQ(lastRequest().options.filter, QStringLiteral("Fringe Files (*.txt)|*.txt|All Files (*.*)|*.*"));
+    EXPECT_EQ(lastRequest().options.filter,
+              QStringLiteral("Fringe Files (*.txt)|*.txt|All Files (*.*)|*.*"));
 
     const core::Workspace& ws = main->workspace();
     EXPECT_EQ(ws.fringes, saved.fringes);
@@ -210,7 +228,8 @@ TEST_F(FileCommandsTest, SaveAndLoadRoundTripThroughTheMenus) {
     EXPECT_TRUE(child<QRadioButton>("OptAspheric")->isChecked());
     EXPECT_EQ(diameter->text(), QStringLiteral(" 200"));
     EXPECT_TRUE(diameter->isEnabled());
-    EXPECT_EQ(ws.userData, (std::array<std::string, 5>{"2026-12-12", "", "", "", "air, then \"calm\""}));
+    EXPECT_EQ(ws.userData,
+              (std::array<std::string, 5>{"2026-12-12", "", "", "", "air, then \"calm\""}));
     EXPECT_EQ(child<QLineEdit>("Text6")->text(), QStringLiteral("2026-12-12"));
     EXPECT_EQ(child<QPlainTextEdit>("Text5")->toPlainText(), QStringLiteral("air, then \"calm\""));
     EXPECT_TRUE(dialogs.messages().empty());
@@ -228,7 +247,8 @@ TEST_F(FileCommandsTest, SaveZernikeIsRefusedBeforeApplyThenWritesWhatLoadsAsRef
     dialogs.chooseFiles({file("fit.zrk")});
     trigger("SaveZernikeData");
     EXPECT_EQ(lastRequest().options.title, QStringLiteral("Save Zernike Data As"));
-    EXPECT_EQ(lastRequest().options.filter, QStringLiteral("Zernike Files (*.zrk)|*.zrk|All Files (*.*)|*.*"));
+    EXPECT_EQ(lastRequest().options.filter,
+              QStringLiteral("Zernike Files (*.zrk)|*.zrk|All Files (*.*)|*.*"));
     ASSERT_TRUE(QFile::exists(file("fit.zrk")));
 
     main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::Zernike));
@@ -238,8 +258,10 @@ TEST_F(FileCommandsTest, SaveZernikeIsRefusedBeforeApplyThenWritesWhatLoadsAsRef
     const core::Workspace& ws = main->workspace();
     for (int row : {1, 4, 9})
         EXPECT_EQ(ws.referenceTable.cell(row, 1), ws.resultsTable.cell(row, 1)) << row;
-    EXPECT_EQ(main->zernikeTab()->referenceGrid()->cellText(4, 1), QString::fromStdString(ws.resultsTable.cell(4, 1)));
-    click("Command3");  // the fit less itself: every term stored as 1E-08 or within the six decimals
+    EXPECT_EQ(main->zernikeTab()->referenceGrid()->cellText(4, 1),
+              QString::fromStdString(ws.resultsTable.cell(4, 1)));
+    click(
+        "Command3");  // the fit less itself: every term stored as 1E-08 or within the six decimals
     for (int t = 0; t <= ws.ZernikeTopIndex; ++t) EXPECT_NEAR(ws.ZernikeCoef[t], 0, 1e-6) << t;
     EXPECT_EQ(dialogs.messages().size(), 1u);  // only the refusal
 }
@@ -267,11 +289,13 @@ TEST_F(FileCommandsTest, AveragingTwoSavedFilesThroughTheWindow) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
     dialogs.chooseFiles({file("a.zrk")});
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdInclude")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdInclude")),
+                      Qt::LeftButton);
     EXPECT_EQ(lastRequest().options.title, QStringLiteral("Load File for Zernike averaging "));
     EXPECT_TRUE(lastRequest().options.multiple);
     dialogs.chooseFiles({file("b.zrk")});  // one file: appended
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdInclude")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdInclude")),
+                      Qt::LeftButton);
     EXPECT_EQ(window->paths(), QStringList({file("a.zrk"), file("b.zrk")}));
     EXPECT_EQ(window->list()->currentRow(), 1);
 
@@ -283,15 +307,17 @@ TEST_F(FileCommandsTest, AveragingTwoSavedFilesThroughTheWindow) {
     main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::Notes));
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdApply")), Qt::LeftButton);
     EXPECT_TRUE(dialogs.messages().empty());
-    EXPECT_EQ(main->fileCommands()->averageWindow(), nullptr);  // closed; the next opening starts empty
+    EXPECT_EQ(main->fileCommands()->averageWindow(),
+              nullptr);  // closed; the next opening starts empty
     EXPECT_EQ(main->tabs()->currentIndex(), core::TabIndex(core::MainTab::Zernike));
     const core::Workspace& ws = main->workspace();
     EXPECT_EQ(ws.ZernikeTopIndex, 16);
     for (int t = 0; t < 16; ++t)
         EXPECT_NEAR(ws.ZernikeCoef[t], (first[t] + second[t]) / 2, 1e-12) << t;
     EXPECT_EQ(ws.ZernikeCoef[16], 0);
-    EXPECT_EQ(main->zernikeTab()->resultsGrid()->cellText(4, 1),
-              QString::fromStdString(core::formatFixed((first[3] + second[3]) / 2 / 0.5, 6, ws.locale)));
+    EXPECT_EQ(
+        main->zernikeTab()->resultsGrid()->cellText(4, 1),
+        QString::fromStdString(core::formatFixed((first[3] + second[3]) / 2 / 0.5, 6, ws.locale)));
     EXPECT_FALSE(main->aberrationTab()->wavesText(core::FigureRow::PeakToValley).isEmpty());
 }
 
@@ -311,12 +337,14 @@ TEST_F(FileCommandsTest, AveragingFilesOfDifferentTermCountsSaysFileError) {
     AverageWindow* window = main->fileCommands()->averageWindow();
     dialogs.chooseFiles({file("nine.zrk"), file("sixteen.zrk")});  // several: the list is replaced
     window->list()->addItem(QStringLiteral("stale.zrk"));
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdInclude")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdInclude")),
+                      Qt::LeftButton);
     EXPECT_EQ(window->paths(), QStringList({file("nine.zrk"), file("sixteen.zrk")}));
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdApply")), Qt::LeftButton);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("File error"));
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Error: not all files have the same number of Zernike coeff.!"));
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Error: not all files have the same number of Zernike coeff.!"));
     EXPECT_EQ(main->workspace().ZernikeCoef, before);
     EXPECT_EQ(main->fileCommands()->averageWindow(), window);  // stays open with its list
     EXPECT_EQ(window->paths().size(), 2);
@@ -324,9 +352,11 @@ TEST_F(FileCommandsTest, AveragingFilesOfDifferentTermCountsSaysFileError) {
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdRemove")), Qt::LeftButton);
     EXPECT_EQ(window->paths(), QStringList({file("nine.zrk")}));
     EXPECT_EQ(window->list()->currentRow(), 0);
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdRemoveAll")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdRemoveAll")),
+                      Qt::LeftButton);
     EXPECT_TRUE(window->paths().isEmpty());
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdRemove")), Qt::LeftButton);  // nothing left
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdRemove")),
+                      Qt::LeftButton);  // nothing left
     window->close();
 }
 

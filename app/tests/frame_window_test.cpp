@@ -1,13 +1,14 @@
+#include "app/frame_window.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 
-#include "platform/help_window.h"
 #include "app/about_window.h"
-#include "app/frame_window.h"
 #include "app/tests/app_fixture.h"
 #include "platform/canvas.h"
+#include "platform/help_window.h"
 #include "platform/picture_view.h"
 
 namespace dirov::app::testing {
@@ -31,8 +32,9 @@ TEST_F(FrameWindowTest, YesToTheClosingQuestionKeepsEverythingOpen) {
     ASSERT_EQ(dialogs.messages().size(), 1u);
     const auto& asked = dialogs.messages()[0];
     EXPECT_EQ(asked.title, QStringLiteral(" ALERT !"));
-    EXPECT_EQ(asked.text, QStringLiteral("Do you want to Save  FRINGE data, ZERNIKE data and USER data before "
-                                         "closing DirovAzider ?"));
+    EXPECT_EQ(asked.text,
+              QStringLiteral("Do you want to Save  FRINGE data, ZERNIKE data and USER data before "
+                             "closing DirovAzider ?"));
     EXPECT_EQ(asked.buttons, platform::MessageButtons::YesNo);
 }
 
@@ -52,14 +54,16 @@ TEST_F(FrameWindowTest, MenusAndItemsInOrder) {
     EXPECT_EQ(top, QStringList({"File", "Report", "Help", "About"}));
     auto* file = frame->findChild<QMenu*>(QStringLiteral("mnuFile"));
     QStringList items;
-    for (QAction* a : file->actions()) items << (a->isSeparator() ? QStringLiteral("-") : Plain(a->text()));
-    EXPECT_EQ(items, QStringList({"Load Image", "Load Fringe Data", "Load User Data", "-", "Save Fringe Data",
-                                  "Save Zernike Data", "Save User Data", "-", "Save Screen as Bitmap file", "-",
-                                  "Average Zernike", "-", "Preferences", "-", "Image Processing/Filtering", "-",
-                                  "Exit"}));
-    for (const char* name : {"LoadFringeRecent", "LoadFringeOlder", "LoadUserData", "SaveFringeData",
-                             "SaveZernikeData", "SaveUserData", "AverageZernike", "SaveScreen", "Preferences",
-                             "PrintScreen", "PrintTextReport", "PrintFullReport", "ImageProcessing"}) {
+    for (QAction* a : file->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : Plain(a->text()));
+    EXPECT_EQ(items, QStringList({"Load Image", "Load Fringe Data", "Load User Data", "-",
+                                  "Save Fringe Data", "Save Zernike Data", "Save User Data", "-",
+                                  "Save Screen as Bitmap file", "-", "Average Zernike", "-",
+                                  "Preferences", "-", "Image Processing/Filtering", "-", "Exit"}));
+    for (const char* name :
+         {"LoadFringeRecent", "LoadFringeOlder", "LoadUserData", "SaveFringeData",
+          "SaveZernikeData", "SaveUserData", "AverageZernike", "SaveScreen", "Preferences",
+          "PrintScreen", "PrintTextReport", "PrintFullReport", "ImageProcessing"}) {
         auto* a = frame->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_TRUE(a->isEnabled()) << name;
@@ -74,9 +78,11 @@ TEST_F(FrameWindowTest, EachHelpItemOpensItsPage) {
         const char* topic;
         const char* caption;
         const char* title;
-    } items[] = {{"HelpIntroduction", "Introduction", "INTRODUCTION", "--  INTRODUCTION  --"},
-                 {"HelpMainWindow", "MainWindow", "Main Window Help", "--  MAIN WINDOW Menu' and Tools  --"},
-                 {"HelpAnalysis", "Analysis", "ANALYSIS Help", "--  ANALYSIS HELP (Tabbed Dialog Windows) --"}};
+    } items[] = {
+        {"HelpIntroduction", "Introduction", "INTRODUCTION", "--  INTRODUCTION  --"},
+        {"HelpMainWindow", "MainWindow", "Main Window Help", "--  MAIN WINDOW Menu' and Tools  --"},
+        {"HelpAnalysis", "Analysis", "ANALYSIS Help",
+         "--  ANALYSIS HELP (Tabbed Dialog Windows) --"}};
     for (const auto& item : items) {
         frame->findChild<QAction*>(QString::fromUtf8(item.action))->trigger();
         HelpWindow* help = main->helpWindow();
@@ -102,7 +108,8 @@ TEST_F(FrameWindowTest, HelpPageScrollsToItsLastLine) {
     const QImage& page = view->canvas()->picture();
     bool blue = false;
     for (int y = 0; y < 60 && !blue; ++y)
-        for (int x = 0; x < page.width() && !blue; ++x) blue = (page.pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+        for (int x = 0; x < page.width() && !blue; ++x)
+            blue = (page.pixel(x, y) & 0xFFFFFF) == 0x0000FF;
     EXPECT_TRUE(blue);
 }
 
@@ -115,7 +122,8 @@ TEST(Startup, TheSplashGivesWayToTheFrame) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return startup.frame() != nullptr; }, 5000));
     EXPECT_FALSE(startup.splash()->isVisible());
     EXPECT_TRUE(startup.frame()->isVisible());
-    EXPECT_EQ(startup.frame()->windowTitle(), QStringLiteral("DirovAzider  [Interferogram Analysis Software]"));
+    EXPECT_EQ(startup.frame()->windowTitle(),
+              QStringLiteral("DirovAzider  [Interferogram Analysis Software]"));
     dialogs.answer(platform::Answer::No);
 }
 

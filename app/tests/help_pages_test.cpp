@@ -20,16 +20,18 @@ std::vector<std::string> SectionTitles(const HelpPage& page) {
 
 TEST(HelpPages, AnalysisPageHasOneSectionPerTabInOrder) {
     EXPECT_EQ(SectionTitles(HelpPageFor("Analysis")),
-              (std::vector<std::string>{"-IMAGE tab", "-ABERRATION tab", "-ZERNIKE tab", "-WAVEFRONT tab",
-                                        "-PSF (Point Spread Function)  tab.", "-MTF (Modulation Transfer Function) tab.",
+              (std::vector<std::string>{"-IMAGE tab", "-ABERRATION tab", "-ZERNIKE tab",
+                                        "-WAVEFRONT tab", "-PSF (Point Spread Function)  tab.",
+                                        "-MTF (Modulation Transfer Function) tab.",
                                         "-SYNTHETIC INTERFEROGRAM tab", "-NOTES tab"}));
 }
 
 TEST(HelpPages, MainWindowPageHasItsMenusAndToolboxes) {
     const HelpPage page = HelpPageFor("MainWindow");
-    EXPECT_EQ(SectionTitles(page), (std::vector<std::string>{"APERTURE TOOLBOX", "OBSTRUCTION TOOLBOX",
-                                                             "FRINGE TRACING TOOLBOX", "ANALISYS  TOOLBOX",
-                                                             "ANALISYS  TYPE"}));
+    EXPECT_EQ(SectionTitles(page),
+              (std::vector<std::string>{"APERTURE TOOLBOX", "OBSTRUCTION TOOLBOX",
+                                        "FRINGE TRACING TOOLBOX", "ANALISYS  TOOLBOX",
+                                        "ANALISYS  TYPE"}));
     int menus = 0;
     for (const HelpLine& line : page.lines) menus += line.color == 12 ? 1 : 0;
     EXPECT_EQ(menus, 3);
@@ -50,7 +52,8 @@ TEST(HelpPages, AveragingPageTellsNotToApplyAfterAveraging) {
     EXPECT_EQ(page.title, "  AVERAGE ZERNIKES");
     EXPECT_EQ(page.titleColor, 0);
     bool warns = false;
-    for (const HelpLine& line : page.lines) warns = warns || line.text.find("do not click the <Apply>") != std::string::npos;
+    for (const HelpLine& line : page.lines)
+        warns = warns || line.text.find("do not click the <Apply>") != std::string::npos;
     EXPECT_TRUE(warns);
 }
 

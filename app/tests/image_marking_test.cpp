@@ -20,14 +20,15 @@ namespace {
 
 // The samples folder at the repository root, by name (the tests' data folder need not exist).
 QString Sample(const char* name) {
-    return QDir::cleanPath(QStringLiteral(DIROV_TEST_DATA "/../../../samples/") + QString::fromUtf8(name));
+    return QDir::cleanPath(QStringLiteral(DIROV_TEST_DATA "/../../../samples/") +
+                           QString::fromUtf8(name));
 }
 const QString kSample = Sample("mirror_200mm.bmp");
 const std::string kSampleFringes = Sample("mirror_200mm.frg").toStdString();
 
 // The sample mirror loaded and its aperture (320, 240, 200) marked by three clicks.
 class ImageMarkingTest : public AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         dialogs.chooseFiles({kSample});
@@ -40,8 +41,12 @@ protected:
         const core::ImagePoint v = main->imageInput()->transform().toViewport({x, y});
         return QPoint(static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)));
     }
-    void leftClick(double x, double y) { QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(x, y)); }
-    void rightClick(double x, double y) { QTest::mouseClick(viewport(), Qt::RightButton, {}, at(x, y)); }
+    void leftClick(double x, double y) {
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(x, y));
+    }
+    void rightClick(double x, double y) {
+        QTest::mouseClick(viewport(), Qt::RightButton, {}, at(x, y));
+    }
     void markAperture() {
         click("Command5");
         leftClick(520, 240);
@@ -89,8 +94,10 @@ TEST_F(ImageMarkingTest, ThreeClicksMarkTheApertureAndClickedFringesApply) {
     for (int f = 0; f <= core::kMaxFringeIndex; ++f) {
         clicked += fringes().FringePointCount(f);
         for (int p = 1; p <= fringes().FringePointCount(f); ++p)
-            EXPECT_TRUE(core::IsInsideAperture(ws, fringes().FringePointX(f, p), fringes().FringePointY(f, p)) ||
-                        std::hypot(fringes().FringePointX(f, p) - 320, fringes().FringePointY(f, p) - 240) <= 200);
+            EXPECT_TRUE(core::IsInsideAperture(ws, fringes().FringePointX(f, p),
+                                               fringes().FringePointY(f, p)) ||
+                        std::hypot(fringes().FringePointX(f, p) - 320,
+                                   fringes().FringePointY(f, p) - 240) <= 200);
     }
     EXPECT_GT(clicked, marked.fringes.totalPoints() - 5);
 
@@ -122,12 +129,13 @@ TEST_F(ImageMarkingTest, ActiveFringeArrowsAndACrossInTheActiveColour) {
     EXPECT_EQ(main->workspace().activeFringe, 1);
     EXPECT_EQ(pointsShown(), QStringLiteral("0"));
     EXPECT_EQ(img.pixel(300, 197) & 0xFFFFFF, 0xFFFFFFu);  // now another fringe's
-    leftClick(600, 240);  // outside the aperture: nothing
+    leftClick(600, 240);                                   // outside the aperture: nothing
     EXPECT_EQ(fringes().FringePointCount(1), 0);
     // Two quick clicks: the second press comes as a double click and still places a point.
     leftClick(250, 250);
-    QMouseEvent twice(QEvent::MouseButtonDblClick, at(260, 250), viewport()->mapToGlobal(at(260, 250)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at(260, 250),
+                      viewport()->mapToGlobal(at(260, 250)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(viewport(), &twice);
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(260, 250));
     EXPECT_EQ(fringes().FringePointCount(1), 2);
@@ -139,8 +147,7 @@ TEST_F(ImageMarkingTest, ADragSpraysPointsAtThePointSpacing) {
     for (int x = 201; x <= 260; ++x) QTest::mouseMove(viewport(), at(x, 240));
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(260, 240));
     ASSERT_EQ(fringes().FringePointCount(0), 6);  // 200, then 211, 222, 233, 244, 255
-    for (int p = 2; p <= 6; ++p)
-        EXPECT_EQ(fringes().FringePointX(0, p), 200 + 11 * (p - 1)) << p;
+    for (int p = 2; p <= 6; ++p) EXPECT_EQ(fringes().FringePointX(0, p), 200 + 11 * (p - 1)) << p;
     // Moving without a button only reports the position.
     QTest::mouseMove(viewport(), at(300, 100));
     EXPECT_EQ(fringes().FringePointCount(0), 6);
@@ -257,7 +264,8 @@ double Darkness(const QImage& img, double x, double y) {
     double sum = 0;
     for (int dy = -3; dy <= 3; ++dy)
         for (int dx = -3; dx <= 3; ++dx) {
-            const QRgb c = img.pixel(static_cast<int>(std::lround(x)) + dx, static_cast<int>(std::lround(y)) + dy);
+            const QRgb c = img.pixel(static_cast<int>(std::lround(x)) + dx,
+                                     static_cast<int>(std::lround(y)) + dy);
             sum += qRed(c) + qGreen(c) + qBlue(c);
         }
     return sum / 49;

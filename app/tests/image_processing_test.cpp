@@ -22,13 +22,14 @@ using imaging::Tool;
 using imaging::ui::ImageProcessingWindow;
 
 class ImageProcessingTest : public AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         // A small picture whose every pixel differs, so flips and rotations show.
         picture = QImage(41, 27, QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 6, y * 9, (x * y) % 256));
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 6, y * 9, (x * y) % 256));
     }
     void loadIntoMainWindow() {
         ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("mirror.bmp")), "BMP"));
@@ -50,11 +51,16 @@ protected:
         ASSERT_NE(button, nullptr) << name;
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    void triggerPanelMenu(const char* name) { panel()->findChild<QAction*>(QString::fromUtf8(name))->trigger(); }
+    void triggerPanelMenu(const char* name) {
+        panel()->findChild<QAction*>(QString::fromUtf8(name))->trigger();
+    }
     PixelGrid original() const { return platform::GridFromImage(picture); }
     PixelGrid result() { return main->imageProcessingWindow()->images().result(); }
     // The processed picture as the window shows it.
-    PixelGrid shown() { return platform::GridFromImage(main->imageProcessingWindow()->resultView()->canvas()->picture()); }
+    PixelGrid shown() {
+        return platform::GridFromImage(
+            main->imageProcessingWindow()->resultView()->canvas()->picture());
+    }
 
     QTemporaryDir dir;
     QImage picture;

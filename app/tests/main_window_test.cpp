@@ -4,12 +4,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "app/tests/app_fixture.h"
+#include "core/progress.h"
 #include "core/ui/aberration_tab.h"
 #include "core/ui/coefficient_grid.h"
 #include "core/ui/reference_grid.h"
-#include "app/tests/app_fixture.h"
 #include "core/ui/zernike_tab.h"
-#include "core/progress.h"
 #include "core/zernike_fit.h"
 #include "platform/canvas.h"
 #include "platform/picture_view.h"
@@ -32,21 +32,26 @@ TEST_F(MainWindowTest, ApplyShowsTheFiguresTheEngineComputed) {
     const AberrationTab* tab = main->aberrationTab();
     for (core::FigureRow r : core::kFigureRows) {
         EXPECT_EQ(tab->wavesText(r).toStdString(), expected.shown.waves[r]) << static_cast<int>(r);
-        EXPECT_EQ(tab->nanometersText(r).toStdString(), expected.shown.nanometers[r]) << static_cast<int>(r);
+        EXPECT_EQ(tab->nanometersText(r).toStdString(), expected.shown.nanometers[r])
+            << static_cast<int>(r);
     }
-    EXPECT_NE(tab->wavesText(core::FigureRow::PeakToValley).toStdString().find("waves]"), std::string::npos);
-    EXPECT_NE(tab->nanometersText(core::FigureRow::PeakToValley).toStdString().find("  nm."), std::string::npos);
+    EXPECT_NE(tab->wavesText(core::FigureRow::PeakToValley).toStdString().find("waves]"),
+              std::string::npos);
+    EXPECT_NE(tab->nanometersText(core::FigureRow::PeakToValley).toStdString().find("  nm."),
+              std::string::npos);
     EXPECT_EQ(ws.shown.numberOfFringes, expected.shown.numberOfFringes);
     EXPECT_EQ(ws.shown.rmsFitError, expected.shown.rmsFitError);
     const CoefficientGrid* results = main->zernikeTab()->resultsGrid();
     for (int row = 1; row <= 25; ++row)
-        EXPECT_EQ(results->cellText(row, 1).toStdString(), expected.resultsTable.cell(row, 1)) << row;
+        EXPECT_EQ(results->cellText(row, 1).toStdString(), expected.resultsTable.cell(row, 1))
+            << row;
     EXPECT_EQ(results->cellText(4, 2).toStdString(), " Power ");
     // The bar chart now has bars: some pixel of the P-to-V colour.
     const QImage& chart = tab->chart()->picture();
     bool bar = false;
     for (int y = 0; y < chart.height() && !bar; ++y)
-        for (int x = 0; x < chart.width() && !bar; ++x) bar = (chart.pixel(x, y) & 0xFFFFFF) == 0xC82828;
+        for (int x = 0; x < chart.width() && !bar; ++x)
+            bar = (chart.pixel(x, y) & 0xFFFFFF) == 0xC82828;
     EXPECT_TRUE(bar);
     EXPECT_TRUE(dialogs.messages().empty());
 }
@@ -87,7 +92,8 @@ TEST_F(MainWindowTest, AnalysisTypeSwitchesTheAsphericBoxesAndClearsTheBestFit) 
 }
 
 TEST_F(MainWindowTest, TabsAreTheEightInOrder) {
-    const QStringList expected = {"Image", "Aberration", "Zernike", "WaveFront", "PSF", "MTF", "Synthetic", "Notes"};
+    const QStringList expected = {"Image", "Aberration", "Zernike",   "WaveFront",
+                                  "PSF",   "MTF",        "Synthetic", "Notes"};
     QStringList shown;
     for (int i = 0; i < main->tabs()->count(); ++i) shown << main->tabs()->tabText(i);
     EXPECT_EQ(shown, expected);
@@ -131,7 +137,8 @@ TEST_F(MainWindowTest, LoadImageShowsThePictureAndResetsTheMarking) {
     EXPECT_EQ(main->tabs()->currentIndex(), core::TabIndex(core::MainTab::Image));
     EXPECT_EQ(main->windowTitle(), QStringLiteral("File:           mirror.bmp"));
     EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral("mirror.bmp")));
-    EXPECT_EQ(dialogs.fileRequests().back().options.title, QStringLiteral("Load Interferogram Image "));
+    EXPECT_EQ(dialogs.fileRequests().back().options.title,
+              QStringLiteral("Load Interferogram Image "));
 }
 
 TEST_F(MainWindowTest, AnInvalidPictureSaysSoAndKeepsThePreviousImage) {

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "app/tests/app_fixture.h"
 #include "optics/ui/overlay_window.h"
 #include "optics/ui/synthetic_tab.h"
-#include "app/tests/app_fixture.h"
 #include "platform/canvas.h"
 #include "platform/picture_file.h"
 #include "platform/picture_view.h"
@@ -17,14 +17,15 @@ namespace dirov::app::testing {
 namespace {
 
 QString Sample(const char* name) {
-    return QDir::cleanPath(QStringLiteral(DIROV_TEST_DATA "/../../../samples/") + QString::fromUtf8(name));
+    return QDir::cleanPath(QStringLiteral(DIROV_TEST_DATA "/../../../samples/") +
+                           QString::fromUtf8(name));
 }
 
 const QColor kChosen(1, 254, 3);  // a colour neither the photograph nor its marks contain
 
 // The sample mirror and its fringe file loaded through the menus.
 class OverlayTest : public AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         dialogs.chooseFiles({Sample("mirror_200mm.bmp")});
@@ -51,7 +52,8 @@ protected:
         openTools();
         dialogs.chooseColorAnswer(kChosen);
         click("CmdOverlayColor");
-        child<QRadioButton>(QStringLiteral("OptSize%1").arg(size).toUtf8().constData())->setChecked(true);
+        child<QRadioButton>(QStringLiteral("OptSize%1").arg(size).toUtf8().constData())
+            ->setChecked(true);
         child<QSlider>("SliderDensity")->setValue(density);
         click("CmdOverlayRun");
     }
@@ -73,7 +75,8 @@ protected:
 
 TEST_F(OverlayTest, ToolWindowFirstShowsSizeTwoDensity120YellowNoPower) {
     openTools();
-    EXPECT_EQ(main->overlayWindow()->tools()->windowTitle(), QStringLiteral("Overlay Tools Selection"));
+    EXPECT_EQ(main->overlayWindow()->tools()->windowTitle(),
+              QStringLiteral("Overlay Tools Selection"));
     EXPECT_TRUE(child<QRadioButton>("OptSize2")->isChecked());
     EXPECT_EQ(child<QSlider>("SliderDensity")->value(), 120);
     EXPECT_TRUE(child<QRadioButton>("OptOverlayPower0")->isChecked());
@@ -86,7 +89,8 @@ TEST_F(OverlayTest, PointsInTheChosenColourInsideTheApertureAndTheSavedBitmapKee
     ASSERT_TRUE(dialogs.messages().empty());
     const QImage photo = main->imageView()->canvas()->picture();
     for (int y = 0; y < photo.height(); ++y)
-        for (int x = 0; x < photo.width(); ++x) ASSERT_NE(photo.pixel(x, y) & 0xFFFFFF, kChosen.rgb() & 0xFFFFFF);
+        for (int x = 0; x < photo.width(); ++x)
+            ASSERT_NE(photo.pixel(x, y) & 0xFFFFFF, kChosen.rgb() & 0xFFFFFF);
 
     overlay(1, 80);
     ASSERT_TRUE(dialogs.messages().empty());
@@ -98,7 +102,8 @@ TEST_F(OverlayTest, PointsInTheChosenColourInsideTheApertureAndTheSavedBitmapKee
     const auto [sparse, sparseOutside] = chosenInsideOutside(2);
     EXPECT_GT(sparse, 0);
     EXPECT_EQ(sparseOutside, 0);
-    EXPECT_EQ(main->imageView()->canvas()->picture(), photo);  // the main window's picture is untouched
+    EXPECT_EQ(main->imageView()->canvas()->picture(),
+              photo);  // the main window's picture is untouched
 
     // Reopening shows the last settings; a denser grid plots more points, and the run starts
     // from a fresh copy of the photograph rather than over the previous points.
@@ -123,7 +128,8 @@ TEST_F(OverlayTest, PointsInTheChosenColourInsideTheApertureAndTheSavedBitmapKee
     const std::optional<QImage> saved = platform::PictureFile::load(path);
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->size(), photo.size());
-    EXPECT_EQ(saved->convertToFormat(QImage::Format_RGB32), overlaid().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(saved->convertToFormat(QImage::Format_RGB32),
+              overlaid().convertToFormat(QImage::Format_RGB32));
 
     // A cancelled save writes nothing and says nothing.
     dialogs.cancelFileDialog();
@@ -185,7 +191,8 @@ TEST_F(OverlayTest, OverelayIdealMapDrawsOntoTheSyntheticPicture) {
         const QImage& img = main->syntheticTab()->syntheticCanvas()->picture();
         int n = 0;
         for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == (mark & 0xFFFFFF) ? 1 : 0;
+            for (int x = 0; x < img.width(); ++x)
+                n += (img.pixel(x, y) & 0xFFFFFF) == (mark & 0xFFFFFF) ? 1 : 0;
         return n;
     };
     main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::Synthetic));

@@ -9,13 +9,13 @@
 #include <QSlider>
 #include <QTabWidget>
 
+#include "app/tests/app_fixture.h"
+#include "optics/mtf.h"
+#include "optics/plot_geometry.h"
 #include "optics/ui/mtf_tab.h"
 #include "optics/ui/psf_tab.h"
 #include "optics/ui/synthetic_tab.h"
-#include "app/tests/app_fixture.h"
 #include "optics/ui/wavefront_tab.h"
-#include "optics/mtf.h"
-#include "optics/plot_geometry.h"
 #include "platform/canvas.h"
 
 namespace dirov::app::testing {
@@ -33,7 +33,7 @@ int ScalePosition(QRgb p) {
 }
 
 class PlotTabsTest : public AppTest {
-protected:
+  protected:
     // A fitted wavefront without running a fit: terms 0..8 with the given coefficients.
     void setCoefficients(std::initializer_list<std::pair<int, double>> terms) {
         core::Workspace& ws = main->workspace();
@@ -81,24 +81,28 @@ TEST_F(PlotTabsTest, WavefrontMapOfATiltIsALeftToRightRamp) {
         EXPECT_EQ(px(map, x, h / 2 - 40), px(map, x, h / 2 + 40)) << x;  // the same down a column
     }
     EXPECT_GT(steps, 20);
-    EXPECT_LT(ScalePosition(px(map, w / 8, h / 2 + 3)), 300);   // dark blue at the left
+    EXPECT_LT(ScalePosition(px(map, w / 8, h / 2 + 3)), 300);       // dark blue at the left
     EXPECT_GT(ScalePosition(px(map, w * 7 / 8, h / 2 + 3)), 1000);  // red at the right
 
     const platform::Canvas* legend = tab->legendCanvas();
     EXPECT_GT(ScalePosition(px(legend, 5, 0)), 1265);  // red at the top
-    EXPECT_LT(ScalePosition(px(legend, 5, legend->pictureHeight() - 1)), 10);  // black at the bottom
+    EXPECT_LT(ScalePosition(px(legend, 5, legend->pictureHeight() - 1)),
+              10);  // black at the bottom
     const auto labels = optics::WavefrontLegendLabels(ws.grid, ws.locale);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(tab->legendLabel(k).toStdString(), labels[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(tab->legendLabel(k).toStdString(), labels[static_cast<std::size_t>(k)]);
 
     // The profile along x under the map: bars rise from the valley towards the right.
     child<QSlider>("Slider2")->setValue(32);
     const platform::Canvas* profile = child<platform::Canvas>("Picture5");
     const auto blueInColumn = [&](int x) {
         int n = 0;
-        for (int y = 0; y < profile->pictureHeight(); ++y) n += px(profile, x, y) == 0x0000FFu ? 1 : 0;
+        for (int y = 0; y < profile->pictureHeight(); ++y)
+            n += px(profile, x, y) == 0x0000FFu ? 1 : 0;
         return n;
     };
-    EXPECT_LT(blueInColumn(profile->pictureWidth() / 5), blueInColumn(profile->pictureWidth() * 4 / 5));
+    EXPECT_LT(blueInColumn(profile->pictureWidth() / 5),
+              blueInColumn(profile->pictureWidth() * 4 / 5));
 
     // Another "Grid" option without UPDATE moves the sliders' range, not the stored grid.
     child<QRadioButton>("OptWavefrontGrid2")->click();
@@ -111,7 +115,8 @@ TEST_F(PlotTabsTest, SurfaceFollowsTheRotationAndBackColour) {
     click("Command9");
     const platform::Canvas* surface = main->wavefrontTab()->surfaceCanvas();
     EXPECT_EQ(px(surface, 1, 1), 0xFFFFFFu);
-    const int meshWhite = countPixels(surface, [](QRgb p) { return p == (qRgb(70, 70, 70) & 0xFFFFFFu); });
+    const int meshWhite =
+        countPixels(surface, [](QRgb p) { return p == (qRgb(70, 70, 70) & 0xFFFFFFu); });
     EXPECT_GT(meshWhite, 100);  // grey cell outlines on white
     const QImage before = surface->picture().copy();
     child<QScrollBar>("HScroll1")->setValue(10);
@@ -147,7 +152,8 @@ TEST_F(PlotTabsTest, PsfMapOfAPerfectPupilPeaksInTheCentre) {
     click("CmdUpdatePsfSurface");
     const platform::Canvas* surface = main->psfTab()->surfaceCanvas();
     EXPECT_EQ(px(surface, 1, 1), 0x000000u);
-    EXPECT_GT(countPixels(surface, [](QRgb p) { return qRed(p) == 255 && qBlue(p) == 0; }), 20);  // the red peak
+    EXPECT_GT(countPixels(surface, [](QRgb p) { return qRed(p) == 255 && qBlue(p) == 0; }),
+              20);  // the red peak
 }
 
 TEST_F(PlotTabsTest, MtfIdealCurveFallsFromTopLeftToTheCutoff) {
@@ -158,30 +164,33 @@ TEST_F(PlotTabsTest, MtfIdealCurveFallsFromTopLeftToTheCutoff) {
     const platform::Canvas* plot = main->mtfTab()->plotCanvas();
     const double half = main->workspace().GridSize;  // NS/2 = N
     const auto blackNear = [&](double x, double y) {
-        const int cx = static_cast<int>(plot->toPixelX(x)), cy = static_cast<int>(plot->toPixelY(y));
+        const int cx = static_cast<int>(plot->toPixelX(x)),
+                  cy = static_cast<int>(plot->toPixelY(y));
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx)
                 if (px(plot, cx + dx, cy + dy) == 0) return true;
         return false;
     };
-    for (double v : {0.05, 0.3, 0.5, 0.7, 0.9}) EXPECT_TRUE(blackNear(v * half, optics::IdealMtf(v))) << v;
+    for (double v : {0.05, 0.3, 0.5, 0.7, 0.9})
+        EXPECT_TRUE(blackNear(v * half, optics::IdealMtf(v))) << v;
     EXPECT_FALSE(blackNear(0.5 * half, 0.9));  // nothing of the curve above it at mid-frequency
     EXPECT_LT(plot->toPixelY(optics::IdealMtf(0.05)), plot->toPixelY(optics::IdealMtf(0.9)));
 
     // The read-out under the mouse.
     const QPointF at(plot->toPixelX(0.5 * half), plot->toPixelY(0.4));
-    QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(main->mtfTab()->plotCanvas(), &move);
     EXPECT_EQ(main->mtfTab()->readout().toStdString(),
-              optics::MtfReadout(plot->toUserX(at.x()), plot->toUserY(at.y()), 1, 2 * static_cast<int>(half),
-                                 main->workspace().locale));
+              optics::MtfReadout(plot->toUserX(at.x()), plot->toUserY(at.y()), 1,
+                                 2 * static_cast<int>(half), main->workspace().locale));
 
     // A PSF update in between does not rescale the read-out of the graph still shown.
     click("CmdUpdatePsfMap");
     QApplication::sendEvent(main->mtfTab()->plotCanvas(), &move);
     EXPECT_EQ(main->mtfTab()->readout().toStdString(),
-              optics::MtfReadout(plot->toUserX(at.x()), plot->toUserY(at.y()), 1, 2 * static_cast<int>(half),
-                                 main->workspace().locale));
+              optics::MtfReadout(plot->toUserX(at.x()), plot->toUserY(at.y()), 1,
+                                 2 * static_cast<int>(half), main->workspace().locale));
 
     child<QLineEdit>("Text4")->setText(QStringLiteral("-2"));
     click("Command11");
@@ -197,12 +206,14 @@ TEST_F(PlotTabsTest, SyntheticInterferogramOfPowerShowsRings) {
     const int c = art->pictureWidth() / 2;
     int peaks = 0;
     for (int d = 2; d < c - 4; ++d) {
-        const int before = qRed(px(art, c + d - 1, c)), here = qRed(px(art, c + d, c)), after = qRed(px(art, c + d + 1, c));
+        const int before = qRed(px(art, c + d - 1, c)), here = qRed(px(art, c + d, c)),
+                  after = qRed(px(art, c + d + 1, c));
         peaks += (here > before && here >= after) ? 1 : 0;
     }
     EXPECT_GE(peaks, 3);
     // Rings: the same brightness at the same distance across and down.
-    for (int d : {c / 4, c / 2, c * 3 / 4}) EXPECT_NEAR(qRed(px(art, c + d, c)), qRed(px(art, c, c + d)), 40) << d;
+    for (int d : {c / 4, c / 2, c * 3 / 4})
+        EXPECT_NEAR(qRed(px(art, c + d, c)), qRed(px(art, c, c + d)), 40) << d;
     EXPECT_EQ(qGreen(px(art, c, c)), 0);  // red fringes on the default colour
     EXPECT_EQ(px(art, 1, 1), 0xFFFFFFu);
 
@@ -212,8 +223,10 @@ TEST_F(PlotTabsTest, SyntheticInterferogramOfPowerShowsRings) {
     click("CmdIdeal");
     const platform::Canvas* ideal = main->syntheticTab()->idealCanvas();
     const int ic = ideal->pictureWidth() / 2;
-    for (int x = ic / 2; x < ic * 3 / 2; x += 7) EXPECT_EQ(px(ideal, x, ic - 30), px(ideal, x, ic + 30)) << x;
-    EXPECT_GT(countPixels(main->syntheticTab()->skeletonCanvas(), [](QRgb p) { return p == 0; }), 0);
+    for (int x = ic / 2; x < ic * 3 / 2; x += 7)
+        EXPECT_EQ(px(ideal, x, ic - 30), px(ideal, x, ic + 30)) << x;
+    EXPECT_GT(countPixels(main->syntheticTab()->skeletonCanvas(), [](QRgb p) { return p == 0; }),
+              0);
 }
 
 TEST_F(PlotTabsTest, FringesTakeTheChosenDrawingColour) {
@@ -233,8 +246,8 @@ TEST_F(PlotTabsTest, UpdatesWaitWhileACommandRuns) {
     setCoefficients({{1, 1.0}});
     bool ran = false;
     main->session().runPlotCommand([&] {
-        for (const char* b : {"Command9", "Command9A", "CmdUpdatePsfMap", "CmdUpdatePsfSurface", "Command11", "CmdArt",
-                              "CmdIdeal", "CmdApply"})
+        for (const char* b : {"Command9", "Command9A", "CmdUpdatePsfMap", "CmdUpdatePsfSurface",
+                              "Command11", "CmdArt", "CmdIdeal", "CmdApply"})
             EXPECT_FALSE(child<QPushButton>(b)->isEnabled()) << b;
         EXPECT_FALSE(main->session().runPlotCommand([] {}));  // a second command does not start
         ran = true;

@@ -1,3 +1,5 @@
+#include "report/ui/report_commands.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -7,10 +9,9 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "app/tests/app_fixture.h"
 #include "capture/ui/image_view_tools.h"
 #include "capture/ui/preferences_window.h"
-#include "report/ui/report_commands.h"
-#include "app/tests/app_fixture.h"
 #include "platform/canvas.h"
 #include "platform/picture_file.h"
 #include "platform/picture_view.h"
@@ -24,7 +25,7 @@ const QString kSample =
     QDir::cleanPath(QStringLiteral(DIROV_TEST_DATA "/../../../samples/mirror_200mm.bmp"));
 
 class ReportCommandsTest : public AppTest {
-protected:
+  protected:
     void trigger(const char* action) { child<QAction>(action)->trigger(); }
     // Every print goes into a PDF file of the temporary folder.
     void printToPdf(const QString& name) {
@@ -43,7 +44,7 @@ protected:
 
 // The sample picture with its aperture marked and one point of the active fringe at (300, 200).
 class PreferencesTest : public ReportCommandsTest {
-protected:
+  protected:
     void SetUp() override {
         ReportCommandsTest::SetUp();
         dialogs.chooseFiles({kSample});
@@ -56,8 +57,9 @@ protected:
     }
     void leftClick(double x, double y) {
         const core::ImagePoint v = main->imageInput()->transform().toViewport({x, y});
-        QTest::mouseClick(main->imageView()->viewport(), Qt::LeftButton, {},
-                          QPoint(static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y))));
+        QTest::mouseClick(
+            main->imageView()->viewport(), Qt::LeftButton, {},
+            QPoint(static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y))));
     }
     PreferencesWindow* open() {
         trigger("Preferences");
@@ -66,7 +68,9 @@ protected:
         EXPECT_TRUE(w && w->isVisible() && w->isModal());
         return w;
     }
-    QRgb pixel(int x, int y) const { return main->imageView()->canvas()->picture().pixel(x, y) & 0xFFFFFF; }
+    QRgb pixel(int x, int y) const {
+        return main->imageView()->canvas()->picture().pixel(x, y) & 0xFFFFFF;
+    }
 };
 
 TEST_F(PreferencesTest, OpensWithTheStoredPreferencesAndOkStoreRedrawsTheMarks) {
@@ -83,8 +87,9 @@ TEST_F(PreferencesTest, OpensWithTheStoredPreferencesAndOkStoreRedrawsTheMarks) 
     dialogs.chooseColorAnswer(QColor(255, 0, 0));
     click("CmdCross");
     EXPECT_EQ(w->swatchColor(PreferencesWindow::SwatchActive), (core::RgbColor{255, 0, 0}));
-    EXPECT_EQ(main->workspace().preferences.activeFringeColor, (core::RgbColor{0, 200, 255}));  // not yet stored
-    dialogs.chooseColorAnswer(std::nullopt);  // a cancelled colour dialog keeps the swatch
+    EXPECT_EQ(main->workspace().preferences.activeFringeColor,
+              (core::RgbColor{0, 200, 255}));  // not yet stored
+    dialogs.chooseColorAnswer(std::nullopt);   // a cancelled colour dialog keeps the swatch
     click("CmdApOb");
     EXPECT_EQ(w->swatchColor(PreferencesWindow::SwatchApOb), (core::RgbColor{255, 255, 0}));
     child<QRadioButton>("optLarge")->click();
@@ -136,7 +141,8 @@ TEST_F(PreferencesTest, NanometresMakeTheNextApplyStoreNanometreTexts) {
     child<QRadioButton>("optNanometers")->click();
     click("Command1");
     EXPECT_EQ(main->workspace().preferences.reportUnit, core::ReportUnit::Nanometers);
-    EXPECT_EQ(main->workspace().SphericalMagnitude.find("nm"), std::string::npos);  // until the next APPLY
+    EXPECT_EQ(main->workspace().SphericalMagnitude.find("nm"),
+              std::string::npos);  // until the next APPLY
     click("CmdApply");
     EXPECT_NE(main->workspace().SphericalMagnitude.find("nm."), std::string::npos)
         << main->workspace().SphericalMagnitude;
@@ -171,17 +177,20 @@ TEST_F(ReportCommandsTest, TextReportPrintsTheReportLinesIntoAPdf) {
     EXPECT_EQ(printer->pagesStarted(), 1);
     // Each item at its own column, as the command-line tool lays the same lines out.
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const QString expected =
-            QString::fromStdString(report::RenderLine(lines[i])).replace(u'\n', u' ').replace(u'\t', u' ');
+        const QString expected = QString::fromStdString(report::RenderLine(lines[i]))
+                                     .replace(u'\n', u' ')
+                                     .replace(u'\t', u' ');
         EXPECT_EQ(printed[static_cast<qsizetype>(i)], expected) << i;
     }
     EXPECT_TRUE(printed.contains(QString(19, u' ') + QStringLiteral("NOTES") + QString(25, u' ') +
                                  QStringLiteral("first line second part")));
-    EXPECT_TRUE(printed.contains(QString(19, u' ') + QStringLiteral("PEAK to VALLEY           ") +
-                                 QString(5, u' ') + QString::fromStdString(main->workspace().shown.waves[core::FigureRow::PeakToValley])));
-    EXPECT_TRUE(printed.contains(QString(14, u' ') + QStringLiteral(" 24 ") + QString(10, u' ') +
-                                 QString::fromStdString(report::ReportNumber(main->workspace().ZernikeCoef[24] /
-                                                                             main->workspace().WavesPerFringe))));
+    EXPECT_TRUE(printed.contains(
+        QString(19, u' ') + QStringLiteral("PEAK to VALLEY           ") + QString(5, u' ') +
+        QString::fromStdString(main->workspace().shown.waves[core::FigureRow::PeakToValley])));
+    EXPECT_TRUE(printed.contains(
+        QString(14, u' ') + QStringLiteral(" 24 ") + QString(10, u' ') +
+        QString::fromStdString(report::ReportNumber(main->workspace().ZernikeCoef[24] /
+                                                    main->workspace().WavesPerFringe))));
 }
 
 TEST_F(ReportCommandsTest, APrintThatFailsSaysSo) {
@@ -221,7 +230,8 @@ TEST_F(ReportCommandsTest, PrintScreenPrintsTheWindowIntoAPdf) {
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
     // The main window is wider than tall: a landscape page.
     ASSERT_GT(main->width(), main->height());
-    EXPECT_EQ(main->reportCommands()->lastPrinter()->orientation(), platform::PageOrientation::Landscape);
+    EXPECT_EQ(main->reportCommands()->lastPrinter()->orientation(),
+              platform::PageOrientation::Landscape);
 }
 
 TEST_F(ReportCommandsTest, SaveScreenWritesABitmapOfTheWholeWindow) {

@@ -1,3 +1,5 @@
+#include "report/ui/report_window.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -5,18 +7,18 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
-#include "report/ui/report_commands.h"
-#include "report/ui/report_window.h"
 #include "app/tests/app_fixture.h"
 #include "platform/canvas.h"
 #include "platform/picture_file.h"
 #include "platform/printer.h"
+#include "report/ui/report_commands.h"
 
 namespace dirov::app::testing {
 namespace {
 
 QString Sample(const char* name) {
-    return QDir::cleanPath(QStringLiteral(DIROV_TEST_DATA "/../../../samples/") + QString::fromUtf8(name));
+    return QDir::cleanPath(QStringLiteral(DIROV_TEST_DATA "/../../../samples/") +
+                           QString::fromUtf8(name));
 }
 
 // Distinct colours in a canvas: a blank plot has one.
@@ -29,7 +31,7 @@ int Colours(const platform::Canvas& c) {
 }
 
 class ReportWindowTest : public AppTest {
-protected:
+  protected:
     void trigger(const char* action) { child<QAction>(action)->trigger(); }
     void loadSampleAndApply() {
         dialogs.chooseFiles({Sample("mirror_200mm.bmp")});
@@ -57,14 +59,16 @@ TEST_F(ReportWindowTest, ShowsTheFiguresAndDrawsEveryPlotAfterApply) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("DirovAzider  Report"));
     const core::Workspace& ws = main->workspace();
-    EXPECT_TRUE(w->field(QStringLiteral("Peak to Valley"))
-                    .startsWith(QString::fromStdString(core::formatFixed(ws.PeakToValley, 3, ws.locale)) +
-                                QStringLiteral("     (1/")));
+    EXPECT_TRUE(
+        w->field(QStringLiteral("Peak to Valley"))
+            .startsWith(QString::fromStdString(core::formatFixed(ws.PeakToValley, 3, ws.locale)) +
+                        QStringLiteral("     (1/")));
     EXPECT_EQ(w->field(QStringLiteral("Tilt")), QString::fromStdString(ws.TiltMagnitude));
     EXPECT_EQ(w->field(QStringLiteral("OPERATOR")), QStringLiteral("R. Tester"));
     EXPECT_EQ(w->field(QStringLiteral("File Name")), QString::fromStdString(ws.ImageTitle));
     EXPECT_TRUE(w->notice().isEmpty());
-    for (const platform::Canvas* c : {w->syntheticCanvas(), w->wavefrontCanvas(), w->psfCanvas(), w->mtfCanvas(), w->psfSurfaceCanvas(), w->legendCanvas()})
+    for (const platform::Canvas* c : {w->syntheticCanvas(), w->wavefrontCanvas(), w->psfCanvas(),
+                                      w->mtfCanvas(), w->psfSurfaceCanvas(), w->legendCanvas()})
         EXPECT_GT(Colours(*c), 2) << c->objectName().toStdString();
 
     // A ticked REMOVE box reads " Removed" at the next update; nanometres follow the preference.
@@ -83,7 +87,8 @@ TEST_F(ReportWindowTest, PeakToValleyInWavesOrNanometres) {
     ws.outputWavelengthText = "632.8";
     ws.PeakToValley = 0.125;
     w->MnuUpdate_Click();
-    EXPECT_EQ(w->field(QStringLiteral("Peak to Valley")), QStringLiteral("0.125     (1/8.0 waves)"));
+    EXPECT_EQ(w->field(QStringLiteral("Peak to Valley")),
+              QStringLiteral("0.125     (1/8.0 waves)"));
     ws.PeakToValley = 0.25;
     ws.preferences.reportUnit = core::ReportUnit::Nanometers;
     w->MnuUpdate_Click();
@@ -95,7 +100,8 @@ TEST_F(ReportWindowTest, BeforeApplyTheReportSaysSoAndDrawsNothing) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->notice().contains(QStringLiteral("APPLY")));
     EXPECT_TRUE(w->field(QStringLiteral("Peak to Valley")).isEmpty());
-    for (const platform::Canvas* c : {w->syntheticCanvas(), w->wavefrontCanvas(), w->psfCanvas(), w->mtfCanvas(), w->psfSurfaceCanvas(), w->legendCanvas()})
+    for (const platform::Canvas* c : {w->syntheticCanvas(), w->wavefrontCanvas(), w->psfCanvas(),
+                                      w->mtfCanvas(), w->psfSurfaceCanvas(), w->legendCanvas()})
         EXPECT_EQ(Colours(*c), 1);
     EXPECT_TRUE(dialogs.messages().empty());
 }

@@ -1,16 +1,17 @@
+#include "core/ui/zernike_tab.h"
+
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include "app/tests/app_fixture.h"
 #include "core/ui/coefficient_grid.h"
 #include "core/ui/reference_grid.h"
-#include "app/tests/app_fixture.h"
-#include "core/ui/zernike_tab.h"
 
 namespace dirov::app::testing {
 namespace {
 
 class ZernikeTabTest : public AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::Zernike));
@@ -19,7 +20,8 @@ protected:
     }
     void clickCell(CoefficientGrid* grid, int modelRow, int col) {
         grid->scrollTo(grid->model()->index(modelRow - 1, col));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(modelRow, col).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->cellRect(modelRow, col).center());
     }
     const std::string& refCell(int row) { return main->workspace().referenceTable.cell(row, 1); }
     ReferenceGrid* ref = nullptr;
@@ -105,7 +107,8 @@ TEST_F(ZernikeTabTest, ClearCommitsAPendingEditFirst) {
 TEST_F(ZernikeTabTest, CopyHelpExplainsTheCommand) {
     click("CmdHelpCopyCell");
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("Click on the cell containing")));
+    EXPECT_TRUE(
+        dialogs.messages()[0].text.startsWith(QStringLiteral("Click on the cell containing")));
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("DirovAzider"));
 }
 

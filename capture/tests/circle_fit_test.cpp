@@ -27,16 +27,17 @@ TEST_P(CircleThroughThree, FindsCentreAndRadius) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CircleThroughThree,
-    ::testing::Values(CircleCase{{100, 50}, {150, 100}, {100, 150}, {100, 100, 50}},
-                      // The first two points share x: still a circle.
-                      CircleCase{{100, 50}, {100, 150}, {150, 100}, {100, 100, 50}},
-                      // Fractional clicks on a large circle far from the origin.
-                      CircleCase{{5000 + 300, 7000}, {5000, 7000 + 300}, {5000 - 300, 7000}, {5000, 7000, 300}},
-                      // Three points close together on a short arc.
-                      CircleCase{{320 + 200 * std::cos(0.1), 240 + 200 * std::sin(0.1)},
-                                 {320 + 200 * std::cos(0.2), 240 + 200 * std::sin(0.2)},
-                                 {320 + 200 * std::cos(0.3), 240 + 200 * std::sin(0.3)},
-                                 {320, 240, 200}}));
+    ::testing::Values(
+        CircleCase{{100, 50}, {150, 100}, {100, 150}, {100, 100, 50}},
+        // The first two points share x: still a circle.
+        CircleCase{{100, 50}, {100, 150}, {150, 100}, {100, 100, 50}},
+        // Fractional clicks on a large circle far from the origin.
+        CircleCase{{5000 + 300, 7000}, {5000, 7000 + 300}, {5000 - 300, 7000}, {5000, 7000, 300}},
+        // Three points close together on a short arc.
+        CircleCase{{320 + 200 * std::cos(0.1), 240 + 200 * std::sin(0.1)},
+                   {320 + 200 * std::cos(0.2), 240 + 200 * std::sin(0.2)},
+                   {320 + 200 * std::cos(0.3), 240 + 200 * std::sin(0.3)},
+                   {320, 240, 200}}));
 
 TEST(CircleThroughPoints, RepeatedOrCollinearPointsAreAClearError) {
     const core::ImagePoint a{10, 10}, b{20, 20}, c{30, 30};

@@ -9,7 +9,7 @@ namespace dirov::capture {
 namespace {
 
 class CircleMarking : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ws.locale = core::NumberLocale::plain();
         core::InitializeCellsandPoints(ws);

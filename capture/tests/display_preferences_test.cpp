@@ -1,15 +1,20 @@
+#include "capture/display_preferences.h"
+
 #include <gtest/gtest.h>
 
-#include "capture/display_preferences.h"
 #include "core/error.h"
 
 namespace dirov::capture {
 namespace {
 
 TEST(DisplayPreferences, PointSpacingAcceptsWholeNumbersInRangeOnly) {
-    const struct { const char* text; int expected; } good[] = {{"5", 5}, {"100", 100}, {" 20 ", 20}, {"050", 50}};
+    const struct {
+        const char* text;
+        int expected;
+    } good[] = {{"5", 5}, {"100", 100}, {" 20 ", 20}, {"050", 50}};
     for (const auto& c : good) EXPECT_EQ(ParsePointSpacing(c.text), c.expected) << c.text;
-    for (const char* bad : {"", "  ", "4", "0", "101", "1000", "-5", "+5", "2.5", "abc", "1e2", "20x", "0x10"})
+    for (const char* bad :
+         {"", "  ", "4", "0", "101", "1000", "-5", "+5", "2.5", "abc", "1e2", "20x", "0x10"})
         EXPECT_THROW(ParsePointSpacing(bad), InputError) << bad;
 }
 
@@ -36,7 +41,9 @@ TEST(DisplayPreferences, StoresEveryChoiceOrNothing) {
     bad.activeFringeColor = {9, 9, 9};
     for (auto spoil : {+[](PreferenceChoices& b) { b.pointSpacing = "fine"; },
                        +[](PreferenceChoices& b) { b.crossSize = 4; },
-                       +[](PreferenceChoices& b) { b.otherFringeColor = {0, 256, 0}; }}) {
+                       +[](PreferenceChoices& b) {
+                           b.otherFringeColor = {0, 256, 0};
+                       }}) {
         PreferenceChoices b = bad;
         spoil(b);
         EXPECT_THROW(StorePreferences(ws, b), InputError);

@@ -24,10 +24,11 @@ PixelSource Interferogram(std::function<double(double, double)> w, int size = 20
 const PixelSource kStraight = Interferogram([](double x, double) { return x / 20; });
 // Dark rings about (100, 100) of radius 40, 56.6, 69.3, 80.
 double Radius(double x, double y) { return std::hypot(x - 100, y - 100); }
-const PixelSource kRings = Interferogram([](double x, double y) { return Radius(x, y) * Radius(x, y) / 1600; });
+const PixelSource kRings =
+    Interferogram([](double x, double y) { return Radius(x, y) * Radius(x, y) / 1600; });
 
 class AutoTrace : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         core::InitializeCellsandPoints(ws);
         ws.ApertureCircle = {100, 100, 90};
@@ -35,7 +36,8 @@ protected:
         BeginAutoTracing(ws, counter);
     }
     void start(std::initializer_list<std::pair<double, double>> points) {
-        for (auto [x, y] : points) ASSERT_EQ(PlaceStartPoint(ws, counter, x, y), PlaceResult::Added);
+        for (auto [x, y] : points)
+            ASSERT_EQ(PlaceStartPoint(ws, counter, x, y), PlaceResult::Added);
     }
     template <class F>
     void forEachPoint(int f, F check) {
@@ -79,7 +81,8 @@ TEST_F(AutoTrace, ARingClosesOnItselfWithoutABackwardPass) {
         SCOPED_TRACE(f);
         const double r = 40 * std::sqrt(1.0 + f);
         double turned = 0;  // angle covered, all the way round once
-        double prev = std::atan2(ws.fringes.FringePointY(f, 1) - 100, ws.fringes.FringePointX(f, 1) - 100);
+        double prev =
+            std::atan2(ws.fringes.FringePointY(f, 1) - 100, ws.fringes.FringePointX(f, 1) - 100);
         forEachPoint(f, [&](double x, double y) {
             EXPECT_NEAR(Radius(x, y), r, 1.0);
             const double a = std::atan2(y - 100, x - 100);

@@ -9,7 +9,7 @@ namespace {
 
 // An aperture of radius 200 about (320, 240) with an obstruction of radius 40, ready for points.
 class FringeEditing : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         core::InitializeCellsandPoints(ws);
         ws.ApertureCircle = {320, 240, 200};
@@ -65,7 +65,8 @@ TEST_F(FringeEditing, SprayingKeepsTheSpacingAndStaysStrictlyInsideThePupil) {
     EXPECT_EQ(SprayFringePoint(ws, m, 410, 240), PlaceResult::Ignored);
     EXPECT_EQ(SprayFringePoint(ws, m, 406, 248), PlaceResult::Ignored);  // exactly 10 away
     EXPECT_EQ(SprayFringePoint(ws, m, 410.01, 240), PlaceResult::Added);
-    EXPECT_EQ(SprayFringePoint(ws, m, 415, 240), PlaceResult::Ignored);  // measured from the new point
+    EXPECT_EQ(SprayFringePoint(ws, m, 415, 240),
+              PlaceResult::Ignored);  // measured from the new point
     EXPECT_EQ(SprayFringePoint(ws, m, 520, 240), PlaceResult::Ignored);  // on the rim
     EXPECT_EQ(SprayFringePoint(ws, m, 360, 240), PlaceResult::Ignored);  // on the obstruction rim
     EXPECT_EQ(ws.fringes.FringePointCount(0), 2);
@@ -87,13 +88,14 @@ TEST_F(FringeEditing, ARightClickDeletesPointsCloserThanFourPixelsInBothAxes) {
         double dx, dy;
         bool deleted;
     };
-    for (const Case c : {Case{3.9, 3.9, true}, Case{-3.9, -3.9, true}, Case{4, 0, false}, Case{0, -4, false},
-                         Case{0, 0, true}, Case{3.9, 4.1, false}}) {
+    for (const Case c : {Case{3.9, 3.9, true}, Case{-3.9, -3.9, true}, Case{4, 0, false},
+                         Case{0, -4, false}, Case{0, 0, true}, Case{3.9, 4.1, false}}) {
         ws.fringes.clear();
         ws.fringes.FringePointX(0, 1) = 100;
         ws.fringes.FringePointY(0, 1) = 100;
         ws.fringes.setFringePointCount(0, 1);
-        EXPECT_EQ(DeleteFringePointsAt(ws, 100 + c.dx, 100 + c.dy), c.deleted ? 1 : 0) << c.dx << "," << c.dy;
+        EXPECT_EQ(DeleteFringePointsAt(ws, 100 + c.dx, 100 + c.dy), c.deleted ? 1 : 0)
+            << c.dx << "," << c.dy;
         EXPECT_EQ(ws.fringes.FringePointCount(0), c.deleted ? 0 : 1);
     }
 }
@@ -172,7 +174,9 @@ TEST_F(FringeEditing, ReverseLosesNoFringeWithGapsFullFringesOrAllFringesMarked)
     const core::FringeTables before = ws.fringes;
     reverseFringeOrder(ws);
     for (int f = 0; f <= core::kMaxFringeIndex; ++f)
-        EXPECT_EQ(ws.fringes.FringePointCount(f), before.FringePointCount(core::kMaxFringeIndex - f)) << f;
+        EXPECT_EQ(ws.fringes.FringePointCount(f),
+                  before.FringePointCount(core::kMaxFringeIndex - f))
+            << f;
     EXPECT_EQ(ws.activeFringe, core::kMaxFringeIndex);
 
     ws.fringes.clear();

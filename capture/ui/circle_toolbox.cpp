@@ -9,7 +9,8 @@
 namespace dirov::capture::ui {
 
 CircleToolbox::CircleToolbox(Kind kind, Session& session, QWidget* parent)
-    : QGroupBox(kind == Kind::Aperture ? QStringLiteral("Aperture") : QStringLiteral("Obstruction"), parent),
+    : QGroupBox(kind == Kind::Aperture ? QStringLiteral("Aperture") : QStringLiteral("Obstruction"),
+                parent),
       m_kind(kind),
       m_session(session),
       m_add(new QPushButton(QStringLiteral("Add Circle"), this)),
@@ -32,25 +33,29 @@ CircleToolbox::CircleToolbox(Kind kind, Session& session, QWidget* parent)
     connect(m_add, &QPushButton::clicked, this, &CircleToolbox::AddCircle_Click);
     connect(m_clear, &QPushButton::clicked, this, &CircleToolbox::Clear_Click);
     refresh();
-    for (auto changed : {&Session::marksChanged, &Session::workspaceReset}) connect(&m_session, changed, this, &CircleToolbox::refresh);
+    for (auto changed : {&Session::marksChanged, &Session::workspaceReset})
+        connect(&m_session, changed, this, &CircleToolbox::refresh);
 }
 
 void CircleToolbox::refresh() {
     const core::Workspace& ws = m_session.workspace();
     const bool aperture = m_kind == Kind::Aperture;
     const auto& labels = aperture ? ws.aperturePointLabels : ws.obstructionPointLabels;
-    for (std::size_t k = 0; k < m_points.size(); ++k) m_points[k]->setText(QString::fromStdString(labels[k]));
+    for (std::size_t k = 0; k < m_points.size(); ++k)
+        m_points[k]->setText(QString::fromStdString(labels[k]));
     setEnabled(aperture ? ws.apertureFrameEnabled : ws.obstructionFrameEnabled);
     const capture::MarkingState& marking = m_session.marking();
     m_add->setEnabled(aperture ? marking.apertureAddEnabled : marking.obstructionAddEnabled);
 }
 
 void CircleToolbox::AddCircle_Click() {
-    m_session.startCircle(m_kind == Kind::Aperture ? capture::CircleKind::Aperture : capture::CircleKind::Obstruction);
+    m_session.startCircle(m_kind == Kind::Aperture ? capture::CircleKind::Aperture
+                                                   : capture::CircleKind::Obstruction);
 }
 
 void CircleToolbox::Clear_Click() {
-    m_session.clearCircle(m_kind == Kind::Aperture ? capture::CircleKind::Aperture : capture::CircleKind::Obstruction);
+    m_session.clearCircle(m_kind == Kind::Aperture ? capture::CircleKind::Aperture
+                                                   : capture::CircleKind::Obstruction);
 }
 
 }  // namespace dirov::capture::ui

@@ -17,16 +17,16 @@ using session::Session;
 
 class CircleToolbox : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     enum class Kind { Aperture, Obstruction };
     CircleToolbox(Kind kind, Session& session, QWidget* parent = nullptr);
     void refresh();
 
-public slots:
+  public slots:
     void AddCircle_Click();  // Command5_Click (aperture) / Command6_Click (obstruction)
     void Clear_Click();      // Command2_Click (aperture) / Command7_Click (obstruction)
 
-private:
+  private:
     Kind m_kind;
     Session& m_session;
     QPushButton* m_add;

@@ -7,10 +7,10 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-#include "session/session.h"
 #include "core/error.h"
 #include "platform/command_runner.h"
 #include "platform/dialogs.h"
+#include "session/session.h"
 
 namespace dirov::capture::ui {
 
@@ -29,9 +29,12 @@ capture::PixelSource PixelsOf(const QImage& picture) {
 }
 
 const char* const kAutoTracingQuestion =
-    "Place the first point over the first fringe and the remaining points over the other fringes .The ideal "
-    "straight  line connecting the  points should  be perpendicular to the fringes direction (see the sample "
-    "below).\n\nDo you want to perform AutoTracing?      (All existing points over the fringes  will be erased)\n\n"
+    "Place the first point over the first fringe and the remaining points over the other fringes "
+    ".The ideal "
+    "straight  line connecting the  points should  be perpendicular to the fringes direction (see "
+    "the sample "
+    "below).\n\nDo you want to perform AutoTracing?      (All existing points over the fringes  "
+    "will be erased)\n\n"
     "After placing the points click the  <AUTOTRACING> button for performing  fringe autotracing.";
 
 }  // namespace
@@ -63,8 +66,9 @@ FringeTracingToolbox::FringeTracingToolbox(Session& session, platform::Dialogs& 
     QPushButton* deleteActive = button("Command4", "Delete Active Fringe ");
     QPushButton* deleteAll = button("Command8", "Delete  All  Points");
     VScroll1->setRange(1, core::kMaxFringeIndex + 1);
-    VScroll1->setToolTip(tr("Clicks on the image add points to this fringe; a drag sprays them, "
-                            "a right click deletes the point under the cursor"));
+    VScroll1->setToolTip(
+        tr("Clicks on the image add points to this fringe; a drag sprays them, "
+           "a right click deletes the point under the cursor"));
     Label5->setFrameShape(QFrame::StyledPanel);
     Label5->setAlignment(Qt::AlignCenter);
     Label5->setMinimumWidth(48);
@@ -86,7 +90,8 @@ FringeTracingToolbox::FringeTracingToolbox(Session& session, platform::Dialogs& 
     layout->addWidget(deleteAll, 4, 1);
     connect(VScroll1, &QSpinBox::valueChanged, this, &FringeTracingToolbox::VScroll1_Change);
     connect(CheckAutoT, &QCheckBox::clicked, this, &FringeTracingToolbox::CheckAutoT_Click);
-    connect(CmdAutoTracing, &QPushButton::clicked, this, &FringeTracingToolbox::CmdAutoTracing_Click);
+    connect(CmdAutoTracing, &QPushButton::clicked, this,
+            &FringeTracingToolbox::CmdAutoTracing_Click);
     connect(optimize, &QPushButton::clicked, this, &FringeTracingToolbox::CmdOptimize_Click);
     connect(reverse, &QPushButton::clicked, this, &FringeTracingToolbox::CmdReverse_Click);
     connect(deleteActive, &QPushButton::clicked, this, &FringeTracingToolbox::Command4_Click);
@@ -108,14 +113,16 @@ void FringeTracingToolbox::refresh() {
     setEnabled(ws.fringeTracingFrameEnabled);
 }
 
-void FringeTracingToolbox::VScroll1_Change(int shownNumber) { m_session.setActiveFringe(shownNumber - 1); }
+void FringeTracingToolbox::VScroll1_Change(int shownNumber) {
+    m_session.setActiveFringe(shownNumber - 1);
+}
 
 void FringeTracingToolbox::Command4_Click() { m_session.deleteActiveFringe(); }
 
 void FringeTracingToolbox::Command8_Click() {
-    const platform::Answer answer =
-        m_dialogs.message(QStringLiteral("Do you want to delete all points ?"), QStringLiteral("Warning"),
-                          platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+    const platform::Answer answer = m_dialogs.message(
+        QStringLiteral("Do you want to delete all points ?"), QStringLiteral("Warning"),
+        platform::MessageButtons::YesNo, platform::MessageIcon::Question);
     if (answer != platform::Answer::Yes) return;
     m_session.deleteAllPoints();
 }
@@ -128,11 +135,13 @@ void FringeTracingToolbox::CheckAutoT_Click(bool ticked) {
         return;
     }
     CmdAutoTracing->setEnabled(true);
-    const platform::Answer answer =
-        m_dialogs.message(QString::fromUtf8(kAutoTracingQuestion), QStringLiteral("Fringe AutoTracing"),
-                          platform::MessageButtons::YesNo, platform::MessageIcon::Question);
-    if (answer == platform::Answer::Yes) m_session.beginAutoTracing();
-    else m_session.endAutoTracing();
+    const platform::Answer answer = m_dialogs.message(
+        QString::fromUtf8(kAutoTracingQuestion), QStringLiteral("Fringe AutoTracing"),
+        platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+    if (answer == platform::Answer::Yes)
+        m_session.beginAutoTracing();
+    else
+        m_session.endAutoTracing();
     refresh();  // "NO" unticks the box, whether or not anything changed
 }
 
@@ -141,7 +150,8 @@ void FringeTracingToolbox::CmdAutoTracing_Click() {
 }
 
 void FringeTracingToolbox::CmdOptimize_Click() {
-    platform::RunCommand(m_dialogs, [&] { m_session.optimizeFringePoints(PixelsOf(m_cleanPicture())); });
+    platform::RunCommand(m_dialogs,
+                         [&] { m_session.optimizeFringePoints(PixelsOf(m_cleanPicture())); });
 }
 
 }  // namespace dirov::capture::ui

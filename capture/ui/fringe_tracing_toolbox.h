@@ -25,12 +25,12 @@ using session::Session;
 
 class FringeTracingToolbox : public QGroupBox {
     Q_OBJECT
-public:
-    FringeTracingToolbox(Session& session, platform::Dialogs& dialogs, std::function<QImage()> cleanPicture,
-                         QWidget* parent = nullptr);
+  public:
+    FringeTracingToolbox(Session& session, platform::Dialogs& dialogs,
+                         std::function<QImage()> cleanPicture, QWidget* parent = nullptr);
     void refresh();
 
-public slots:
+  public slots:
     void VScroll1_Change(int shownNumber);  // the active fringe up-down (fringe index + 1)
     void Command4_Click();                  // "Delete Active Fringe "
     void Command8_Click();                  // "Delete  All  Points"
@@ -39,7 +39,7 @@ public slots:
     void CmdAutoTracing_Click();            // "Perform  AUTOTRACING"
     void CmdOptimize_Click();               // "Optimize Fringe Points"
 
-private:
+  private:
     Session& m_session;
     platform::Dialogs& m_dialogs;
     std::function<QImage()> m_cleanPicture;

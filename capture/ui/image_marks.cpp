@@ -18,17 +18,20 @@ void Cross(platform::Canvas& canvas, double x, double y, double arm, QColor colo
 
 }  // namespace
 
-void DrawMarks(platform::Canvas& canvas, const core::Workspace& ws, const capture::MarkingState& marking) {
+void DrawMarks(platform::Canvas& canvas, const core::Workspace& ws,
+               const capture::MarkingState& marking) {
     canvas.resetScale();
     canvas.setDrawWidth(1);
     const QColor circleColor = ToQColor(ws.preferences.circleColor);
     if (marking.apertureShown && ws.ApertureCircle.Radius > 0)
-        canvas.circle(ws.ApertureCircle.CenterX, ws.ApertureCircle.CenterY, ws.ApertureCircle.Radius, circleColor);
+        canvas.circle(ws.ApertureCircle.CenterX, ws.ApertureCircle.CenterY,
+                      ws.ApertureCircle.Radius, circleColor);
     if (ws.ObstructionCircle.Radius > 0)
-        canvas.circle(ws.ObstructionCircle.CenterX, ws.ObstructionCircle.CenterY, ws.ObstructionCircle.Radius,
-                      circleColor);
+        canvas.circle(ws.ObstructionCircle.CenterX, ws.ObstructionCircle.CenterY,
+                      ws.ObstructionCircle.Radius, circleColor);
     const double arm = ws.preferences.crossSize;
-    for (const core::ImagePoint& rim : ws.circlePoints) Cross(canvas, rim.x, rim.y, arm, circleColor);
+    for (const core::ImagePoint& rim : ws.circlePoints)
+        Cross(canvas, rim.x, rim.y, arm, circleColor);
     auto crosses = [&](int f, QColor color) {
         for (int p = 1; p <= ws.fringes.FringePointCount(f); ++p) {
             Cross(canvas, ws.fringes.FringePointX(f, p), ws.fringes.FringePointY(f, p), arm, color);

@@ -16,6 +16,7 @@ namespace dirov::capture::ui {
 
 // Draws over whatever the canvas holds (the clean picture), in image pixels. The aperture is
 // drawn while the marking shows it ("Clear" keeps its values but hides it).
-void DrawMarks(platform::Canvas& canvas, const core::Workspace& ws, const capture::MarkingState& marking);
+void DrawMarks(platform::Canvas& canvas, const core::Workspace& ws,
+               const capture::MarkingState& marking);
 
 }  // namespace dirov::capture::ui

@@ -25,42 +25,44 @@ using session::Session;
 
 // Rim points of the aperture or obstruction under construction (left release).
 class CircleTool {
-public:
-    CircleTool(Session& session, platform::Dialogs& dialogs) : m_session(session), m_dialogs(dialogs) {}
+  public:
+    CircleTool(Session& session, platform::Dialogs& dialogs)
+        : m_session(session), m_dialogs(dialogs) {}
     bool release(const core::ImagePoint& p);  // true when a construction took the click
 
-private:
+  private:
     Session& m_session;
     platform::Dialogs& m_dialogs;
 };
 
 // Fringe points: a left press places one, a left drag sprays them, a right release deletes.
 class FringePointTool {
-public:
+  public:
     explicit FringePointTool(Session& session) : m_session(session) {}
     void press(const core::ImagePoint& p);
     void drag(const core::ImagePoint& p);
     void releaseRight(const core::ImagePoint& p);
 
-private:
+  private:
     Session& m_session;
 };
 
 class ImageViewInput : public QObject {
     Q_OBJECT
-public:
+  public:
     // captionOwner shows the image name and the mouse position as its caption.
-    ImageViewInput(platform::PictureView& view, Session& session, platform::Dialogs& dialogs, QWidget& captionOwner);
+    ImageViewInput(platform::PictureView& view, Session& session, platform::Dialogs& dialogs,
+                   QWidget& captionOwner);
     capture::ViewTransform transform() const;
 
     void picInner_MouseDown(Qt::MouseButton button, double x, double y);
     void picInner_MouseMove(Qt::MouseButtons buttons, double x, double y);
     void picInner_MouseUp(Qt::MouseButton button, double x, double y);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     platform::PictureView& m_view;
     Session& m_session;
     QWidget& m_captionOwner;

@@ -11,12 +11,12 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "platform/command_runner.h"
-#include "platform/plot_support.h"
-#include "session/session.h"
 #include "capture/display_preferences.h"
 #include "core/error.h"
+#include "platform/command_runner.h"
 #include "platform/dialogs.h"
+#include "platform/plot_support.h"
+#include "session/session.h"
 
 namespace dirov::capture::ui {
 
@@ -47,8 +47,11 @@ QGroupBox* PreferencesWindow::buildCrossSize() {
     auto* crossFrame = new QGroupBox(QStringLiteral("Cross Size on fringe"), this);
     auto* crossLayout = new QHBoxLayout(crossFrame);
     m_crossSize = new QButtonGroup(this);
-    const struct { const char* caption; const char* name; int size; } sizes[] = {
-        {" Small", "optSmall", 2}, {" Medium", "optMedium", 3}, {" Large", "optLarge", 5}};
+    const struct {
+        const char* caption;
+        const char* name;
+        int size;
+    } sizes[] = {{" Small", "optSmall", 2}, {" Medium", "optMedium", 3}, {" Large", "optLarge", 5}};
     for (const auto& s : sizes) {
         auto* b = new QRadioButton(QString::fromUtf8(s.caption), crossFrame);
         b->setObjectName(QString::fromUtf8(s.name));
@@ -61,7 +64,11 @@ QGroupBox* PreferencesWindow::buildCrossSize() {
 QGroupBox* PreferencesWindow::buildPens() {
     auto* penFrame = new QGroupBox(QStringLiteral("Select Pen Color  for drawing.........."), this);
     auto* penLayout = new QGridLayout(penFrame);
-    const struct { const char* caption; const char* name; void (PreferencesWindow::*slot)(); } pens[] = {
+    const struct {
+        const char* caption;
+        const char* name;
+        void (PreferencesWindow::*slot)();
+    } pens[] = {
         {"Aperture/Obstruction", "CmdApOb", &PreferencesWindow::CmdApOb_Click},
         {" Active Fringe  Points", "CmdCross", &PreferencesWindow::CmdCross_Click},
         {" Non-Active Fringes Points", "CmdNonActive", &PreferencesWindow::CmdNonActive_Click}};
@@ -95,7 +102,8 @@ QGroupBox* PreferencesWindow::buildSpacing() {
     txtSpacing = new QLineEdit(spacingFrame);
     txtSpacing->setObjectName(QStringLiteral("txtSpacing"));
     txtSpacing->setFixedWidth(48);
-    txtSpacing->setToolTip(tr("Aperture radius divided by this is the least distance between sprayed points (5 to 100)"));
+    txtSpacing->setToolTip(tr(
+        "Aperture radius divided by this is the least distance between sprayed points (5 to 100)"));
     spacingLayout->addWidget(HScroll1, 0, 0, 1, 4);
     spacingLayout->addWidget(txtSpacing, 0, 4);
     const char* marks[] = {"Coarse", "Normal", "Fine", "Very Fine"};
@@ -106,7 +114,8 @@ QGroupBox* PreferencesWindow::buildSpacing() {
         spacingLayout->setColumnStretch(i, 1);  // the captions spread under the whole slider
     }
     // The box follows the slider; a whole number typed in range moves the slider.
-    connect(HScroll1, &QSlider::valueChanged, this, [this](int v) { txtSpacing->setText(QString::number(v)); });
+    connect(HScroll1, &QSlider::valueChanged, this,
+            [this](int v) { txtSpacing->setText(QString::number(v)); });
     connect(txtSpacing, &QLineEdit::textEdited, this, [this](const QString& text) {
         try {
             const int v = capture::ParsePointSpacing(text.toStdString());
@@ -136,7 +145,9 @@ void PreferencesWindow::Form_Load() {
     m_colors = {p.circleColor, p.activeFringeColor, p.otherFringeColor};
     for (int s = 0; s < 3; ++s) showSwatch(static_cast<Swatch>(s));
     // Another stored size than the three offered selects none.
-    if (QAbstractButton* b = m_crossSize->button(capture::IsCrossSize(p.crossSize) ? p.crossSize : -1)) b->setChecked(true);
+    if (QAbstractButton* b =
+            m_crossSize->button(capture::IsCrossSize(p.crossSize) ? p.crossSize : -1))
+        b->setChecked(true);
     HScroll1->setValue(p.pointSpacing);
     txtSpacing->setText(QString::number(HScroll1->value()));
     (p.reportUnit == core::ReportUnit::Nanometers ? optNanometers : optWaves)->setChecked(true);
@@ -164,7 +175,8 @@ void PreferencesWindow::Command1_Click() {
     c.otherFringeColor = m_colors[SwatchNonActive];
     if (m_crossSize->checkedId() > 0) c.crossSize = m_crossSize->checkedId();
     c.pointSpacing = txtSpacing->text().toStdString();
-    c.reportUnit = optNanometers->isChecked() ? core::ReportUnit::Nanometers : core::ReportUnit::Waves;
+    c.reportUnit =
+        optNanometers->isChecked() ? core::ReportUnit::Nanometers : core::ReportUnit::Waves;
     // A refused choice keeps the window open for a correction.
     if (platform::RunCommand(m_dialogs, [&] { m_session.storePreferences(c); })) accept();
 }

@@ -28,19 +28,19 @@ using session::Session;
 
 class PreferencesWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     enum Swatch { SwatchApOb, SwatchActive, SwatchNonActive };
 
     PreferencesWindow(Session& session, platform::Dialogs& dialogs, QWidget* parent = nullptr);
     core::RgbColor swatchColor(Swatch s) const { return m_colors[static_cast<std::size_t>(s)]; }
 
-public slots:
+  public slots:
     void CmdApOb_Click() { chooseColor(SwatchApOb); }
     void CmdCross_Click() { chooseColor(SwatchActive); }
     void CmdNonActive_Click() { chooseColor(SwatchNonActive); }
     void Command1_Click();  // "OK store"
 
-private:
+  private:
     // One frame each: cross size, pen colours, point spacing, report unit.
     QGroupBox* buildCrossSize();
     QGroupBox* buildPens();

@@ -22,10 +22,11 @@ namespace dirov::cli {
 namespace {
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_dir = std::filesystem::temp_directory_path() /
-                ("dirov_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("dirov_cli_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
         // A marked interferogram of a mirror with some astigmatism, coma and spherical.
@@ -44,7 +45,9 @@ protected:
         ws.WavesPerFringe = 0.5f;
         files::SaveFringeData(ws, path("mirror.frg"));
     }
-    void TearDown() override { if (!std::getenv("KEEP")) std::filesystem::remove_all(m_dir); }
+    void TearDown() override {
+        if (!std::getenv("KEEP")) std::filesystem::remove_all(m_dir);
+    }
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
     std::string write(const std::string& name, const std::string& text) const {
@@ -57,7 +60,8 @@ protected:
         return RunCli(args, m_out, m_err);
     }
     // What the program holds after loading the file, setting the boxes and pressing "APPLY".
-    core::Workspace engine(const std::string& frg, void (*boxes)(core::Workspace&) = nullptr) const {
+    core::Workspace engine(const std::string& frg,
+                           void (*boxes)(core::Workspace&) = nullptr) const {
         core::Workspace ws;
         ws.locale = core::NumberLocale::plain();
         core::InitializeCellsandPoints(ws);
@@ -88,10 +92,26 @@ TEST_F(CliTest, AnalyzeJsonGivesTheEngineNumbersWithEveryOption) {
     std::string ref;
     for (int t = 0; t <= 50; ++t) ref += std::to_string(t) + "," + (t == 4 ? "0.1" : "0") + "\r\n";
     write("ref.zrk", ref);
-    ASSERT_EQ(run({"analyze", path("mirror.frg"), "--terms", "37", "--remove", "tilt,coma", "--remove=power",
-                   "--reference", path("ref.zrk"), "--input-wavelength", "600", "--output-wavelength=550",
-                   "--waves-per-fringe", "0.25", "--aspheric", "200,1600,-1", "--save-zrk", path("out.zrk"),
-                   "--format", "json"}),
+    ASSERT_EQ(run({"analyze",
+                   path("mirror.frg"),
+                   "--terms",
+                   "37",
+                   "--remove",
+                   "tilt,coma",
+                   "--remove=power",
+                   "--reference",
+                   path("ref.zrk"),
+                   "--input-wavelength",
+                   "600",
+                   "--output-wavelength=550",
+                   "--waves-per-fringe",
+                   "0.25",
+                   "--aspheric",
+                   "200,1600,-1",
+                   "--save-zrk",
+                   path("out.zrk"),
+                   "--format",
+                   "json"}),
               kExitOk)
         << m_err.str();
     const core::Workspace ws = engine(path("mirror.frg"), [](core::Workspace& w) {
@@ -114,21 +134,27 @@ TEST_F(CliTest, AnalyzeJsonGivesTheEngineNumbersWithEveryOption) {
           std::string("\"analysis\": \"aspheric\","),
           "\"peak_to_valley_waves\": " + core::formatRoundTrip(ws.PeakToValley) + ",",
           "\"rms_fit_waves\": " + core::formatRoundTrip(ws.RmsFitError) + ",",
-          std::string("\"best_fit_conic\": "), ", " + core::formatRoundTrip(ws.ZernikeCoef[8]) + ", ",
-          std::string("\"removed\": [\"tilt\", \"power\", \"coma\"]"), std::string("\"residuals\": ["),
-          std::string("\"residual_waves\": "), std::string("\"coefficient_sigma_waves\": ["),
-          std::string("\"sigma\": {"), std::string("\"suspects\": ")})
+          std::string("\"best_fit_conic\": "),
+          ", " + core::formatRoundTrip(ws.ZernikeCoef[8]) + ", ",
+          std::string("\"removed\": [\"tilt\", \"power\", \"coma\"]"),
+          std::string("\"residuals\": ["), std::string("\"residual_waves\": "),
+          std::string("\"coefficient_sigma_waves\": ["), std::string("\"sigma\": {"),
+          std::string("\"suspects\": ")})
         EXPECT_NE(json.find(expected), std::string::npos) << expected;
-    EXPECT_NEAR(ws.ZernikeCoef[4], 0.25 * (core::parseLenient(ws.resultsTable.cell(5, 1)) - 0.1), 1e-6);
+    EXPECT_NEAR(ws.ZernikeCoef[4], 0.25 * (core::parseLenient(ws.resultsTable.cell(5, 1)) - 0.1),
+                1e-6);
     std::ifstream saved(path("out.zrk"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), files::ZernikeFileText(ws.ZernikeCoef, 0.25f));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}),
+              files::ZernikeFileText(ws.ZernikeCoef, 0.25f));
 }
 
 TEST_F(CliTest, AverageOfSavedFitsUsesTheFringeFileAperture) {
-    ASSERT_EQ(run({"analyze", path("mirror.frg"), "--save-zrk", path("a.zrk"), "--format", "json"}), kExitOk);
-    ASSERT_EQ(run({"analyze", path("mirror.frg"), "--terms", "25", "--save-zrk", path("b.zrk")}), kExitOk);
-    ASSERT_EQ(run({"average", "--frg", path("mirror.frg"), path("a.zrk"), path("b.zrk"), "--format", "json",
-                   "--save-zrk", path("avg.zrk")}),
+    ASSERT_EQ(run({"analyze", path("mirror.frg"), "--save-zrk", path("a.zrk"), "--format", "json"}),
+              kExitOk);
+    ASSERT_EQ(run({"analyze", path("mirror.frg"), "--terms", "25", "--save-zrk", path("b.zrk")}),
+              kExitOk);
+    ASSERT_EQ(run({"average", "--frg", path("mirror.frg"), path("a.zrk"), path("b.zrk"), "--format",
+                   "json", "--save-zrk", path("avg.zrk")}),
               kExitOk)
         << m_err.str();
     core::Workspace ws;
@@ -142,11 +168,15 @@ TEST_F(CliTest, AverageOfSavedFitsUsesTheFringeFileAperture) {
     EXPECT_NE(m_out.str().find("\"terms\": 26,"), std::string::npos);  // 25 terms and one more
     EXPECT_NE(m_out.str().find("\"rms_fit_waves\": null,"), std::string::npos);
     std::ifstream a(path("a.zrk")), avg(path("avg.zrk"));
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(avg), {}), std::string(std::istreambuf_iterator<char>(a), {}));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(avg), {}),
+              std::string(std::istreambuf_iterator<char>(a), {}));
 
-    ASSERT_EQ(run({"analyze", path("mirror.frg"), "--terms", "16", "--save-zrk", path("c.zrk")}), kExitOk);
-    EXPECT_EQ(run({"average", "--frg", path("mirror.frg"), path("a.zrk"), path("c.zrk")}), kExitFailure);
-    EXPECT_EQ(m_err.str(), "dirovazider-cli: Error: not all files have the same number of Zernike coeff.!\n");
+    ASSERT_EQ(run({"analyze", path("mirror.frg"), "--terms", "16", "--save-zrk", path("c.zrk")}),
+              kExitOk);
+    EXPECT_EQ(run({"average", "--frg", path("mirror.frg"), path("a.zrk"), path("c.zrk")}),
+              kExitFailure);
+    EXPECT_EQ(m_err.str(),
+              "dirovazider-cli: Error: not all files have the same number of Zernike coeff.!\n");
 }
 
 TEST_F(CliTest, UsageErrorsExitWith2) {
@@ -176,11 +206,20 @@ TEST_F(CliTest, UsageErrorsExitWith2) {
 
 TEST_F(CliTest, BadFilesExitWith1AndNameFileAndLine) {
     std::filesystem::resize_file(write("huge.frg", "1"), 20u * 1024u * 1024u);
-    const struct { std::string name, text, message; } cases[] = {
-        {"empty.frg", "", "empty.frg, line 1: the file ends where the aperture centre x was expected"},
-        {"cut.frg", "400,300,250\r\n0,0,0\r\n5\r\n1,2,3\r\n", "cut.frg, line 5: the file ends where the fringe index"},
-        {"binary.frg", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "binary.frg, line 1: the aperture centre x"},
-        {"wide.frg", "400,300,250\r\n0,0,0\r\n1\r\n150,2,3\r\n", "wide.frg, line 4: the fringe index 150 is outside 0 to 100"},
+    const struct {
+        std::string name, text, message;
+    } cases[] = {
+        {"empty.frg", "",
+         "empty.frg, line 1: the file ends where the aperture centre x was expected"},
+        {"cut.frg", "400,300,250\r\n0,0,0\r\n5\r\n1,2,3\r\n",
+         "cut.frg, line 5: the file ends where the fringe index"},
+        {"binary.frg",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0",
+                     10),
+         "binary.frg, line 1: the aperture centre x"},
+        {"wide.frg", "400,300,250\r\n0,0,0\r\n1\r\n150,2,3\r\n",
+         "wide.frg, line 4: the fringe index 150 is outside 0 to 100"},
         {"huge.frg", "", "huge.frg: is too large"},
         {"missing.frg", "", "missing.frg: cannot be opened"},
     };
@@ -190,18 +229,20 @@ TEST_F(CliTest, BadFilesExitWith1AndNameFileAndLine) {
         EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
         EXPECT_EQ(m_out.str(), "");
     }
-    EXPECT_EQ(run({"analyze", path("mirror.frg"), "--reference", path("missing.zrk")}), kExitFailure);
-    EXPECT_EQ(run({"analyze", path("mirror.frg"), "--save-zrk", path("no/folder/out.zrk")}), kExitFailure);
+    EXPECT_EQ(run({"analyze", path("mirror.frg"), "--reference", path("missing.zrk")}),
+              kExitFailure);
+    EXPECT_EQ(run({"analyze", path("mirror.frg"), "--save-zrk", path("no/folder/out.zrk")}),
+              kExitFailure);
     EXPECT_EQ(run({"analyze", path("mirror.frg"), "--aspheric", "0,2000,-1"}), kExitFailure);
     EXPECT_NE(m_err.str().find("\"Surface Diameter\""), std::string::npos);
 }
 
 TEST_F(CliTest, HelpDocumentsEveryOption) {
     ASSERT_EQ(run({"--help"}), kExitOk);
-    for (const char* option : {"analyze", "average", "--frg", "--terms", "--remove", "--reference",
-                               "--input-wavelength", "--output-wavelength", "--waves-per-fringe", "--aspheric",
-                               "--standard", "--twips-per-pixel", "--save-zrk", "--format", "high-spherical",
-                               "Exit status"})
+    for (const char* option :
+         {"analyze", "average", "--frg", "--terms", "--remove", "--reference", "--input-wavelength",
+          "--output-wavelength", "--waves-per-fringe", "--aspheric", "--standard",
+          "--twips-per-pixel", "--save-zrk", "--format", "high-spherical", "Exit status"})
         EXPECT_NE(m_out.str().find(option), std::string::npos) << option;
 }
 
@@ -211,7 +252,8 @@ TEST(Json, WritesNestedValuesInOrder) {
     j.set("c", Json::object().set("s", Json::string("q\"\n")).set("n", Json::number(std::nan(""))));
     j.set("f", Json::number(0.3f)).set("e", Json::array());
     EXPECT_EQ(j.dump(),
-              "{\n  \"a\": 1,\n  \"b\": [0.1, -2, 1E-08],\n  \"c\": {\n    \"s\": \"q\\\"\\n\",\n    \"n\": null\n  },\n"
+              "{\n  \"a\": 1,\n  \"b\": [0.1, -2, 1E-08],\n  \"c\": {\n    \"s\": \"q\\\"\\n\",\n  "
+              "  \"n\": null\n  },\n"
               "  \"f\": 0.3,\n  \"e\": []\n}");
 }
 

@@ -26,9 +26,13 @@ Workspace WithCoefficients(std::initializer_list<std::pair<int, double>> terms, 
 }  // namespace
 
 TEST(Aberrations, TiltDirectionInEveryQuadrant) {
-    struct Case { double c1, c2; double angle; const char* text; };
-    const Case cases[] = {{1, 1, 45, "45"}, {-1, 1, 135, "135"}, {-1, -1, -135, "-135"},
-                          {-1, 0, 180, "180"}, {1, 0, 0, "0"}, {0.5, -1, -63.43, "-63.43"}};
+    struct Case {
+        double c1, c2;
+        double angle;
+        const char* text;
+    };
+    const Case cases[] = {{1, 1, 45, "45"},    {-1, 1, 135, "135"}, {-1, -1, -135, "-135"},
+                          {-1, 0, 180, "180"}, {1, 0, 0, "0"},      {0.5, -1, -63.43, "-63.43"}};
     for (const Case& c : cases) {
         Workspace ws = WithCoefficients({{1, c.c1}, {2, c.c2}});
         if (c.c2 == 0) ws.ZernikeCoef[2] = 2e-8;  // a = c2 - 2 c7 = 0 exactly
@@ -36,7 +40,9 @@ TEST(Aberrations, TiltDirectionInEveryQuadrant) {
         EXPECT_DOUBLE_EQ(f.tiltAngle, c.angle) << c.c1 << "," << c.c2;
         NullProgress progress;
         CalcAberrations(ws, progress);
-        EXPECT_NE(ws.shown.waves[FigureRow::Tilt].find(std::string("     ") + c.text + "  (degree)"), std::string::npos)
+        EXPECT_NE(
+            ws.shown.waves[FigureRow::Tilt].find(std::string("     ") + c.text + "  (degree)"),
+            std::string::npos)
             << ws.shown.waves[FigureRow::Tilt];
     }
     Workspace ws = WithCoefficients({{1, 1}, {2, 1}});
@@ -77,7 +83,8 @@ TEST(Aberrations, ShownTextsOfBothColumns) {
 }
 
 TEST(Aberrations, EverythingRemovedGivesTheFloorsAndRemovedLabels) {
-    Workspace ws = WithCoefficients({{1, 0.3}, {3, 0.2}, {4, 0.1}, {6, 0.1}, {8, 0.1}, {15, 0.1}}, 24);
+    Workspace ws =
+        WithCoefficients({{1, 0.3}, {3, 0.2}, {4, 0.1}, {6, 0.1}, {8, 0.1}, {15, 0.1}}, 24);
     ws.removeGroups.fill(true);
     ws.preferences.reportUnit = ReportUnit::Nanometers;
     NullProgress progress;
@@ -85,7 +92,8 @@ TEST(Aberrations, EverythingRemovedGivesTheFloorsAndRemovedLabels) {
     EXPECT_EQ(ws.PeakToValley, 1e-9);
     EXPECT_EQ(ws.RmsError, 1e-9);
     EXPECT_EQ(ws.shown.waves[FigureRow::Strehl], "1.000");
-    for (FigureRow row : {FigureRow::Tilt, FigureRow::Defocus, FigureRow::Astigmatism, FigureRow::Coma, FigureRow::Spherical}) {
+    for (FigureRow row : {FigureRow::Tilt, FigureRow::Defocus, FigureRow::Astigmatism,
+                          FigureRow::Coma, FigureRow::Spherical}) {
         EXPECT_EQ(ws.shown.waves[row], " Removed") << static_cast<int>(row);
         EXPECT_EQ(ws.shown.nanometers[row], "") << static_cast<int>(row);
     }
@@ -97,7 +105,10 @@ TEST(Aberrations, EverythingRemovedGivesTheFloorsAndRemovedLabels) {
 
 TEST(Aberrations, EachRemoveBoxBlanksItsOwnRowOnly) {
     using R = FigureRow;
-    struct Case { RemoveGroup group; std::optional<R> row; };
+    struct Case {
+        RemoveGroup group;
+        std::optional<R> row;
+    };
     const Case cases[] = {{RemoveGroup::Tilt, R::Tilt},
                           {RemoveGroup::Power, R::Defocus},
                           {RemoveGroup::LowAstigmatism, R::Astigmatism},
@@ -113,8 +124,10 @@ TEST(Aberrations, EachRemoveBoxBlanksItsOwnRowOnly) {
         CalcAberrations(ws, progress);
         for (R row : kFigureRows) {
             const bool removed = row == c.row;
-            EXPECT_EQ(ws.shown.waves[row] == " Removed", removed) << static_cast<int>(c.group) << "," << static_cast<int>(row);
-            EXPECT_EQ(IsFigureRemoved(ws.removeGroups, row), removed) << static_cast<int>(c.group) << "," << static_cast<int>(row);
+            EXPECT_EQ(ws.shown.waves[row] == " Removed", removed)
+                << static_cast<int>(c.group) << "," << static_cast<int>(row);
+            EXPECT_EQ(IsFigureRemoved(ws.removeGroups, row), removed)
+                << static_cast<int>(c.group) << "," << static_cast<int>(row);
         }
     }
 }
@@ -136,7 +149,8 @@ TEST(Aberrations, WavelengthRatioScalesTheFigures) {
     ws.WavelengthRatio = 632.8f / 543.5f;
     NullProgress progress;
     CalcAberrations(ws, progress);
-    EXPECT_NEAR(ComputeLowOrderFigures(ws).spherical, 0.6 * static_cast<double>(ws.WavelengthRatio), 1e-12);
+    EXPECT_NEAR(ComputeLowOrderFigures(ws).spherical, 0.6 * static_cast<double>(ws.WavelengthRatio),
+                1e-12);
 }
 
 TEST(Aberrations, AsphericAnalysisJudgesSphericalAgainstTheIdeal) {

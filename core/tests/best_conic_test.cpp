@@ -57,7 +57,9 @@ Workspace AsphericWorkspace(double diameter, double radius, const char* conic, c
 // at order (h/R)^4; a pupil sampled on the vertex plane instead of the mirror face would move
 // the term by about (h/R)^2 (0.75 % at f/5) and fail this bound.
 TEST(ComputeIdealConic, ParaboloidAgreesWithThirdOrderEstimate) {
-    struct Case { double diameter, radius; };
+    struct Case {
+        double diameter, radius;
+    };
     for (Case c : {Case{200, 2000}, Case{150, 1200}, Case{300, 1200}}) {
         Workspace ws = AsphericWorkspace(c.diameter, c.radius, "-1", "1");
         NullProgress progress;
@@ -78,7 +80,8 @@ TEST(ComputeIdealConic, SphereGivesEssentiallyNoSphericalTerm) {
     const std::vector<double> ideal = ComputeIdealConic(ws, progress);
     // K = 0 is taken as 1E-05: a paraboloid of this size gives about -8 fringes of Z8.
     EXPECT_LT(std::fabs(ideal[8]), 1e-4);
-    for (int t = 0; t < 25; ++t) EXPECT_LT(std::fabs(ideal[static_cast<std::size_t>(t)]), 1e-4) << t;
+    for (int t = 0; t < 25; ++t)
+        EXPECT_LT(std::fabs(ideal[static_cast<std::size_t>(t)]), 1e-4) << t;
 }
 
 TEST(ComputeIdealConic, ScalesWithTargetConicAndWavesPerFringe) {
@@ -92,10 +95,13 @@ TEST(ComputeIdealConic, ScalesWithTargetConicAndWavesPerFringe) {
 
 TEST(ComputeIdealConic, UnusablePrescriptionsAreInputErrors) {
     NullProgress progress;
-    const struct { double d, r; const char* k; } cases[] = {
-        {0, 1000, "-1"}, {200, 0, "-1"}, {2500, 1000, "-1"}, {200, 1000, "150"}};
+    const struct {
+        double d, r;
+        const char* k;
+    } cases[] = {{0, 1000, "-1"}, {200, 0, "-1"}, {2500, 1000, "-1"}, {200, 1000, "150"}};
     for (const auto& c : cases)
-        EXPECT_THROW(ComputeIdealConic(AsphericWorkspace(c.d, c.r, c.k, "0.5"), progress), InputError)
+        EXPECT_THROW(ComputeIdealConic(AsphericWorkspace(c.d, c.r, c.k, "0.5"), progress),
+                     InputError)
             << c.d << " " << c.r << " " << c.k;
 }
 
@@ -107,7 +113,8 @@ TEST(BestFitConic, PerfectParaboloidShowsItsOwnConic) {
         NullProgress progress;
         const std::vector<double> ideal = ComputeIdealConic(ws, progress);
         std::array<double, 51> coef{};
-        for (int t = 0; t <= 24; ++t) coef[static_cast<std::size_t>(t)] = ideal[static_cast<std::size_t>(t)];
+        for (int t = 0; t <= 24; ++t)
+            coef[static_cast<std::size_t>(t)] = ideal[static_cast<std::size_t>(t)];
         const double w = static_cast<double>(ws.WavesPerFringe);
         coef[0] += 30 * w;  // keep every fringe index positive
         coef[3] += 4 * w;   // some defocus and tilt give a realistic fringe pattern

@@ -135,8 +135,9 @@ TEST(Confidence, ExactPointsGiveRoundingResidualsAndTinySpreads) {
     for (double s : c.coefficientSigma) EXPECT_LT(s, 1e-9);
     EXPECT_EQ(c.draws, 300);
     const FigureSigmas& f = c.figures;
-    for (const FigureSpread* s : {&f.peakToValley, &f.rms, &f.strehl, &f.tilt, &f.defocus, &f.astigmatism, &f.coma,
-                                  &f.spherical, &f.tiltAngle, &f.astigmatismAngle, &f.comaAngle})
+    for (const FigureSpread* s :
+         {&f.peakToValley, &f.rms, &f.strehl, &f.tilt, &f.defocus, &f.astigmatism, &f.coma,
+          &f.spherical, &f.tiltAngle, &f.astigmatismAngle, &f.comaAngle})
         EXPECT_LT(s->sigma, 1e-7);
     // The nominal figures are those of the report.
     EXPECT_DOUBLE_EQ(f.peakToValley.value, ws.PeakToValley);
@@ -184,8 +185,9 @@ TEST(Confidence, CoefficientSigmasMatchTheSpreadOfNoisyRepeats) {
             const double v = ws.ZernikeCoef[static_cast<std::size_t>(i)];
             sum[static_cast<std::size_t>(i)] += v;
             sumSq[static_cast<std::size_t>(i)] += v * v;
-            predictedSq[static_cast<std::size_t>(i)] += c.coefficientSigma[static_cast<std::size_t>(i)] *
-                                                        c.coefficientSigma[static_cast<std::size_t>(i)];
+            predictedSq[static_cast<std::size_t>(i)] +=
+                c.coefficientSigma[static_cast<std::size_t>(i)] *
+                c.coefficientSigma[static_cast<std::size_t>(i)];
         }
         figures[0].push_back(ws.PeakToValley);
         figures[1].push_back(ws.RmsError);
@@ -200,8 +202,8 @@ TEST(Confidence, CoefficientSigmasMatchTheSpreadOfNoisyRepeats) {
         const double mean = sum[k] / kRepeats;
         const double observed = std::sqrt((sumSq[k] - kRepeats * mean * mean) / (kRepeats - 1));
         const double predicted = std::sqrt(predictedSq[k] / kRepeats);
-        EXPECT_NEAR(predicted / observed, 1.0, 0.2) << "term " << i << ": predicted " << predicted << ", observed "
-                                                    << observed;
+        EXPECT_NEAR(predicted / observed, 1.0, 0.2)
+            << "term " << i << ": predicted " << predicted << ", observed " << observed;
     }
 
     // The figure spreads of one noisy measurement against the spread over the repeats.
@@ -209,8 +211,9 @@ TEST(Confidence, CoefficientSigmasMatchTheSpreadOfNoisyRepeats) {
     AddPositionNoise(one, 0.4, rng);
     Apply(one);
     const FitConfidence c = Judge(one);
-    const FigureSpread* predicted[6] = {&c.figures.peakToValley, &c.figures.rms,  &c.figures.strehl,
-                                        &c.figures.astigmatism,  &c.figures.coma, &c.figures.spherical};
+    const FigureSpread* predicted[6] = {&c.figures.peakToValley, &c.figures.rms,
+                                        &c.figures.strehl,       &c.figures.astigmatism,
+                                        &c.figures.coma,         &c.figures.spherical};
     for (int k = 0; k < 6; ++k) {
         const auto& v = figures[static_cast<std::size_t>(k)];
         double m = 0, s = 0;
@@ -218,8 +221,8 @@ TEST(Confidence, CoefficientSigmasMatchTheSpreadOfNoisyRepeats) {
         m /= static_cast<double>(v.size());
         for (double x : v) s += (x - m) * (x - m);
         const double observed = std::sqrt(s / static_cast<double>(v.size() - 1));
-        EXPECT_NEAR(predicted[k]->sigma / observed, 1.0, 0.3) << "figure " << k << ": predicted " << predicted[k]->sigma
-                                                             << ", observed " << observed;
+        EXPECT_NEAR(predicted[k]->sigma / observed, 1.0, 0.3)
+            << "figure " << k << ": predicted " << predicted[k]->sigma << ", observed " << observed;
     }
 }
 
@@ -256,8 +259,9 @@ TEST_P(MisnumberedFringe, IsFlaggedAsThatFringe) {
     EXPECT_NEAR(s.offsetWaves, 0.5 * rc.shift, 0.05);
     const std::string expected = "fringe " + std::to_string(to + 1) + " sits 0.5";
     EXPECT_EQ(s.reason.rfind(expected, 0), 0u) << s.reason;
-    EXPECT_NE(s.reason.find(rc.shift > 0 ? "above the surface fitted to the others: numbered one too high?"
-                                         : "below the surface fitted to the others: numbered one too low?"),
+    EXPECT_NE(s.reason.find(rc.shift > 0
+                                ? "above the surface fitted to the others: numbered one too high?"
+                                : "below the surface fitted to the others: numbered one too low?"),
               std::string::npos)
         << s.reason;
     // Renumbered, its points agree with the surface again; with noise a 3.5-sigma rule may
@@ -268,8 +272,10 @@ TEST_P(MisnumberedFringe, IsFlaggedAsThatFringe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Confidence, MisnumberedFringe,
-                         ::testing::Values(RenumberCase{"MiddleUp", 26, +1, 0}, RenumberCase{"MiddleDown", 26, -1, 0},
-                                           RenumberCase{"FirstDown", 0, -1, 0}, RenumberCase{"LastUp", 1, +1, 0},
+                         ::testing::Values(RenumberCase{"MiddleUp", 26, +1, 0},
+                                           RenumberCase{"MiddleDown", 26, -1, 0},
+                                           RenumberCase{"FirstDown", 0, -1, 0},
+                                           RenumberCase{"LastUp", 1, +1, 0},
                                            RenumberCase{"MiddleUpNoisy", 28, +1, 0.4},
                                            RenumberCase{"MiddleDownNoisy", 24, -1, 0.4}),
                          [](const auto& param) { return std::string(param.param.name); });
@@ -315,7 +321,9 @@ TEST_P(PointsOnTheWrongFringe, FlagsExactlyThosePoints) {
         EXPECT_EQ(s.likelyFringe, 25);
         EXPECT_NEAR(s.offsetWaves, 0.5, 0.1);
         EXPECT_NE(s.reason.find(" of fringe 27 sits 0."), std::string::npos) << s.reason;
-        EXPECT_NE(s.reason.find("above the fitted surface: belongs to fringe 26?"), std::string::npos) << s.reason;
+        EXPECT_NE(s.reason.find("above the fitted surface: belongs to fringe 26?"),
+                  std::string::npos)
+            << s.reason;
         numbers.push_back(s.point);
     }
     std::sort(numbers.begin(), numbers.end());
@@ -356,8 +364,10 @@ TEST(Confidence, OneMisplacedPointIsFlaggedWithoutAFringeToBlame) {
     EXPECT_EQ(points[0].fringe, 27);
     EXPECT_EQ(points[0].point, 4);
     EXPECT_FALSE(points[0].likelyFringe.has_value());
-    EXPECT_NEAR(points[0].offsetPixels, -6, 1.5);  // x moved 6 px; the slope there points mostly along x
-    EXPECT_NE(points[0].reason.find(" px off where the points scatter by 0.4 px: misplaced?"), std::string::npos)
+    EXPECT_NEAR(points[0].offsetPixels, -6,
+                1.5);  // x moved 6 px; the slope there points mostly along x
+    EXPECT_NE(points[0].reason.find(" px off where the points scatter by 0.4 px: misplaced?"),
+              std::string::npos)
         << points[0].reason;
     // The scatter is measured across the fringes, in pixels: it is the noise put in.
     EXPECT_NEAR(c.robustSigmaPixels, 0.4, 0.08);
@@ -377,8 +387,9 @@ TEST_P(Sampling, WarnsOfWhatIsMissing) {
     GetParam().spoil(ws);
     Apply(ws);
     const FitConfidence c = Judge(ws, 0);
-    const auto it = std::find_if(c.warnings.begin(), c.warnings.end(),
-                                 [](const SamplingWarning& w) { return w.issue == GetParam().issue; });
+    const auto it =
+        std::find_if(c.warnings.begin(), c.warnings.end(),
+                     [](const SamplingWarning& w) { return w.issue == GetParam().issue; });
     ASSERT_NE(it, c.warnings.end());
     EXPECT_EQ(it->text, GetParam().text);
 }
@@ -406,14 +417,16 @@ void ThinFringes(Workspace& ws) {
 
 INSTANTIATE_TEST_SUITE_P(
     Confidence, Sampling,
-    ::testing::Values(SamplingCase{"FewPoints", KeepFiveSpokes, SamplingIssue::TooFewPoints,
-                                   "Only 50 points for 25 terms: at least 125 (5 per term) are needed for a "
-                                   "trustworthy fit."},
-                      SamplingCase{"LeftEdge", ClearLeftEdge, SamplingIssue::EdgeGap,
-                                   "No point beyond 90 % of the radius on the left side: the edge of the pupil is "
-                                   "not sampled there."},
-                      SamplingCase{"SparseFringes", ThinFringes, SamplingIssue::SparseFringe,
-                                   "Fringes 28, 31 have fewer than 3 points each."}),
+    ::testing::Values(
+        SamplingCase{"FewPoints", KeepFiveSpokes, SamplingIssue::TooFewPoints,
+                     "Only 50 points for 25 terms: at least 125 (5 per term) are needed for a "
+                     "trustworthy fit."},
+        SamplingCase{
+            "LeftEdge", ClearLeftEdge, SamplingIssue::EdgeGap,
+            "No point beyond 90 % of the radius on the left side: the edge of the pupil is "
+            "not sampled there."},
+        SamplingCase{"SparseFringes", ThinFringes, SamplingIssue::SparseFringe,
+                     "Fringes 28, 31 have fewer than 3 points each."}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Tilt along -x and astigmatism with c4 < 0 put both directions on the wrap (180 / -180 and
@@ -469,7 +482,8 @@ TEST(Confidence, SpreadsRepeatExactly) {
 TEST(Confidence, TooFewPointsLeftForTheTermsGiveResidualsOnly) {
     Workspace ws = MakeWorkspace();
     Apply(ws);
-    for (int f = 0; f <= kMaxFringeIndex; ++f) ws.fringes.setFringePointCount(f, std::min(ws.fringes.FringePointCount(f), 1));
+    for (int f = 0; f <= kMaxFringeIndex; ++f)
+        ws.fringes.setFringePointCount(f, std::min(ws.fringes.FringePointCount(f), 1));
     const FitConfidence c = Judge(ws);
     EXPECT_EQ(c.residuals.size(), static_cast<std::size_t>(ws.fringes.totalPoints()));
     EXPECT_LT(c.pointCount, c.termCount);
@@ -497,10 +511,13 @@ TEST(Confidence, SectionLinesInTheUsersLocale) {
     const auto lines = ConfidenceSectionLines(c, ws.locale);
     ASSERT_GE(lines.size(), 14u);
     EXPECT_EQ(lines[0], "Confidence");
-    EXPECT_EQ(lines[1].rfind(" " + std::to_string(c.pointCount) + " points, 25 terms; residuals: RMS 0,", 0), 0u)
+    EXPECT_EQ(lines[1].rfind(
+                  " " + std::to_string(c.pointCount) + " points, 25 terms; residuals: RMS 0,", 0),
+              0u)
         << lines[1];
-    EXPECT_EQ(lines[2], " P-V " + formatFixed(c.figures.peakToValley.value, 3, ws.locale) + " +/- " +
-                            formatFixed(c.figures.peakToValley.sigma, 3, ws.locale) + " waves");
+    EXPECT_EQ(lines[2], " P-V " + formatFixed(c.figures.peakToValley.value, 3, ws.locale) +
+                            " +/- " + formatFixed(c.figures.peakToValley.sigma, 3, ws.locale) +
+                            " waves");
     EXPECT_EQ(lines[10], " (1 sigma from 20 coefficient samples)");
     EXPECT_EQ(lines[11].rfind(" Suspect: point ", 0), 0u) << lines[11];
     EXPECT_NE(lines[11].find(" sits 0,"), std::string::npos) << lines[11];
@@ -509,7 +526,8 @@ TEST(Confidence, SectionLinesInTheUsersLocale) {
     Apply(clean);
     const auto cleanLines = ConfidenceSectionLines(Judge(clean, 0), clean.locale);
     EXPECT_EQ(cleanLines.back(), " No suspect fringes or points.");
-    EXPECT_EQ(cleanLines[2].rfind(" Largest coefficient sigma 0.0000 waves (term ", 0), 0u) << cleanLines[2];
+    EXPECT_EQ(cleanLines[2].rfind(" Largest coefficient sigma 0.0000 waves (term ", 0), 0u)
+        << cleanLines[2];
 }
 
 }  // namespace

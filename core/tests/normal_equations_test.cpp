@@ -7,7 +7,8 @@
 using namespace dirov::core;
 
 namespace {
-NormalEquations System(std::initializer_list<std::initializer_list<double>> rows, std::initializer_list<double> rhs) {
+NormalEquations System(std::initializer_list<std::initializer_list<double>> rows,
+                       std::initializer_list<double> rhs) {
     NormalEquations eq;
     std::size_t i = 1;
     for (auto row : rows) {

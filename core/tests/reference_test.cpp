@@ -30,7 +30,7 @@ Workspace FittedWorkspace() {
 TEST(ReapplyReference, ReappliesTheReferenceFromTheTableTexts) {
     Workspace ws = FittedWorkspace();
     const Workspace fitted = ws;
-    ws.referenceTable.setCell(3, 1, "0.5");  // term 2
+    ws.referenceTable.setCell(3, 1, "0.5");                       // term 2
     ws.referenceTable.setCell(5, 1, ws.resultsTable.cell(5, 1));  // term 4: equal to the fit
     NullProgress progress;
     ReapplyReference(ws, progress);
@@ -40,10 +40,12 @@ TEST(ReapplyReference, ReappliesTheReferenceFromTheTableTexts) {
         if (expected == 0) expected = 1e-8;
         EXPECT_DOUBLE_EQ(ws.ZernikeCoef[static_cast<std::size_t>(t)], expected) << t;
         if (t != 2 && t != 4) {
-            EXPECT_NEAR(ws.ZernikeCoef[static_cast<std::size_t>(t)], fitted.ZernikeCoef[static_cast<std::size_t>(t)], 5e-7);
+            EXPECT_NEAR(ws.ZernikeCoef[static_cast<std::size_t>(t)],
+                        fitted.ZernikeCoef[static_cast<std::size_t>(t)], 5e-7);
         }
     }
-    EXPECT_NE(ws.shown.waves[FigureRow::Tilt], fitted.shown.waves[FigureRow::Tilt]);  // the tilt figure was recomputed
+    EXPECT_NE(ws.shown.waves[FigureRow::Tilt],
+              fitted.shown.waves[FigureRow::Tilt]);  // the tilt figure was recomputed
 }
 
 TEST(ReapplyReference, TakesTheAbsoluteWavesPerFringe) {

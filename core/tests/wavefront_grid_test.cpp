@@ -37,11 +37,11 @@ TEST(WavefrontGrid, RimIsInsideObstructionEdgeIsOutside) {
     ws.ObstructionCircle = {100, 100, 25};  // normalised radius 0.5
     NullProgress progress;
     WavefrontGrid g = ComputeWavefrontGrid(ws, 4, progress);  // grid step 0.5
-    EXPECT_TRUE(g.inPupil(2, 0));    // (-1, 0) on the rim
-    EXPECT_FALSE(g.inPupil(0, 0));   // corner
-    EXPECT_FALSE(g.inPupil(2, 1));   // (-0.5, 0) on the obstruction edge
+    EXPECT_TRUE(g.inPupil(2, 0));                             // (-1, 0) on the rim
+    EXPECT_FALSE(g.inPupil(0, 0));                            // corner
+    EXPECT_FALSE(g.inPupil(2, 1));                            // (-0.5, 0) on the obstruction edge
     EXPECT_FALSE(g.inPupil(2, 2));
-    EXPECT_TRUE(g.inPupil(1, 1));    // (-0.5, -0.5)
+    EXPECT_TRUE(g.inPupil(1, 1));  // (-0.5, -0.5)
     EXPECT_NEAR(g.W(2, 0), 0.5 * -1 + 0.2 * 1, 1e-12);
 }
 

@@ -66,7 +66,10 @@ TEST(Workspace, InitializeCellsandPointsResetsTheMarkingOnly) {
 TEST(Workspace, IsInsideApertureIsStrict) {
     Workspace ws;
     ws.ApertureCircle = {100, 100, 50};
-    struct Case { double x, y; bool inside; };
+    struct Case {
+        double x, y;
+        bool inside;
+    };
     // No obstruction (radius 0 at (0, 0)): only its centre is excluded.
     for (Case c : {Case{100, 100, true}, {150, 100, false}, {149.9, 100, true}, {100, 151, false}})
         EXPECT_EQ(IsInsideAperture(ws, c.x, c.y), c.inside) << c.x << "," << c.y;

@@ -4,10 +4,10 @@
 
 #include "core/error.h"
 #include "core/normal_equations.h"
-#include "core/zernike.h"
 #include "core/progress.h"
 #include "core/testing/synthetic.h"
 #include "core/workspace.h"
+#include "core/zernike.h"
 
 using namespace dirov::core;
 using dirov::testing::PlaceFringePoints;
@@ -16,7 +16,7 @@ namespace {
 
 std::array<double, 51> Mirror() {
     std::array<double, 51> c{};
-    c[0] = 3.0;   // piston keeps every fringe index positive
+    c[0] = 3.0;  // piston keeps every fringe index positive
     c[1] = 0.8;
     c[2] = -0.5;
     c[3] = 1.2;
@@ -45,7 +45,10 @@ TEST(ZernikeFit, RecoversTheCoefficientsOfASyntheticInterferogram) {
     Workspace ws = FittedMirror();
     const auto c = Mirror();
     EXPECT_EQ(ws.ZernikeTopIndex, 24);
-    for (int t = 0; t <= 24; ++t) EXPECT_NEAR(ws.ZernikeCoef[static_cast<std::size_t>(t)], c[static_cast<std::size_t>(t)] == 0 ? 0 : c[static_cast<std::size_t>(t)], 1e-6) << t;
+    for (int t = 0; t <= 24; ++t)
+        EXPECT_NEAR(ws.ZernikeCoef[static_cast<std::size_t>(t)],
+                    c[static_cast<std::size_t>(t)] == 0 ? 0 : c[static_cast<std::size_t>(t)], 1e-6)
+            << t;
     EXPECT_LT(parseLenient(ws.shown.rmsFitError), 1e-3);
     EXPECT_TRUE(ws.CoefficientsValid);
     // The table shows fringes (waves / WavesPerFringe) with six decimals.
@@ -64,7 +67,8 @@ TEST(ZernikeFit, WavesPerFringeScalesCoefficientsNotTheTable) {
     ApplyFit(half, progress);
     ApplyFit(one, progress);
     for (int t = 0; t <= 24; ++t) {
-        EXPECT_NEAR(one.ZernikeCoef[static_cast<std::size_t>(t)], 2 * half.ZernikeCoef[static_cast<std::size_t>(t)], 1e-9);
+        EXPECT_NEAR(one.ZernikeCoef[static_cast<std::size_t>(t)],
+                    2 * half.ZernikeCoef[static_cast<std::size_t>(t)], 1e-9);
         EXPECT_EQ(one.resultsTable.cell(t + 1, 1), half.resultsTable.cell(t + 1, 1));
     }
 }
@@ -102,14 +106,15 @@ TEST(ZernikeFit, ReferenceIsSubtractedAndCountsInTheFitError) {
     Workspace ws;
     PlaceFringePoints(ws, Mirror(), 24, 0.5f, 40);
     Workspace withRef = ws;
-    withRef.referenceTable.setCell(4, 1, "2.4");    // power: 1.2 waves = 2.4 fringes, exactly
-    withRef.referenceTable.setCell(2, 1, "0.5");    // tilt x
+    withRef.referenceTable.setCell(4, 1, "2.4");  // power: 1.2 waves = 2.4 fringes, exactly
+    withRef.referenceTable.setCell(2, 1, "0.5");  // tilt x
     NullProgress progress;
     ApplyFit(ws, progress);
     ApplyFit(withRef, progress);
     EXPECT_NEAR(withRef.ZernikeCoef[1], ws.ZernikeCoef[1] - 0.25, 1e-12);
     EXPECT_NEAR(withRef.ZernikeCoef[3], 0, 1e-6);
-    EXPECT_EQ(withRef.resultsTable.cell(2, 1), ws.resultsTable.cell(2, 1));  // table is before subtraction
+    EXPECT_EQ(withRef.resultsTable.cell(2, 1),
+              ws.resultsTable.cell(2, 1));  // table is before subtraction
     EXPECT_GT(parseLenient(withRef.shown.rmsFitError), 0.1);
 }
 
@@ -132,7 +137,10 @@ TEST(ZernikeFit, FailuresLeaveTheWorkspaceAsItWas) {
     const std::string shownPv = good.shown.waves[FigureRow::PeakToValley];
     NullProgress progress;
 
-    struct Case { const char* what; void (*spoil)(Workspace&); };
+    struct Case {
+        const char* what;
+        void (*spoil)(Workspace&);
+    };
     const Case cases[] = {
         {"no points", [](Workspace& w) { w.fringes.clear(); }},
         {"zero output wavelength", [](Workspace& w) { w.outputWavelengthText = "0"; }},
@@ -190,7 +198,8 @@ TEST(ZernikeFit, NormalSumsAreThoseOfThePlainDesignMatrix) {
         for (int i = 1; i <= n; ++i) {
             for (int j = 1; j <= n; ++j) {
                 double sum = 0;
-                for (const FitPoint& p : points) sum += ZernikeValue(i - 1, p.x, p.y) * ZernikeValue(j - 1, p.x, p.y);
+                for (const FitPoint& p : points)
+                    sum += ZernikeValue(i - 1, p.x, p.y) * ZernikeValue(j - 1, p.x, p.y);
                 eq.NormalMatrix[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = sum;
             }
             double r = 0;
@@ -201,7 +210,8 @@ TEST(ZernikeFit, NormalSumsAreThoseOfThePlainDesignMatrix) {
         NullProgress progress;
         const FitResult fit = FitZernike(ws, points, top, 0.5f, progress);
         for (int j = 0; j < n; ++j)
-            EXPECT_NEAR(fit.solution[static_cast<std::size_t>(j)], eq.NormalRhs[static_cast<std::size_t>(j + 1)],
+            EXPECT_NEAR(fit.solution[static_cast<std::size_t>(j)],
+                        eq.NormalRhs[static_cast<std::size_t>(j + 1)],
                         1e-12 * (1 + std::abs(eq.NormalRhs[static_cast<std::size_t>(j + 1)])))
                 << top << ":" << j;
     }

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "session/session.h"
 #include "platform/canvas.h"
+#include "session/session.h"
 
 namespace dirov::core::ui {
 
@@ -75,13 +75,20 @@ QGroupBox* AberrationTab::buildFigures() {
     grid->setVerticalSpacing(4);
     grid->addWidget(Caption("Waves", figures, true), 0, 1);
     grid->addWidget(Caption("NanoMeters", figures, true), 0, 2);
-    const char* rows[8] = {" PEAK to VALLEY", " RMS", " STREHL   RATIO", " TILT", " DEFOCUS",
-                           " ASTIGMATISM  (low-order) ", " COMA              (low-order)", " SPHERICAL     (low-order)"};
+    const char* rows[8] = {" PEAK to VALLEY",
+                           " RMS",
+                           " STREHL   RATIO",
+                           " TILT",
+                           " DEFOCUS",
+                           " ASTIGMATISM  (low-order) ",
+                           " COMA              (low-order)",
+                           " SPHERICAL     (low-order)"};
     for (int r = 0; r < 8; ++r) {
         grid->addWidget(Caption(rows[r], figures, true), r + 1, 0);
         m_waves[static_cast<std::size_t>(r)] = ValueLabel(figures, 190);
         grid->addWidget(m_waves[static_cast<std::size_t>(r)], r + 1, 1);
-        if (core::kFigureRows[static_cast<std::size_t>(r)] == core::FigureRow::Strehl) continue;  // a ratio has no nanometre value
+        if (core::kFigureRows[static_cast<std::size_t>(r)] == core::FigureRow::Strehl)
+            continue;  // a ratio has no nanometre value
         m_nanometers[static_cast<std::size_t>(r)] = ValueLabel(figures, 100);
         grid->addWidget(m_nanometers[static_cast<std::size_t>(r)], r + 1, 2);
     }
@@ -119,8 +126,9 @@ QGroupBox* AberrationTab::buildConic() {
     auto* legend = new QVBoxLayout(m_conicLegend);
     legend->setContentsMargins(0, 4, 0, 0);
     legend->setSpacing(0);
-    for (const char* line : {"K > 0        oblate ellipsoid", "K = 0        sphere", "-1 < K < 0   prolate ellipsoid",
-                             "K = -1       parabola", "K < -1       hyperbola"}) {
+    for (const char* line :
+         {"K > 0        oblate ellipsoid", "K = 0        sphere", "-1 < K < 0   prolate ellipsoid",
+          "K = -1       parabola", "K < -1       hyperbola"}) {
         auto* l = Caption(line, m_conicLegend);
         l->setFont(QFont(QStringLiteral("Monospace"), l->font().pointSize()));
         legend->addWidget(l);
@@ -129,7 +137,9 @@ QGroupBox* AberrationTab::buildConic() {
     return conic;
 }
 
-QString AberrationTab::wavesText(core::FigureRow row) const { return m_waves.at(static_cast<std::size_t>(row))->text(); }
+QString AberrationTab::wavesText(core::FigureRow row) const {
+    return m_waves.at(static_cast<std::size_t>(row))->text();
+}
 QString AberrationTab::nanometersText(core::FigureRow row) const {
     const QLabel* label = m_nanometers.at(static_cast<std::size_t>(row));
     return label ? label->text() : QString();
@@ -140,7 +150,8 @@ void AberrationTab::refresh() {
     for (core::FigureRow row : core::kFigureRows) {
         const auto r = static_cast<std::size_t>(row);
         m_waves[r]->setText(QString::fromStdString(shown.waves[row]));
-        if (m_nanometers[r]) m_nanometers[r]->setText(QString::fromStdString(shown.nanometers[row]));
+        if (m_nanometers[r])
+            m_nanometers[r]->setText(QString::fromStdString(shown.nanometers[row]));
     }
     m_fringes->setText(QString::fromStdString(shown.numberOfFringes));
     m_points->setText(QString::fromStdString(shown.totalPoints));

@@ -25,7 +25,7 @@ using session::Session;
 
 class AberrationTab : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit AberrationTab(Session& session, QWidget* parent = nullptr);
     void refresh();
     void refreshAnalysisMode();
@@ -34,7 +34,7 @@ public:
     QString nanometersText(core::FigureRow row) const;
     const platform::Canvas* chart() const { return m_chart; }
 
-private:
+  private:
     QGroupBox* buildFigures();
     QGroupBox* buildCounts();
     QGroupBox* buildConic();

@@ -57,7 +57,9 @@ AnalysisToolbox::AnalysisToolbox(Session& session, QWidget* parent)
     removeLayout->setContentsMargins(6, 2, 6, 2);
     removeLayout->setVerticalSpacing(1);
     for (int g = 0; g < core::kRemoveGroupCount; ++g) {
-        auto* box = new QCheckBox(QString::fromStdString(core::RemoveGroupCaption(static_cast<core::RemoveGroup>(g))), remove);
+        auto* box = new QCheckBox(
+            QString::fromStdString(core::RemoveGroupCaption(static_cast<core::RemoveGroup>(g))),
+            remove);
         box->setObjectName(QStringLiteral("ChkRemove%1").arg(g));
         removeLayout->addWidget(box, g % 4, g / 4);  // low orders on the left, high on the right
         m_remove[static_cast<std::size_t>(g)] = box;
@@ -67,14 +69,18 @@ AnalysisToolbox::AnalysisToolbox(Session& session, QWidget* parent)
     }
     layout->addWidget(remove, 3, 0, 1, 4);
 
-    connect(m_input, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_session.workspace().inputWavelengthText = t.toStdString(); });
-    connect(m_output, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_session.workspace().outputWavelengthText = t.toStdString(); });
-    connect(m_wavesPerFringe, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_session.workspace().wavesPerFringeText = t.toStdString(); });
-    connect(m_zernikeNumber, &QComboBox::currentTextChanged, this,
-            [this](const QString& t) { m_session.workspace().zernikeNumberChoice = t.toStdString(); });
+    connect(m_input, &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_session.workspace().inputWavelengthText = t.toStdString();
+    });
+    connect(m_output, &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_session.workspace().outputWavelengthText = t.toStdString();
+    });
+    connect(m_wavesPerFringe, &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_session.workspace().wavesPerFringeText = t.toStdString();
+    });
+    connect(m_zernikeNumber, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        m_session.workspace().zernikeNumberChoice = t.toStdString();
+    });
     refresh();
     for (auto changed : {&Session::marksChanged, &Session::workspaceReset})
         connect(&m_session, changed, this, &AnalysisToolbox::refresh);

@@ -20,12 +20,12 @@ using session::Session;
 
 class AnalysisToolbox : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     explicit AnalysisToolbox(Session& session, QWidget* parent = nullptr);
     void refresh();  // shows the workspace's values
     QWidget* firstInput() const;
 
-private:
+  private:
     Session& m_session;
     QLineEdit* m_input;
     QLineEdit* m_output;

@@ -28,7 +28,8 @@ AnalysisTypePanel::AnalysisTypePanel(Session& session, QWidget* parent)
     layout->setVerticalSpacing(3);
     layout->addWidget(m_standard, 0, 0, 1, 2);
     layout->addWidget(m_aspheric, 1, 0, 1, 2);
-    const char* captions[3] = {"Surface Diameter", "Curvature Radius", "Target Conic Constant [ K ]"};
+    const char* captions[3] = {"Surface Diameter", "Curvature Radius",
+                               "Target Conic Constant [ K ]"};
     QLineEdit* boxes[3] = {m_diameter, m_radius, m_conic};
     for (int k = 0; k < 3; ++k) {
         m_labels[k] = new QLabel(QString::fromUtf8(captions[k]), this);
@@ -43,10 +44,12 @@ AnalysisTypePanel::AnalysisTypePanel(Session& session, QWidget* parent)
             [this] { m_session.setAnalysisMode(core::AnalysisMode::Standard); });
     connect(m_aspheric, &QRadioButton::clicked, this,
             [this] { m_session.setAnalysisMode(core::AnalysisMode::Aspheric); });
-    connect(m_diameter, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_session.workspace().surfaceDiameterText = t.toStdString(); });
-    connect(m_radius, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_session.workspace().curvatureRadiusText = t.toStdString(); });
+    connect(m_diameter, &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_session.workspace().surfaceDiameterText = t.toStdString();
+    });
+    connect(m_radius, &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_session.workspace().curvatureRadiusText = t.toStdString();
+    });
     connect(m_conic, &QLineEdit::textEdited, this,
             [this](const QString& t) { m_session.workspace().targetConicText = t.toStdString(); });
     refresh();

@@ -17,11 +17,11 @@ using session::Session;
 
 class AnalysisTypePanel : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     explicit AnalysisTypePanel(Session& session, QWidget* parent = nullptr);
     void refresh();
 
-private:
+  private:
     Session& m_session;
     QRadioButton* m_standard;
     QRadioButton* m_aspheric;

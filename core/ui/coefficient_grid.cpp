@@ -4,7 +4,8 @@
 
 namespace dirov::core::ui {
 
-CoefficientGrid::CoefficientGrid(const core::TextGrid& model, QList<int> columnWidths, QWidget* parent)
+CoefficientGrid::CoefficientGrid(const core::TextGrid& model, QList<int> columnWidths,
+                                 QWidget* parent)
     : QTableWidget(model.rows() - 1, model.cols(), parent) {
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -14,7 +15,8 @@ CoefficientGrid::CoefficientGrid(const core::TextGrid& model, QList<int> columnW
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
-    for (int c = 0; c < columnWidths.size() && c < model.cols(); ++c) setColumnWidth(c, columnWidths[c]);
+    for (int c = 0; c < columnWidths.size() && c < model.cols(); ++c)
+        setColumnWidth(c, columnWidths[c]);
     horizontalHeader()->setStretchLastSection(true);
     for (int r = 1; r < model.rows(); ++r) {
         for (int c = 0; c < model.cols(); ++c) {
@@ -64,6 +66,8 @@ QString CoefficientGrid::cellText(int modelRow, int col) const {
     return it ? it->text() : QString();
 }
 
-QRect CoefficientGrid::cellRect(int modelRow, int col) const { return visualRect(model()->index(modelRow - 1, col)); }
+QRect CoefficientGrid::cellRect(int modelRow, int col) const {
+    return visualRect(model()->index(modelRow - 1, col));
+}
 
 }  // namespace dirov::core::ui

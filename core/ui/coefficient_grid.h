@@ -10,8 +10,9 @@ namespace dirov::core::ui {
 
 class CoefficientGrid : public QTableWidget {
     Q_OBJECT
-public:
-    CoefficientGrid(const core::TextGrid& model, QList<int> columnWidths, QWidget* parent = nullptr);
+  public:
+    CoefficientGrid(const core::TextGrid& model, QList<int> columnWidths,
+                    QWidget* parent = nullptr);
     void showCells(const core::TextGrid& model);  // re-reads every cell text
     int currentModelRow() const;                  // 0 when no data row is current
     void setCurrentModelRow(int row);             // 0 clears the current row

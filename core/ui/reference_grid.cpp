@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
-#include "session/session.h"
 #include "core/reference.h"
+#include "session/session.h"
 
 namespace dirov::core::ui {
 
@@ -24,7 +24,8 @@ ReferenceGrid::ReferenceGrid(Session& session, QWidget* parent)
         if (row >= 0 && col >= 0) beginEdit(row + 1, col);
     });
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) {
-        if (!m_editor.editing()) beginEdit(row + 1, col);  // a click on the current cell after a commit
+        if (!m_editor.editing())
+            beginEdit(row + 1, col);  // a click on the current cell after a commit
     });
     connect(TxtDataEntry, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_editor.setText(text.toStdString()); });

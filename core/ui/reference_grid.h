@@ -5,8 +5,8 @@
 // text into the cell, Escape drops the edit.
 #include <QLineEdit>
 
-#include "core/ui/coefficient_grid.h"
 #include "core/reference.h"
+#include "core/ui/coefficient_grid.h"
 
 namespace dirov::session {
 class Session;
@@ -18,16 +18,16 @@ using session::Session;
 
 class ReferenceGrid : public CoefficientGrid {
     Q_OBJECT
-public:
+  public:
     ReferenceGrid(Session& session, QWidget* parent = nullptr);
     QLineEdit* entryBox() const { return TxtDataEntry; }
     void commitEdit();  // the box's text into the cell under edit, box hidden
     void dropEdit();    // box hidden, the cell keeps what it had
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void beginEdit(int modelRow, int col);
     Session& m_session;
     QLineEdit* TxtDataEntry;

@@ -6,17 +6,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/ui/coefficient_grid.h"
-#include "platform/command_runner.h"
-#include "core/program_texts.h"
-#include "core/ui/reference_grid.h"
-#include "session/session.h"
 #include "core/error.h"
+#include "core/program_texts.h"
+#include "core/ui/coefficient_grid.h"
+#include "core/ui/reference_grid.h"
+#include "platform/command_runner.h"
 #include "platform/dialogs.h"
+#include "session/session.h"
 
 namespace dirov::core::ui {
 
-ZernikeTab::ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress, QWidget* parent)
+ZernikeTab::ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress,
+                       QWidget* parent)
     : QWidget(parent),
       m_session(session),
       m_dialogs(dialogs),
@@ -32,7 +33,8 @@ ZernikeTab::ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progr
 
     auto* copy = new QPushButton(QStringLiteral(" COPY Coeff. -->"), this);
     copy->setObjectName(QStringLiteral("CmdTransferCoeff"));
-    copy->setToolTip(tr("Copies the selected coefficient into the same row of the reference table"));
+    copy->setToolTip(
+        tr("Copies the selected coefficient into the same row of the reference table"));
     auto* help = new QPushButton(QStringLiteral("?"), this);
     help->setObjectName(QStringLiteral("CmdHelpCopyCell"));
     help->setToolTip(tr("How to copy a coefficient"));
@@ -43,7 +45,8 @@ ZernikeTab::ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progr
     auto* clear = new QPushButton(QStringLiteral("CLEAR  Ref. Grid"), this);
     clear->setObjectName(QStringLiteral("CmdUndo"));
     Command3->setObjectName(QStringLiteral("Command3"));
-    Command3->setToolTip(tr("Subtracts the reference table from the present fit without fitting again"));
+    Command3->setToolTip(
+        tr("Subtracts the reference table from the present fit without fitting again"));
 
     QHBoxLayout* summary = buildSummary();
 
@@ -119,7 +122,8 @@ void ZernikeTab::refreshTables() {
 
 void ZernikeTab::refreshSummary() {
     const auto& summary = m_session.workspace().shown.zernikeSummary;
-    for (std::size_t k = 0; k < m_summary.size(); ++k) m_summary[k]->setText(QString::fromStdString(summary[k]));
+    for (std::size_t k = 0; k < m_summary.size(); ++k)
+        m_summary[k]->setText(QString::fromStdString(summary[k]));
 }
 
 void ZernikeTab::setBusy(bool busy) {
@@ -134,7 +138,8 @@ void ZernikeTab::CmdLoadRefZernike_Click() {
     const platform::FileDialogResult chosen = m_dialogs.openFile(options);
     if (chosen.cancelled || chosen.path().isEmpty()) return;
     m_session.commitEdits();
-    platform::RunCommand(m_dialogs, [&] { m_session.loadReferenceZernike(chosen.path().toStdString()); });
+    platform::RunCommand(m_dialogs,
+                         [&] { m_session.loadReferenceZernike(chosen.path().toStdString()); });
 }
 
 void ZernikeTab::CmdTransferCoeff_Click() {
@@ -146,9 +151,12 @@ void ZernikeTab::CmdTransferCoeff_Click() {
 }
 
 void ZernikeTab::CmdHelpCopyCell_Click() {
-    m_dialogs.message(QStringLiteral("Click on the cell containing the Zernike coefficient you want to copy in to the "
-                                     "reference Grid ,then click the <Copy Coeff.> button."),
-                      QString::fromUtf8(core::kProgramName), platform::MessageButtons::Ok, platform::MessageIcon::None);
+    m_dialogs.message(
+        QStringLiteral(
+            "Click on the cell containing the Zernike coefficient you want to copy in to the "
+            "reference Grid ,then click the <Copy Coeff.> button."),
+        QString::fromUtf8(core::kProgramName), platform::MessageButtons::Ok,
+        platform::MessageIcon::None);
 }
 
 void ZernikeTab::CmdUndo_Click() {

@@ -28,22 +28,23 @@ using session::Session;
 
 class ZernikeTab : public QWidget {
     Q_OBJECT
-public:
-    ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress, QWidget* parent = nullptr);
+  public:
+    ZernikeTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress,
+               QWidget* parent = nullptr);
     void refreshTables();
     void refreshSummary();
     void setBusy(bool busy);
     CoefficientGrid* resultsGrid() const { return MSFlexGrid1; }
     ReferenceGrid* referenceGrid() const { return MSFlexGrid2; }
 
-public slots:
+  public slots:
     void CmdLoadRefZernike_Click();
     void CmdTransferCoeff_Click();
     void CmdHelpCopyCell_Click();
     void CmdUndo_Click();
     void Command3_Click();
 
-private:
+  private:
     QHBoxLayout* buildSummary();
     Session& m_session;
     platform::Dialogs& m_dialogs;

@@ -8,8 +8,8 @@ namespace dirov::files {
 namespace {
 
 TEST(FreeFieldReader, AcceptsTheNumberFormsOfOldAndNewFiles) {
-    for (const char* text : {"1.5,.5,1E-05\r\n-2,  3\r\n", "1.5,.5,1E-05\n-2,  3\n", "1.5, .5 ,1e-05\n-2\n3",
-                             " 1.5\r\n.5\r\n\r\n1E-05,-2,3\r\n"}) {
+    for (const char* text : {"1.5,.5,1E-05\r\n-2,  3\r\n", "1.5,.5,1E-05\n-2,  3\n",
+                             "1.5, .5 ,1e-05\n-2\n3", " 1.5\r\n.5\r\n\r\n1E-05,-2,3\r\n"}) {
         FreeFieldReader in(text, "numbers.frg");
         EXPECT_EQ(in.readNumber("a"), 1.5) << text;
         EXPECT_EQ(in.readNumber("b"), 0.5) << text;
@@ -21,8 +21,10 @@ TEST(FreeFieldReader, AcceptsTheNumberFormsOfOldAndNewFiles) {
 }
 
 TEST(FreeFieldReader, QuotedTextsKeepCommasLineBreaksAndDoubledMarks) {
-    FreeFieldReader in("\"a, b\"\r\n\"\"\r\n\"say \"\"hi\"\"\"\r\n\"two\r\nlines\"\r\n  bare text  \r\n\"old\" junk\r\n",
-                       "notes.txt");
+    FreeFieldReader in(
+        "\"a, b\"\r\n\"\"\r\n\"say \"\"hi\"\"\"\r\n\"two\r\nlines\"\r\n  bare text  \r\n\"old\" "
+        "junk\r\n",
+        "notes.txt");
     EXPECT_EQ(in.readText("1"), "a, b");
     EXPECT_EQ(in.readText("2"), "");
     EXPECT_EQ(in.readText("3"), "say \"hi\"");
@@ -41,7 +43,10 @@ TEST(FreeFieldReader, ContentAfterTheLastItemReadIsNeverLookedAt) {
 }
 
 TEST(FreeFieldReader, ErrorsNameTheFileAndLine) {
-    struct Case { const char* text; const char* message; };
+    struct Case {
+        const char* text;
+        const char* message;
+    };
     const Case cases[] = {
         {"1,2\r\nx4,3\r\n", "mirror.frg, line 2: the third \"x4\" is not a number"},
         {"1,2\r\n", "mirror.frg, line 2: the file ends where the third was expected"},

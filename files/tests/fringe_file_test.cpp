@@ -78,7 +78,8 @@ TEST(FringeFile, WritesTheCurrentLayoutRecordByRecord) {
     ws.fringes.FringePointY(1, 2) = 1e-5;
     ws.WavesPerFringe = 0.5f;
     EXPECT_EQ(FringeFileText(ws),
-              "400,300,250\r\n0,0,0\r\n2\r\n1,10.5,20\r\n1,11,1E-05\r\n632.8,632.8,0.5\r\n0\r\n0\r\n-1\r\n");
+              "400,300,250\r\n0,0,0\r\n2\r\n1,10.5,20\r\n1,11,1E-05\r\n632.8,632.8,0."
+              "5\r\n0\r\n0\r\n-1\r\n");
 }
 
 TEST(FringeFile, InterleavedRecordsAndAFileEndingAfterTheWavelengths) {
@@ -97,7 +98,8 @@ TEST(FringeFile, InterleavedRecordsAndAFileEndingAfterTheWavelengths) {
 }
 
 TEST(FringeFile, OlderLayoutDividesByTheTwipsPerPixel) {
-    const FringeFileData data = ReadFringeFile(DIROV_TEST_DATA "/older_layout.frg", TwipsPerPixel{15, 12});
+    const FringeFileData data =
+        ReadFringeFile(DIROV_TEST_DATA "/older_layout.frg", TwipsPerPixel{15, 12});
     EXPECT_EQ(data.aperture, (core::Circle{400, 375, 200}));
     EXPECT_EQ(data.obstruction, (core::Circle{410, 377.5, 30}));
     EXPECT_EQ(data.fringes.FringePointX(0, 1), 200);
@@ -112,17 +114,28 @@ TEST(FringeFile, BadFilesNameFileAndLineAndLeaveTheWorkspaceAlone) {
     std::string tooMany = "400,300,250\r\n0,0,0\r\n401\r\n";
     for (int k = 0; k < 401; ++k) tooMany += "5,1,2\r\n";
     tooMany += "632.8,632.8,0.5\r\n";
-    struct Case { std::string text; std::string message; };
+    struct Case {
+        std::string text;
+        std::string message;
+    };
     const Case cases[] = {
         {"", "bad.frg, line 1: the file ends where the aperture centre x was expected"},
-        {"400,300,250\r\n0,0,0\r\n2\r\n1,2,3\r\n", "bad.frg, line 5: the file ends where the fringe index was expected"},
-        {"400,300,250\r\n0,0,0\r\n1\r\n1,2,3\r\n632.8,632.8\r\n", "bad.frg, line 6: the file ends where the waves per fringe was expected"},
-        {"400,300,250\r\n0,0,0\r\n1\r\n101,2,3\r\n", "bad.frg, line 4: the fringe index 101 is outside 0 to 100"},
-        {"400,300,250\r\n0,0,0\r\n1\r\n-1,2,3\r\n", "bad.frg, line 4: the fringe index -1 is outside 0 to 100"},
-        {"400,300,250\r\n0,0,0\r\n1\r\n1,2,abc\r\n", "bad.frg, line 4: the point y \"abc\" is not a number"},
-        {"400,300,250\r\n0,0,0\r\n40000\r\n", "bad.frg, line 3: the point count 40000 is outside 0 to 32767"},
-        {"400,300,250\r\n0,0,0\r\n0\r\n632.8,632.8,0.5\r\n100\r\n", "bad.frg, line 6: the file ends where the curvature radius was expected"},
-        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "bad.frg, line 1: the aperture centre x \"?PNG\" is not a number"},
+        {"400,300,250\r\n0,0,0\r\n2\r\n1,2,3\r\n",
+         "bad.frg, line 5: the file ends where the fringe index was expected"},
+        {"400,300,250\r\n0,0,0\r\n1\r\n1,2,3\r\n632.8,632.8\r\n",
+         "bad.frg, line 6: the file ends where the waves per fringe was expected"},
+        {"400,300,250\r\n0,0,0\r\n1\r\n101,2,3\r\n",
+         "bad.frg, line 4: the fringe index 101 is outside 0 to 100"},
+        {"400,300,250\r\n0,0,0\r\n1\r\n-1,2,3\r\n",
+         "bad.frg, line 4: the fringe index -1 is outside 0 to 100"},
+        {"400,300,250\r\n0,0,0\r\n1\r\n1,2,abc\r\n",
+         "bad.frg, line 4: the point y \"abc\" is not a number"},
+        {"400,300,250\r\n0,0,0\r\n40000\r\n",
+         "bad.frg, line 3: the point count 40000 is outside 0 to 32767"},
+        {"400,300,250\r\n0,0,0\r\n0\r\n632.8,632.8,0.5\r\n100\r\n",
+         "bad.frg, line 6: the file ends where the curvature radius was expected"},
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         "bad.frg, line 1: the aperture centre x \"?PNG\" is not a number"},
         {tooMany, "bad.frg, line 404: fringe 5 has more than 400 points"},
     };
     for (const Case& c : cases) {

@@ -9,7 +9,7 @@
 namespace dirov::files::testing {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_path = std::filesystem::temp_directory_path() /
@@ -33,7 +33,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 

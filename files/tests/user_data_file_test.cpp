@@ -16,7 +16,8 @@ TEST(UserDataFile, TextsReadBackWhole) {
     TempFolder dir;
     const UserData cases[] = {
         {"", "", "", "", ""},
-        {"12/12/2026", "J. Smith", "Bath interferometer, 633 nm", "10\" f/5 \"paraboloid\"", "line one\r\nline two, \"\""},
+        {"12/12/2026", "J. Smith", "Bath interferometer, 633 nm", "10\" f/5 \"paraboloid\"",
+         "line one\r\nline two, \"\""},
     };
     for (const UserData& boxes : cases) {
         core::Workspace ws;
@@ -32,7 +33,8 @@ TEST(UserDataFile, TextsReadBackWhole) {
 
 TEST(UserDataFile, OldFilesReadAsBefore) {
     TempFolder dir;
-    const std::string path = dir.write("old.txt", "\"1/2/03\"\r\n\"Ann\"\r\n  bare instrument\r\n\"a, b\"\r\n\"\"\r\n");
+    const std::string path =
+        dir.write("old.txt", "\"1/2/03\"\r\n\"Ann\"\r\n  bare instrument\r\n\"a, b\"\r\n\"\"\r\n");
     EXPECT_EQ(ReadUserDataFile(path), (UserData{"1/2/03", "Ann", "bare instrument", "a, b", ""}));
 }
 
@@ -44,7 +46,8 @@ TEST(UserDataFile, TooFewTextsChangeNothing) {
         LoadUserData(ws, dir.write("short.txt", "\"x\"\r\n\"y\"\r\n"));
         ADD_FAILURE();
     } catch (const FileError& e) {
-        EXPECT_STREQ(e.what(), "short.txt, line 3: the file ends where the instrument was expected");
+        EXPECT_STREQ(e.what(),
+                     "short.txt, line 3: the file ends where the instrument was expected");
     }
     EXPECT_EQ(ws.userData, (UserData{"a", "b", "c", "d", "e"}));
 }

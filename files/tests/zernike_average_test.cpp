@@ -7,8 +7,8 @@
 #include "core/progress.h"
 #include "core/testing/synthetic.h"
 #include "core/zernike_fit.h"
-#include "files/zernike_file.h"
 #include "files/tests/temp_folder.h"
+#include "files/zernike_file.h"
 
 namespace dirov::files {
 namespace {
@@ -41,10 +41,11 @@ TEST(ZernikeAverage, TermCountFromTheFirstTwoZeros) {
 TEST(ZernikeAverage, TwoFilesOf25TermsAveragedLessTheReference) {
     TempFolder dir;
     core::Workspace ws = ApertureWorkspace();
-    ws.referenceTable.setCell(2, 1, "0.01");   // term 1
-    ws.referenceTable.setCell(26, 1, "0.2");   // term 25
+    ws.referenceTable.setCell(2, 1, "0.01");  // term 1
+    ws.referenceTable.setCell(26, 1, "0.2");  // term 25
     core::NullProgress progress;
-    AverageZernikes(ws, {FileOfTerms(dir, "a.zrk", 25, 1), FileOfTerms(dir, "b.zrk", 25, 3)}, progress);
+    AverageZernikes(ws, {FileOfTerms(dir, "a.zrk", 25, 1), FileOfTerms(dir, "b.zrk", 25, 3)},
+                    progress);
     EXPECT_EQ(ws.ZernikeTopIndex, 25);
     EXPECT_DOUBLE_EQ(ws.ZernikeCoef[0], 0.5 * 0.2);
     EXPECT_DOUBLE_EQ(ws.ZernikeCoef[1], 0.5 * 2 * 0.11 - 0.5 * 0.01);
@@ -64,14 +65,21 @@ TEST(ZernikeAverage, FailuresLeaveTheWorkspaceAsItWas) {
     const std::string b = FileOfTerms(dir, "b.zrk", 16, 1);
     const std::string bad = dir.write("bad.zrk", "0,1\r\n1,2\r\n2,x\r\n");
     const std::string shortFile = dir.write("short.zrk", "0,1\r\n1,2\r\n");
-    struct Case { std::vector<std::string> paths; bool aperture; std::string message; const char* wpf = "0.5"; };
+    struct Case {
+        std::vector<std::string> paths;
+        bool aperture;
+        std::string message;
+        const char* wpf = "0.5";
+    };
     const Case cases[] = {
         {{a}, true, "\"Waves/ Fringe\" must be a number other than 0.", "0"},
         {{a, b}, true, "Error: not all files have the same number of Zernike coeff.!"},
         {{a}, false, "Error: Missing Aperture!"},
         {{a, bad}, true, "bad.zrk, line 3: the coefficient of term 2 \"x\" is not a number"},
         {{shortFile}, true, "short.zrk, line 3: the file ends after 2 of 51 records"},
-        {{a, dir.file("missing.zrk")}, true, dir.file("missing.zrk") + ": cannot be opened for reading"},
+        {{a, dir.file("missing.zrk")},
+         true,
+         dir.file("missing.zrk") + ": cannot be opened for reading"},
     };
     for (const Case& c : cases) {
         core::Workspace ws = ApertureWorkspace();
@@ -118,7 +126,8 @@ TEST(ZernikeAverage, AsphericRecomputesTheIdealSurfaceAndBestConic) {
     const std::vector<double> ideal = core::MdlBestConic::ComputeIdealConic(ws, progress);
     std::array<double, 51> coef{};
     for (int t = 0; t < 25; ++t)  // no zero terms, term 8 exactly the ideal one
-        coef[static_cast<std::size_t>(t)] = ideal[static_cast<std::size_t>(t)] + (t == 8 ? 0.0 : 1e-3);
+        coef[static_cast<std::size_t>(t)] =
+            ideal[static_cast<std::size_t>(t)] + (t == 8 ? 0.0 : 1e-3);
     WriteZernikeFile(dir.file("p.zrk"), coef, 0.5f);
     ws.WavesPerFringe = 1;  // the averaging stores the box's value
     AverageZernikes(ws, {dir.file("p.zrk"), dir.file("p.zrk")}, progress);

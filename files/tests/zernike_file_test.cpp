@@ -69,7 +69,8 @@ TEST(ZernikeFile, SavingNeedsAFit) {
 TEST(ZernikeFile, LoadedAsReferenceFillsRows1To50) {
     TempFolder dir;
     std::string text;
-    for (int t = 0; t <= 50; ++t) text += std::to_string(t) + ", " + std::to_string(t) + ".25E-1\r\n";
+    for (int t = 0; t <= 50; ++t)
+        text += std::to_string(t) + ", " + std::to_string(t) + ".25E-1\r\n";
     core::Workspace ws;
     ws.locale = core::NumberLocale::plain();
     LoadReferenceZernike(ws, dir.write("ref.zrk", text));
@@ -83,7 +84,10 @@ TEST(ZernikeFile, ShortOrBadReferenceLeavesTheTableAlone) {
     TempFolder dir;
     std::string short49;
     for (int t = 0; t < 49; ++t) short49 += std::to_string(t) + ",1\r\n";
-    const struct { std::string text; std::string message; } cases[] = {
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
         {short49, "ref.zrk, line 50: the file ends after 49 records; a reference needs 50"},
         {"0,1\r\n1,one\r\n", "ref.zrk, line 2: the coefficient of term 1 \"one\" is not a number"},
         {"", "ref.zrk, line 1: the file ends after 0 records; a reference needs 50"},

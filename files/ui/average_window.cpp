@@ -22,7 +22,8 @@ AverageWindow::AverageWindow(platform::Dialogs& dialogs, QWidget* parent)
     List1->setObjectName(QStringLiteral("List1"));
     List1->setMinimumSize(520, 220);
     List1->setTextElideMode(Qt::ElideLeft);  // a long path keeps its file name in view
-    auto* heading = new QLabel(QStringLiteral("LIST OF FILES   FOR  ZERNIKE  COEFF.  AVERAGING   "), this);
+    auto* heading =
+        new QLabel(QStringLiteral("LIST OF FILES   FOR  ZERNIKE  COEFF.  AVERAGING   "), this);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
@@ -32,11 +33,12 @@ AverageWindow::AverageWindow(platform::Dialogs& dialogs, QWidget* parent)
         const char* name;
         void (AverageWindow::*slot)();
     };
-    const Button buttons[] = {{"Include File", "CmdInclude", &AverageWindow::CmdInclude_Click},
-                              {"Remove Selected  File", "CmdRemove", &AverageWindow::CmdRemove_Click},
-                              {"   Remove     All Files", "CmdRemoveAll", &AverageWindow::CmdRemoveAll_Click},
-                              {"APPLY", "CmdApply", &AverageWindow::CmdApply_Click},
-                              {"HELP", "Command1", &AverageWindow::Command1_Click}};
+    const Button buttons[] = {
+        {"Include File", "CmdInclude", &AverageWindow::CmdInclude_Click},
+        {"Remove Selected  File", "CmdRemove", &AverageWindow::CmdRemove_Click},
+        {"   Remove     All Files", "CmdRemoveAll", &AverageWindow::CmdRemoveAll_Click},
+        {"APPLY", "CmdApply", &AverageWindow::CmdApply_Click},
+        {"HELP", "Command1", &AverageWindow::Command1_Click}};
     auto* column = new QVBoxLayout;
     for (const Button& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
@@ -94,28 +96,41 @@ void AverageWindow::Command1_Click() {
 }
 
 platform::HelpPage AveragingHelpPage() {
-    platform::HelpPage page = platform::PageBuilder("Zernike Averaging  Help", "  AVERAGE ZERNIKES")
-                        .body({
-               "  The Average Zernike command allows for averaging zernke coeff. from several .zrk files. ",
-               "  This feature is useful for averaging out air currents or other disturbances.",
-               "  In the Average Zernike window user may load a list of .zrk files and then averaging their data by clicking",
-               "  the <Apply> button.",
-               "  Important:All files for averaging need to be loaded from the same folder.",
-               "  It is also possible a file Multiselection mode (left mouse click over the files while pressing <Ctrl> key ",
-               "  on the keyboards) ",
-               "  Clicking the < Apply> button in the Average Zernike window  generates a new set of Zernike coeff. which ",
-               "  are automatically loaded into the program. ",
-               "  By means of these new coefficients any analisys can be performed and displayed by DirovAzider. ",
-               "  Important: while using the averaged coeff. do not click the <Apply> button on the main window because  ",
-               "  it re-calculates coefficients from actual fringe data points located over the interferogram and ,",
-               "  of course, all the averaged data being used will be deleted.",
-               "  So if you want to update while using averaged coeff.(for example after changing removal options) simply",
-               "  click the <Subtract reference >button in to the Zernike tab (and not the <Apply> button ).",
-               "  In case you wish to save the averaged zernike coeff. simply click the <Save Zernike> command under Menu' File.",
-               "  The user should also be careful not to reverse the numbering of the order of the fringes.",
-               "  If care is not taken, averaging of reversed and non-reversed wavefront data could cancel out the errors.",
-               "  The averaged wavefront could have significantly lower errors than the actual optical system."})
-                        .done();
+    platform::HelpPage page =
+        platform::PageBuilder("Zernike Averaging  Help", "  AVERAGE ZERNIKES")
+            .body({"  The Average Zernike command allows for averaging zernke coeff. from several "
+                   ".zrk files. ",
+                   "  This feature is useful for averaging out air currents or other disturbances.",
+                   "  In the Average Zernike window user may load a list of .zrk files and then "
+                   "averaging their data by clicking",
+                   "  the <Apply> button.",
+                   "  Important:All files for averaging need to be loaded from the same folder.",
+                   "  It is also possible a file Multiselection mode (left mouse click over the "
+                   "files while pressing <Ctrl> key ",
+                   "  on the keyboards) ",
+                   "  Clicking the < Apply> button in the Average Zernike window  generates a new "
+                   "set of Zernike coeff. which ",
+                   "  are automatically loaded into the program. ",
+                   "  By means of these new coefficients any analisys can be performed and "
+                   "displayed by DirovAzider. ",
+                   "  Important: while using the averaged coeff. do not click the <Apply> button "
+                   "on the main window because  ",
+                   "  it re-calculates coefficients from actual fringe data points located over "
+                   "the interferogram and ,",
+                   "  of course, all the averaged data being used will be deleted.",
+                   "  So if you want to update while using averaged coeff.(for example after "
+                   "changing removal options) simply",
+                   "  click the <Subtract reference >button in to the Zernike tab (and not the "
+                   "<Apply> button ).",
+                   "  In case you wish to save the averaged zernike coeff. simply click the <Save "
+                   "Zernike> command under Menu' File.",
+                   "  The user should also be careful not to reverse the numbering of the order of "
+                   "the fringes.",
+                   "  If care is not taken, averaging of reversed and non-reversed wavefront data "
+                   "could cancel out the errors.",
+                   "  The averaged wavefront could have significantly lower errors than the actual "
+                   "optical system."})
+            .done();
     page.titleColor = 0;
     return page;
 }

@@ -23,23 +23,23 @@ platform::HelpPage AveragingHelpPage();
 
 class AverageWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     AverageWindow(platform::Dialogs& dialogs, QWidget* parent = nullptr);
     QStringList paths() const;
     QListWidget* list() const { return List1; }
     platform::HelpWindow* helpWindow() const { return m_help; }  // null until "HELP"
 
-public slots:
+  public slots:
     void CmdInclude_Click();
     void CmdRemove_Click();
     void CmdRemoveAll_Click();
     void CmdApply_Click();
     void Command1_Click();
 
-signals:
+  signals:
     void applyRequested(const QStringList& paths);
 
-private:
+  private:
     platform::Dialogs& m_dialogs;
     QListWidget* List1;
     platform::HelpWindow* m_help = nullptr;

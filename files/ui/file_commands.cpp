@@ -15,7 +15,8 @@ namespace {
 
 const QString kFringeFilter = QStringLiteral("Fringe Files (*.frg)|*.frg|All Files (*.*)|*.*");
 
-platform::FileDialogOptions Options(const char* title, const QString& filter, const char* extension) {
+platform::FileDialogOptions Options(const char* title, const QString& filter,
+                                    const char* extension) {
     platform::FileDialogOptions o;
     o.title = QString::fromUtf8(title);
     o.filter = filter;
@@ -24,13 +25,19 @@ platform::FileDialogOptions Options(const char* title, const QString& filter, co
 }
 
 // The path the user chose, or empty when the dialog was cancelled.
-QString Chosen(const platform::FileDialogResult& chosen) { return chosen.cancelled ? QString() : chosen.path(); }
+QString Chosen(const platform::FileDialogResult& chosen) {
+    return chosen.cancelled ? QString() : chosen.path();
+}
 
 }  // namespace
 
-FileCommands::FileCommands(session::Session& session, platform::Dialogs& dialogs, core::Progress& progress,
-                           QWidget& window)
-    : QObject(&window), m_session(session), m_dialogs(dialogs), m_progress(progress), m_window(window) {}
+FileCommands::FileCommands(session::Session& session, platform::Dialogs& dialogs,
+                           core::Progress& progress, QWidget& window)
+    : QObject(&window),
+      m_session(session),
+      m_dialogs(dialogs),
+      m_progress(progress),
+      m_window(window) {}
 
 void FileCommands::LoadFringeFrom2_5_Click() { loadFringe(false); }
 void FileCommands::LoadFringeBefore2_5_Click() { loadFringe(true); }
@@ -45,14 +52,17 @@ void FileCommands::loadFringe(bool olderLayout) {
         if (path.isEmpty()) return;
         std::optional<files::TwipsPerPixel> twips;
         // The older layout is in twips: 1440 per inch, so 15 per pixel at 96 dots per inch.
-        if (olderLayout) twips = files::TwipsPerPixel{1440.0 / m_window.logicalDpiX(), 1440.0 / m_window.logicalDpiY()};
+        if (olderLayout)
+            twips = files::TwipsPerPixel{1440.0 / m_window.logicalDpiX(),
+                                         1440.0 / m_window.logicalDpiY()};
         platform::WaitCursor wait;
         m_session.loadFringeData(path.toStdString(), twips);
     });
 }
 
 void FileCommands::SaveFringeData_Click() {
-    const QString path = Chosen(m_dialogs.saveFile(Options("Save Fringe Data As", kFringeFilter, "frg")));
+    const QString path =
+        Chosen(m_dialogs.saveFile(Options("Save Fringe Data As", kFringeFilter, "frg")));
     if (path.isEmpty()) return;
     platform::RunCommand(m_dialogs, [&] { m_session.saveFringeData(path.toStdString()); });
 }
@@ -60,23 +70,25 @@ void FileCommands::SaveFringeData_Click() {
 void FileCommands::SaveZernikeData_Click() {
     platform::RunCommand(m_dialogs, [&] {
         files::CheckCoefficientsValid(m_session.workspace());
-        const QString path = Chosen(m_dialogs.saveFile(Options(
-            "Save Zernike Data As", QStringLiteral("Zernike Files (*.zrk)|*.zrk|All Files (*.*)|*.*"), "zrk")));
+        const QString path = Chosen(m_dialogs.saveFile(
+            Options("Save Zernike Data As",
+                    QStringLiteral("Zernike Files (*.zrk)|*.zrk|All Files (*.*)|*.*"), "zrk")));
         if (path.isEmpty()) return;
         m_session.saveZernikeData(path.toStdString());
     });
 }
 
 void FileCommands::LoadUserData_Click() {
-    const QString path = Chosen(m_dialogs.openFile(
-        Options("Load User Data ", QStringLiteral("Fringe Files (*.txt)|*.txt|All Files (*.*)|*.*"), "")));
+    const QString path = Chosen(m_dialogs.openFile(Options(
+        "Load User Data ", QStringLiteral("Fringe Files (*.txt)|*.txt|All Files (*.*)|*.*"), "")));
     if (path.isEmpty()) return;
     platform::RunCommand(m_dialogs, [&] { m_session.loadUserData(path.toStdString()); });
 }
 
 void FileCommands::SaveUserData_Click() {
     const QString path = Chosen(m_dialogs.saveFile(
-        Options("Save User Data As", QStringLiteral("User Data Files (*.txt)|*.txt|All Files (*.*)|*.*"), "txt")));
+        Options("Save User Data As",
+                QStringLiteral("User Data Files (*.txt)|*.txt|All Files (*.*)|*.*"), "txt")));
     if (path.isEmpty()) return;
     platform::RunCommand(m_dialogs, [&] {
         m_session.saveUserData(m_session.workspace().userDataBoxes, path.toStdString());
@@ -102,7 +114,8 @@ void FileCommands::average(const QStringList& paths) {
     m_session.commitEdits();
     std::vector<std::string> list;
     for (const QString& p : paths) list.push_back(p.toStdString());
-    if (!platform::RunCommand(m_dialogs, [&] { m_session.averageZernikes(list, m_progress); })) return;
+    if (!platform::RunCommand(m_dialogs, [&] { m_session.averageZernikes(list, m_progress); }))
+        return;
     m_average->close();  // deleted: the next opening starts with an empty list
     m_average = nullptr;
 }

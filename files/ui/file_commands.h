@@ -21,13 +21,14 @@ class AverageWindow;
 
 class FileCommands : public QObject {
     Q_OBJECT
-public:
+  public:
     // `window` owns the commands, parents the averaging window and gives the screen's dots
     // per inch for the older fringe layout.
-    FileCommands(session::Session& session, platform::Dialogs& dialogs, core::Progress& progress, QWidget& window);
+    FileCommands(session::Session& session, platform::Dialogs& dialogs, core::Progress& progress,
+                 QWidget& window);
     AverageWindow* averageWindow() const { return m_average; }  // null while closed
 
-public slots:
+  public slots:
     void LoadFringeFrom2_5_Click();
     void LoadFringeBefore2_5_Click();
     void SaveFringeData_Click();
@@ -36,7 +37,7 @@ public slots:
     void SaveUserData_Click();
     void AverageZernike_Click();
 
-private:
+  private:
     void loadFringe(bool olderLayout);
     void average(const QStringList& paths);
     session::Session& m_session;

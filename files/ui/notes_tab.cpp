@@ -70,19 +70,25 @@ NotesTab::NotesTab(Session& session, QWidget* parent)
     // The boxes are kept in the workspace as typed: "Save User Data" writes them from there.
     QLineEdit* lines[4] = {Text6, Text7, Text9, Text8};
     for (std::size_t k = 0; k < 4; ++k)
-        connect(lines[k], &QLineEdit::textChanged, this,
-                [this, k](const QString& text) { m_session.workspace().userDataBoxes[k] = text.toStdString(); });
-    connect(Text5, &QPlainTextEdit::textChanged, this,
-            [this] { m_session.workspace().userDataBoxes[4] = Text5->toPlainText().toStdString(); });
+        connect(lines[k], &QLineEdit::textChanged, this, [this, k](const QString& text) {
+            m_session.workspace().userDataBoxes[k] = text.toStdString();
+        });
+    connect(Text5, &QPlainTextEdit::textChanged, this, [this] {
+        m_session.workspace().userDataBoxes[4] = Text5->toPlainText().toStdString();
+    });
     refreshFileName();
     connect(&m_session, &Session::imageChanged, this, &NotesTab::refreshFileName);
     connect(&m_session, &Session::workspaceReset, this, &NotesTab::emptyBoxes);
     connect(&m_session, &Session::userDataChanged, this, &NotesTab::showStoredTexts);
 }
 
-std::array<std::string, 5> NotesTab::boxTexts() const { return m_session.workspace().userDataBoxes; }
+std::array<std::string, 5> NotesTab::boxTexts() const {
+    return m_session.workspace().userDataBoxes;
+}
 
-void NotesTab::refreshFileName() { m_fileName->setText(QString::fromStdString(m_session.workspace().ImageTitle)); }
+void NotesTab::refreshFileName() {
+    m_fileName->setText(QString::fromStdString(m_session.workspace().ImageTitle));
+}
 
 void NotesTab::emptyBoxes() {
     for (QLineEdit* box : {Text6, Text7, Text9, Text8}) box->clear();

@@ -19,7 +19,7 @@ using session::Session;
 
 class NotesTab : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit NotesTab(Session& session, QWidget* parent = nullptr);
     // The boxes in the stored order: date, operator, instrument, optic description, notes.
     std::array<std::string, 5> boxTexts() const;
@@ -27,17 +27,17 @@ public:
     void emptyBoxes();
     void showStoredTexts();  // the boxes take the stored texts (after "Load User Data")
 
-public slots:
+  public slots:
     void CmdClear_Click();
     void CmdStoreUserData_Click();
 
-private:
+  private:
     Session& m_session;
     QLabel* m_fileName;
-    QLineEdit* Text6;  // DATE
-    QLineEdit* Text7;  // OPERATOR
-    QLineEdit* Text9;  // INSTRUMENT
-    QLineEdit* Text8;  // OPTIC Description
+    QLineEdit* Text6;       // DATE
+    QLineEdit* Text7;       // OPERATOR
+    QLineEdit* Text9;       // INSTRUMENT
+    QLineEdit* Text8;       // OPTIC Description
     QPlainTextEdit* Text5;  // NOTES
 };
 

@@ -13,7 +13,8 @@ namespace {
 PixelGrid randomGrid(int width, int height, unsigned seed) {
     std::mt19937 rng(seed);
     PixelGrid grid = PixelGrid::forOverwrite(width, height);
-    for (std::size_t i = 0; i < grid.pixelCount() * 3; ++i) grid.bytes()[i] = static_cast<std::uint8_t>(rng());
+    for (std::size_t i = 0; i < grid.pixelCount() * 3; ++i)
+        grid.bytes()[i] = static_cast<std::uint8_t>(rng());
     return grid;
 }
 
@@ -32,7 +33,9 @@ PixelGrid referenceConvolve(const PixelGrid& in, const Kernel& k) {
                     red = std::nearbyint(p.Red * w + red);
                 }
             }
-            const auto clamp = [](double v) { return static_cast<std::uint8_t>(std::fmin(std::fmax(v, 0), 255)); };
+            const auto clamp = [](double v) {
+                return static_cast<std::uint8_t>(std::fmin(std::fmax(v, 0), 255));
+            };
             out(x, y) = {clamp(blue), clamp(green), clamp(red)};
         }
     }
@@ -40,9 +43,9 @@ PixelGrid referenceConvolve(const PixelGrid& in, const Kernel& k) {
 }
 
 std::vector<Kernel> sixKernels() {
-    return {LowPassKernel(LowPassOption::Uniform),   LowPassKernel(LowPassOption::Peaked),
+    return {LowPassKernel(LowPassOption::Uniform),        LowPassKernel(LowPassOption::Peaked),
             LowPassKernel(LowPassOption::StronglyPeaked), HighPassKernel(HighPassOption::VeryWeak),
-            HighPassKernel(HighPassOption::Weak),    HighPassKernel(HighPassOption::Strong)};
+            HighPassKernel(HighPassOption::Weak),         HighPassKernel(HighPassOption::Strong)};
 }
 
 TEST(Convolution, KernelsHaveTheirWeights) {
@@ -73,7 +76,8 @@ TEST(Convolution, UniformFilterOnAFlatAreaGives99AndABlackFrame) {
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 6; ++x) {
             const bool frame = x == 0 || y == 0 || x == 5 || y == 4;
-            EXPECT_EQ(out(x, y), frame ? BitmapPixel{} : (BitmapPixel{99, 99, 99})) << x << "," << y;
+            EXPECT_EQ(out(x, y), frame ? BitmapPixel{} : (BitmapPixel{99, 99, 99}))
+                << x << "," << y;
         }
     }
 }
@@ -92,7 +96,8 @@ TEST(Convolution, ThreeByThreeImageKeepsOnlyItsCentre) {
         EXPECT_NE(out(1, 1), BitmapPixel{});
     }
     // Too small for any interior: all black, same size.
-    const PixelGrid thin = ConvolveImage(PixelGrid(2, 7, BitmapPixel{9, 9, 9}), LowPassKernel(LowPassOption::Uniform));
+    const PixelGrid thin =
+        ConvolveImage(PixelGrid(2, 7, BitmapPixel{9, 9, 9}), LowPassKernel(LowPassOption::Uniform));
     EXPECT_EQ(thin, PixelGrid(2, 7));
 }
 
@@ -100,7 +105,8 @@ TEST(Convolution, MatchesTheTermByTermRunningSumForEveryFilter) {
     // Random pictures reach every rounding case, including the exact halves of the 0.25 weights
     // where the running order decides the result.
     const PixelGrid picture = randomGrid(41, 23, 5);
-    for (const Kernel& k : sixKernels()) EXPECT_EQ(ConvolveImage(picture, k), referenceConvolve(picture, k));
+    for (const Kernel& k : sixKernels())
+        EXPECT_EQ(ConvolveImage(picture, k), referenceConvolve(picture, k));
 
     Kernel lopsided;
     lopsided(-1, 0) = 0.5f;

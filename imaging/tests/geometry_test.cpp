@@ -15,7 +15,8 @@ PixelGrid randomGrid(int width, int height, unsigned seed) {
     std::mt19937 rng(seed);
     PixelGrid grid = PixelGrid::forOverwrite(width, height);
     // Never pure white, so a white result pixel always means "outside the source".
-    for (std::size_t i = 0; i < grid.pixelCount() * 3; ++i) grid.bytes()[i] = static_cast<std::uint8_t>(rng() % 250);
+    for (std::size_t i = 0; i < grid.pixelCount() * 3; ++i)
+        grid.bytes()[i] = static_cast<std::uint8_t>(rng() % 250);
     return grid;
 }
 
@@ -23,7 +24,8 @@ PixelGrid randomGrid(int width, int height, unsigned seed) {
 PixelGrid numbered(int width, int height) {
     PixelGrid grid(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) grid(x, y) = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0};
+        for (int x = 0; x < width; ++x)
+            grid(x, y) = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0};
     return grid;
 }
 
@@ -104,7 +106,8 @@ TEST(Geometry, RotationByZeroKeepsThePictureButItsLastColumnAndRow) {
     ASSERT_EQ(turned.width(), 9);
     ASSERT_EQ(turned.height(), 6);
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 9; ++x) EXPECT_EQ(turned(x, y), (x == 8 || y == 5) ? White : picture(x, y)) << x << "," << y;
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ(turned(x, y), (x == 8 || y == 5) ? White : picture(x, y)) << x << "," << y;
 }
 
 TEST(Geometry, PositiveAnglesTurnCounterClockwiseOnScreen) {
@@ -146,7 +149,8 @@ TEST(Geometry, RotationAgreesWithThePolarFormUpToRounding) {
                 const Position p = polarPosition(x, y, source, turned, a);
                 const int ix = static_cast<int>(std::floor(p.xs));
                 const int iy = static_cast<int>(std::floor(p.ys));
-                const bool inside = ix >= 0 && ix < source.width() - 1 && iy >= 0 && iy < source.height() - 1;
+                const bool inside =
+                    ix >= 0 && ix < source.width() - 1 && iy >= 0 && iy < source.height() - 1;
                 const BitmapPixel expected = inside ? source(ix, iy) : White;
                 if (turned(x, y) == expected) continue;
                 ++differing;
@@ -174,7 +178,8 @@ PixelGrid turnPixelByPixel(const PixelGrid& source, int width, int height, float
             const double dx = x - width / 2.0, dy = y - height / 2.0;
             const double xs = dx * ca + (cxs - dy * sa);
             const double ys = dx * sa + (cys + dy * ca);
-            const bool inside = xs >= 0 && xs < source.width() - 1 && ys >= 0 && ys < source.height() - 1;
+            const bool inside =
+                xs >= 0 && xs < source.width() - 1 && ys >= 0 && ys < source.height() - 1;
             target(x, y) = inside ? source(static_cast<int>(xs), static_cast<int>(ys)) : White;
         }
     }
@@ -183,7 +188,8 @@ PixelGrid turnPixelByPixel(const PixelGrid& source, int width, int height, float
 
 TEST(Geometry, RotationRunsMatchThePixelByPixelTurn) {
     // Thin and tiny sources give runs of one pixel or none; wide targets cross several strips.
-    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 40}, std::pair{300, 2}, std::pair{150, 97}}) {
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 40},
+                               std::pair{300, 2}, std::pair{150, 97}}) {
         const PixelGrid source = randomGrid(w, h, 7);
         std::vector<int> angles{90, 180, 270};
         for (int degrees = 0; degrees < 360; degrees += 7) angles.push_back(degrees);

@@ -16,15 +16,17 @@ namespace {
 PixelGrid randomGrid(int width, int height) {
     std::mt19937 rng(7);
     PixelGrid grid = PixelGrid::forOverwrite(width, height);
-    for (std::size_t i = 0; i < grid.pixelCount() * 3; ++i) grid.bytes()[i] = static_cast<std::uint8_t>(rng());
+    for (std::size_t i = 0; i < grid.pixelCount() * 3; ++i)
+        grid.bytes()[i] = static_cast<std::uint8_t>(rng());
     return grid;
 }
 
 TEST(ProcessingTools, MenuOrderCaptionsAndModality) {
     const auto& setups = ToolSetups();
-    const char* menu[] = {"Brightness", "Contrast", "Binay Contrast", "Color Balance", "Saturation",
-                          "GreyScale", "Invert Color", "Flip Horizontal", "Flip Vertical", "ReScale",
-                          "Rotate", "Low-Pass Filters", "High-Pass Filters"};
+    const char* menu[] = {"Brightness",       "Contrast",  "Binay Contrast", "Color Balance",
+                          "Saturation",       "GreyScale", "Invert Color",   "Flip Horizontal",
+                          "Flip Vertical",    "ReScale",   "Rotate",         "Low-Pass Filters",
+                          "High-Pass Filters"};
     for (std::size_t i = 0; i < setups.size(); ++i) EXPECT_STREQ(setups[i].menuText, menu[i]);
     EXPECT_STREQ(SetupOf(Tool::Saturation).caption, " Color Saturation");
     EXPECT_STREQ(SetupOf(Tool::FlipVertical).caption, " Flip Image");

@@ -10,13 +10,15 @@ namespace dirov::imaging {
 namespace {
 
 BitmapPixel rgb(int red, int green, int blue) {
-    return {static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(red)};
+    return {static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green),
+            static_cast<std::uint8_t>(red)};
 }
 
 PixelGrid randomGrid(int width, int height) {
     std::mt19937 rng(3);
     PixelGrid grid = PixelGrid::forOverwrite(width, height);
-    for (std::size_t i = 0; i < grid.pixelCount() * 3; ++i) grid.bytes()[i] = static_cast<std::uint8_t>(rng());
+    for (std::size_t i = 0; i < grid.pixelCount() * 3; ++i)
+        grid.bytes()[i] = static_cast<std::uint8_t>(rng());
     return grid;
 }
 
@@ -36,35 +38,56 @@ struct PixelCase {
 
 TEST(Transforms, NumericCases) {
     const std::vector<PixelCase> cases = {
-        {"brightness +100", [](const PixelGrid& g) { return AdjustBrightness(g, 100); }, rgb(0, 17, 254), rgb(255, 255, 255)},
-        {"brightness -100", [](const PixelGrid& g) { return AdjustBrightness(g, -100); }, rgb(255, 17, 1), rgb(0, 0, 0)},
+        {"brightness +100", [](const PixelGrid& g) { return AdjustBrightness(g, 100); },
+         rgb(0, 17, 254), rgb(255, 255, 255)},
+        {"brightness -100", [](const PixelGrid& g) { return AdjustBrightness(g, -100); },
+         rgb(255, 17, 1), rgb(0, 0, 0)},
         // 100 + 155 * 0.5 = 177.5 and 10 - 10 * 0.5 = 5; 11 * 0.5 = 5.5 halves to 6.
-        {"brightness +50", [](const PixelGrid& g) { return AdjustBrightness(g, 50); }, rgb(100, 0, 255), rgb(178, 128, 255)},
-        {"brightness -50", [](const PixelGrid& g) { return AdjustBrightness(g, -50); }, rgb(10, 11, 255), rgb(5, 6, 128)},
-        {"contrast 0", [](const PixelGrid& g) { return AdjustContrast(g, 0); }, rgb(0, 77, 255), rgb(128, 128, 128)},
-        // (255 - 128) * 3 + 128 clamps to 255; (0 - 128) * 3 + 128 to 0; (130 - 128) * 3 + 128 = 134.
-        {"contrast 300", [](const PixelGrid& g) { return AdjustContrast(g, 300); }, rgb(255, 0, 130), rgb(255, 0, 134)},
+        {"brightness +50", [](const PixelGrid& g) { return AdjustBrightness(g, 50); },
+         rgb(100, 0, 255), rgb(178, 128, 255)},
+        {"brightness -50", [](const PixelGrid& g) { return AdjustBrightness(g, -50); },
+         rgb(10, 11, 255), rgb(5, 6, 128)},
+        {"contrast 0", [](const PixelGrid& g) { return AdjustContrast(g, 0); }, rgb(0, 77, 255),
+         rgb(128, 128, 128)},
+        // (255 - 128) * 3 + 128 clamps to 255; (0 - 128) * 3 + 128 to 0; (130 - 128) * 3 + 128 =
+        // 134.
+        {"contrast 300", [](const PixelGrid& g) { return AdjustContrast(g, 300); },
+         rgb(255, 0, 130), rgb(255, 0, 134)},
         // (127 - 128) * 0.5 + 128 = 127.5 halves to 128; (125 - 128) * 0.5 + 128 = 126.5 to 126.
-        {"contrast 50", [](const PixelGrid& g) { return AdjustContrast(g, 50); }, rgb(127, 125, 0), rgb(128, 126, 64)},
+        {"contrast 50", [](const PixelGrid& g) { return AdjustContrast(g, 50); }, rgb(127, 125, 0),
+         rgb(128, 126, 64)},
         // 380 / 3 = 126.67 rounds to 127, which is not below 127: white.
-        {"threshold white", [](const PixelGrid& g) { return ThresholdImage(g, 127); }, rgb(127, 127, 126), rgb(255, 255, 255)},
-        {"threshold black", [](const PixelGrid& g) { return ThresholdImage(g, 127); }, rgb(126, 126, 127), rgb(0, 0, 0)},
-        {"threshold 0", [](const PixelGrid& g) { return ThresholdImage(g, 0); }, rgb(0, 0, 0), rgb(255, 255, 255)},
-        {"greyscale 1 1 3", [](const PixelGrid& g) { return ConvertToGreyScale(g); }, rgb(1, 1, 3), rgb(2, 2, 2)},
-        {"greyscale 0 0 1", [](const PixelGrid& g) { return ConvertToGreyScale(g); }, rgb(0, 0, 1), rgb(0, 0, 0)},
-        {"colour balance +50", [](const PixelGrid& g) { return BalanceColour(g, 50, 50, 50); }, rgb(100, 100, 100), rgb(178, 150, 150)},
-        // Red -50: 100 - 50; green and blue -50: c + (255 - c)(-0.5) = 100 - 77.5 -> 22 (halves to even).
-        {"colour balance -50", [](const PixelGrid& g) { return BalanceColour(g, -50, -50, -50); }, rgb(100, 100, 100), rgb(50, 22, 22)},
-        {"colour balance green only", [](const PixelGrid& g) { return BalanceColour(g, 0, 100, 0); }, rgb(100, 100, 100), rgb(100, 200, 100)},
-        {"saturation -100", [](const PixelGrid& g) { return AdjustSaturation(g, -100); }, rgb(1, 1, 3), rgb(2, 2, 2)},
+        {"threshold white", [](const PixelGrid& g) { return ThresholdImage(g, 127); },
+         rgb(127, 127, 126), rgb(255, 255, 255)},
+        {"threshold black", [](const PixelGrid& g) { return ThresholdImage(g, 127); },
+         rgb(126, 126, 127), rgb(0, 0, 0)},
+        {"threshold 0", [](const PixelGrid& g) { return ThresholdImage(g, 0); }, rgb(0, 0, 0),
+         rgb(255, 255, 255)},
+        {"greyscale 1 1 3", [](const PixelGrid& g) { return ConvertToGreyScale(g); }, rgb(1, 1, 3),
+         rgb(2, 2, 2)},
+        {"greyscale 0 0 1", [](const PixelGrid& g) { return ConvertToGreyScale(g); }, rgb(0, 0, 1),
+         rgb(0, 0, 0)},
+        {"colour balance +50", [](const PixelGrid& g) { return BalanceColour(g, 50, 50, 50); },
+         rgb(100, 100, 100), rgb(178, 150, 150)},
+        // Red -50: 100 - 50; green and blue -50: c + (255 - c)(-0.5) = 100 - 77.5 -> 22 (halves to
+        // even).
+        {"colour balance -50", [](const PixelGrid& g) { return BalanceColour(g, -50, -50, -50); },
+         rgb(100, 100, 100), rgb(50, 22, 22)},
+        {"colour balance green only",
+         [](const PixelGrid& g) { return BalanceColour(g, 0, 100, 0); }, rgb(100, 100, 100),
+         rgb(100, 200, 100)},
+        {"saturation -100", [](const PixelGrid& g) { return AdjustSaturation(g, -100); },
+         rgb(1, 1, 3), rgb(2, 2, 2)},
         // g = 100: red 200 + 100 clamps to 255, green and blue 50 - 50 = 0.
-        {"saturation +100", [](const PixelGrid& g) { return AdjustSaturation(g, 100); }, rgb(200, 50, 50), rgb(255, 0, 0)},
-        {"invert", [](const PixelGrid& g) { return InvertColours(g); }, rgb(0, 100, 255), rgb(255, 155, 0)},
+        {"saturation +100", [](const PixelGrid& g) { return AdjustSaturation(g, 100); },
+         rgb(200, 50, 50), rgb(255, 0, 0)},
+        {"invert", [](const PixelGrid& g) { return InvertColours(g); }, rgb(0, 100, 255),
+         rgb(255, 155, 0)},
     };
     for (const PixelCase& c : cases) {
         const PixelGrid out = c.transform(PixelGrid(1, 1, c.before));
-        EXPECT_EQ(out(0, 0), c.after) << c.name << ": got R" << int(out(0, 0).Red) << " G" << int(out(0, 0).Green)
-                                      << " B" << int(out(0, 0).Blue);
+        EXPECT_EQ(out(0, 0), c.after) << c.name << ": got R" << int(out(0, 0).Red) << " G"
+                                      << int(out(0, 0).Green) << " B" << int(out(0, 0).Blue);
     }
 }
 

@@ -23,13 +23,15 @@ namespace dirov::imaging::ui {
 
 namespace {
 
-const char* const kFilter = "Graphic Files|*.bmp;*.jpg;*.jpeg;|Bitmaps (*.bmp)|*.bmp|JPEGs (*.jpg)|*.jpg;*.jpeg|";
+const char* const kFilter =
+    "Graphic Files|*.bmp;*.jpg;*.jpeg;|Bitmaps (*.bmp)|*.bmp|JPEGs (*.jpg)|*.jpg;*.jpeg|";
 
 }  // namespace
 
 using platform::WaitCursor;
 
-ImageProcessingWindow::ImageProcessingWindow(platform::Dialogs& dialogs, TransferHandler transfer, QWidget* parent)
+ImageProcessingWindow::ImageProcessingWindow(platform::Dialogs& dialogs, TransferHandler transfer,
+                                             QWidget* parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_transfer(std::move(transfer)) {
     setObjectName(QStringLiteral("frmBright"));
     setWindowTitle(QStringLiteral("Image Filtering/Processing"));
@@ -39,10 +41,13 @@ ImageProcessingWindow::ImageProcessingWindow(platform::Dialogs& dialogs, Transfe
     picResult->clearPicture();
     setCentralWidget(picResult);
     m_panel = new ProcessingToolPanel(this);
-    connect(m_panel, &ProcessingToolPanel::sliderMoved, this, &ImageProcessingWindow::requestPreview);
+    connect(m_panel, &ProcessingToolPanel::sliderMoved, this,
+            &ImageProcessingWindow::requestPreview);
     connect(m_panel, &ProcessingToolPanel::toolClicked, this, &ImageProcessingWindow::runTool);
-    connect(m_panel, &ProcessingToolPanel::applyClicked, this, &ImageProcessingWindow::Command2_Click);
-    connect(m_panel, &ProcessingToolPanel::undoClicked, this, &ImageProcessingWindow::mnuUndo_Click);
+    connect(m_panel, &ProcessingToolPanel::applyClicked, this,
+            &ImageProcessingWindow::Command2_Click);
+    connect(m_panel, &ProcessingToolPanel::undoClicked, this,
+            &ImageProcessingWindow::mnuUndo_Click);
     // A slider move only notes the request; the transform runs once the queued moves are
     // read, with the latest position, so a dragged slider never builds a backlog.
     m_previewTimer.setSingleShot(true);
@@ -82,14 +87,17 @@ void ImageProcessingWindow::openWith(const QImage& picture) {
     activateWindow();
 }
 
-QImage ImageProcessingWindow::resultPicture() const { return platform::ImageFromGrid(m_images.result()); }
+QImage ImageProcessingWindow::resultPicture() const {
+    return platform::ImageFromGrid(m_images.result());
+}
 
 void ImageProcessingWindow::showTool(Tool tool) {
     const bool wasShown = m_panel->isVisible();
     m_panel->setUp(tool);
     if (wasShown) return;
     // Beside the window where the screen has room, so the panel does not hide the picture.
-    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QRect screen =
+        (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const QRect frame = frameGeometry();
     QPoint corner(frame.right() + 8, frame.top());
     if (corner.x() + m_panel->frameGeometry().width() > screen.right())
@@ -120,7 +128,8 @@ void ImageProcessingWindow::runTool(Tool tool) {
     });
     if (!ran) return;
     ++m_previewRuns;
-    const bool sameSize = before == ImageSize{m_images.result().width(), m_images.result().height()};
+    const bool sameSize =
+        before == ImageSize{m_images.result().width(), m_images.result().height()};
     showResult(sameSize);
 }
 
@@ -157,8 +166,10 @@ void ImageProcessingWindow::mnuOpen_Click() {
     }
     if (!picture) {
         QApplication::beep();
-        m_dialogs.message(QStringLiteral("Error selecting file.\n%1 cannot be read as a picture.").arg(path),
-                          QStringLiteral("Error"), platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
+        m_dialogs.message(
+            QStringLiteral("Error selecting file.\n%1 cannot be read as a picture.").arg(path),
+            QStringLiteral("Error"), platform::MessageButtons::Ok,
+            platform::MessageIcon::Exclamation);
         return;
     }
     if (!reportFailure([&] { m_images.load(platform::GridFromImage(*picture)); })) return;
@@ -171,8 +182,8 @@ void ImageProcessingWindow::mnuOpen_Click() {
 
 void ImageProcessingWindow::mnuSaveAs_Click() {
     if (!m_images.hasPicture()) {
-        m_dialogs.message(QStringLiteral("No Image displayed !"), QString(), platform::MessageButtons::Ok,
-                          platform::MessageIcon::Exclamation);
+        m_dialogs.message(QStringLiteral("No Image displayed !"), QString(),
+                          platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
         return;
     }
     platform::FileDialogOptions options;
@@ -196,13 +207,15 @@ void ImageProcessingWindow::mnuSaveAs_Click() {
 
 void ImageProcessingWindow::mnuTransfer_Click() {
     if (!m_images.hasPicture()) {
-        m_dialogs.message(QStringLiteral("No Image displayed !"), QString(), platform::MessageButtons::Ok,
-                          platform::MessageIcon::Exclamation);
+        m_dialogs.message(QStringLiteral("No Image displayed !"), QString(),
+                          platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
         return;
     }
-    if (m_dialogs.message(QStringLiteral("Do you want to transfer current image to the main window for analyzing ?"),
-                          QStringLiteral("Warning"), platform::MessageButtons::YesNo,
-                          platform::MessageIcon::Question) != platform::Answer::Yes)
+    if (m_dialogs.message(
+            QStringLiteral(
+                "Do you want to transfer current image to the main window for analyzing ?"),
+            QStringLiteral("Warning"), platform::MessageButtons::YesNo,
+            platform::MessageIcon::Question) != platform::Answer::Yes)
         return;
     if (!reportFailure([&] { m_transfer(resultPicture()); })) return;
     close();
@@ -232,18 +245,22 @@ void ImageProcessingWindow::showResult(bool keepScroll) {
 
 void ImageProcessingWindow::fitWindow() {
     // One fifth of the screen from its top-left corner, wrapping the picture where it fits.
-    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QRect screen =
+        (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const QPoint corner = screen.topLeft() + QPoint(screen.width() / 5, screen.height() / 5);
-    const QSize chrome(picResult->frameWidth() * 2 + 4, picResult->frameWidth() * 2 + menuBar()->sizeHint().height() + 4);
+    const QSize chrome(picResult->frameWidth() * 2 + 4,
+                       picResult->frameWidth() * 2 + menuBar()->sizeHint().height() + 4);
     QSize wanted(533, 467);  // 8000 x 7000 twips
-    if (m_images.hasPicture()) wanted = QSize(m_images.result().width(), m_images.result().height()) + chrome;
+    if (m_images.hasPicture())
+        wanted = QSize(m_images.result().width(), m_images.result().height()) + chrome;
     const QSize room(screen.right() - corner.x() - 16, screen.bottom() - corner.y() - 40);
     move(corner);
     resize(wanted.boundedTo(room).expandedTo(QSize(320, 240)));
 }
 
 bool ImageProcessingWindow::reportFailure(const std::function<void()>& work) {
-    return platform::RunCommand(m_dialogs, work, QStringLiteral("There is not enough memory for this picture."));
+    return platform::RunCommand(m_dialogs, work,
+                                QStringLiteral("There is not enough memory for this picture."));
 }
 
 }  // namespace dirov::imaging::ui

@@ -21,10 +21,11 @@ class ProcessingToolPanel;
 
 class ImageProcessingWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // transfer receives the picture for analysis; it may throw dirov::Error to refuse it.
     using TransferHandler = std::function<void(const QImage&)>;
-    ImageProcessingWindow(platform::Dialogs& dialogs, TransferHandler transfer, QWidget* parent = nullptr);
+    ImageProcessingWindow(platform::Dialogs& dialogs, TransferHandler transfer,
+                          QWidget* parent = nullptr);
 
     // Shows the window with a copy of picture (none: empty views).
     void openWith(const QImage& picture);
@@ -35,21 +36,21 @@ public:
     QImage resultPicture() const;
     int previewRuns() const { return m_previewRuns; }  // transforms run, for the slider tests
 
-public slots:
+  public slots:
     void mnuOpen_Click();
     void mnuSaveAs_Click();
     void mnuTransfer_Click();
     void showTool(dirov::imaging::Tool tool);  // an item of the "&Image Processing" menu
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void buildMenus();
     void requestPreview(Tool tool);  // slider: coalesced to the latest position
     void runTool(Tool tool);
-    void Command2_Click();           // "APPLY"
+    void Command2_Click();  // "APPLY"
     void mnuUndo_Click();
     void showResult(bool keepScroll);
     void fitWindow();

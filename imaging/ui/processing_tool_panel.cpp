@@ -28,7 +28,8 @@ QLabel* Label(const QString& text, QWidget* parent) {
 ProcessingToolPanel::ProcessingToolPanel(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmProcessing"));
     setWindowTitle(QStringLiteral("Tools"));
-    m_settings.locale = platform::UserNumberLocale();  // the scale box reads numbers as the user writes them
+    m_settings.locale =
+        platform::UserNumberLocale();  // the scale box reads numbers as the user writes them
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);  // the panel fits the set-up shown
     layout->setMenuBar(buildMenuBar());
@@ -57,40 +58,47 @@ QMenuBar* ProcessingToolPanel::buildMenuBar() {
 // The slider tools: brightness, contrast, threshold, colour balance and saturation.
 void ProcessingToolPanel::buildAdjustmentPages() {
     QWidget* page = addPage(PanelControls::Brightness);
-    SliderBrightness = addSlider(page, "SliderBrightness", QStringLiteral("Darker"), -100, 100, 0, 10,
-                                 &ToolSettings::brightness, Tool::Brightness);
+    SliderBrightness = addSlider(page, "SliderBrightness", QStringLiteral("Darker"), -100, 100, 0,
+                                 10, &ToolSettings::brightness, Tool::Brightness);
     page->layout()->addWidget(new QLabel(QStringLiteral(" Brighter"), page));
-    SliderContrast = addSlider(addPage(PanelControls::Contrast), "SliderContrast", QStringLiteral("Contrast"), 0,
-                               300, 100, 25, &ToolSettings::contrast, Tool::Contrast);
-    SliderBinary = addSlider(addPage(PanelControls::Binary), "SliderBinary", QStringLiteral("Binary"), 0, 255, 127,
-                             5, &ToolSettings::binary, Tool::Binary);
+    SliderContrast =
+        addSlider(addPage(PanelControls::Contrast), "SliderContrast", QStringLiteral("Contrast"), 0,
+                  300, 100, 25, &ToolSettings::contrast, Tool::Contrast);
+    SliderBinary =
+        addSlider(addPage(PanelControls::Binary), "SliderBinary", QStringLiteral("Binary"), 0, 255,
+                  127, 5, &ToolSettings::binary, Tool::Binary);
     page = addPage(PanelControls::ColorBalance);
     delete page->layout();
     new QVBoxLayout(page);
-    const struct { const char* name; const char* label; int ToolSettings::*field; } colours[] = {
-        {"SliderRed", "Red", &ToolSettings::red},
-        {"SliderGreen", "Green", &ToolSettings::green},
-        {"SliderBlue", "Blue", &ToolSettings::blue}};
+    const struct {
+        const char* name;
+        const char* label;
+        int ToolSettings::*field;
+    } colours[] = {{"SliderRed", "Red", &ToolSettings::red},
+                   {"SliderGreen", "Green", &ToolSettings::green},
+                   {"SliderBlue", "Blue", &ToolSettings::blue}};
     QSlider** colourSliders[] = {&SliderRed, &SliderGreen, &SliderBlue};
     for (int i = 0; i < 3; ++i) {
         auto* row = new QWidget(page);
         new QHBoxLayout(row);
         row->layout()->setContentsMargins(0, 0, 0, 0);
         page->layout()->addWidget(row);
-        *colourSliders[i] = addSlider(row, colours[i].name, QString::fromUtf8(colours[i].label), -100, 100, 0, 10,
-                                      colours[i].field, Tool::ColorBalance);
+        *colourSliders[i] = addSlider(row, colours[i].name, QString::fromUtf8(colours[i].label),
+                                      -100, 100, 0, 10, colours[i].field, Tool::ColorBalance);
     }
     SliderSaturation = addSlider(addPage(PanelControls::Saturation), "SliderSaturation",
-                                 QStringLiteral("Saturation"), -100, 100, 0, 10, &ToolSettings::saturation,
-                                 Tool::Saturation);
+                                 QStringLiteral("Saturation"), -100, 100, 0, 10,
+                                 &ToolSettings::saturation, Tool::Saturation);
 }
 
 // The one-button tools, the rescale box and the rotation angle.
 void ProcessingToolPanel::buildPicturePages() {
-    addButton(addPage(PanelControls::GreyScale), "CmdGreyScale", QStringLiteral("GREY-SCALE"), Tool::GreyScale);
-    addButton(addPage(PanelControls::Invert), "CmdInvert", QStringLiteral("INVERT  COLOR"), Tool::Invert);
-    addButton(addPage(PanelControls::FlipHorizontal), "CmdFlipH", QStringLiteral("FLIP - Horizontal"),
-              Tool::FlipHorizontal);
+    addButton(addPage(PanelControls::GreyScale), "CmdGreyScale", QStringLiteral("GREY-SCALE"),
+              Tool::GreyScale);
+    addButton(addPage(PanelControls::Invert), "CmdInvert", QStringLiteral("INVERT  COLOR"),
+              Tool::Invert);
+    addButton(addPage(PanelControls::FlipHorizontal), "CmdFlipH",
+              QStringLiteral("FLIP - Horizontal"), Tool::FlipHorizontal);
     addButton(addPage(PanelControls::FlipVertical), "CmdFlipV", QStringLiteral("FLIP - Vertical"),
               Tool::FlipVertical);
 
@@ -99,13 +107,14 @@ void ProcessingToolPanel::buildPicturePages() {
     txtScale = new QLineEdit(QString::fromStdString(m_settings.scaleText), page);
     txtScale->setObjectName(QStringLiteral("txtScale"));
     txtScale->setMaximumWidth(80);
-    connect(txtScale, &QLineEdit::textChanged, this, [this](const QString& t) { m_settings.scaleText = t.toStdString(); });
+    connect(txtScale, &QLineEdit::textChanged, this,
+            [this](const QString& t) { m_settings.scaleText = t.toStdString(); });
     page->layout()->addWidget(txtScale);
     page->layout()->addWidget(new QLabel(QStringLiteral("%"), page));
 
     page = addPage(PanelControls::Rotate);
-    SliderRotate = addSlider(page, "SliderRotate", QStringLiteral("ANGLE"), 0, 360, 0, 1, &ToolSettings::rotateDegrees,
-                             Tool::Rotate);
+    SliderRotate = addSlider(page, "SliderRotate", QStringLiteral("ANGLE"), 0, 360, 0, 1,
+                             &ToolSettings::rotateDegrees, Tool::Rotate);
     SliderRotate->setMinimumWidth(360);
 }
 
@@ -118,11 +127,18 @@ void ProcessingToolPanel::buildFilterPages() {
         const char* button;
         const char* buttonName;
         Tool tool;
-    } filters[] = {
-        {PanelControls::LowPass, "Low-Pass Filter", {"3x3 Uniform", "3x3 Peaked", "3x3 Strongly Peaked"},
-         "Perform  Low-Pass", "CmdLowPass", Tool::LowPass},
-        {PanelControls::HighPass, "High-Pass Filter", {"3x3  Very Weak", "3x3  Weak", "3x3  Strong"},
-         "Perform  High-Pass", "CmdHighPass", Tool::HighPass}};
+    } filters[] = {{PanelControls::LowPass,
+                    "Low-Pass Filter",
+                    {"3x3 Uniform", "3x3 Peaked", "3x3 Strongly Peaked"},
+                    "Perform  Low-Pass",
+                    "CmdLowPass",
+                    Tool::LowPass},
+                   {PanelControls::HighPass,
+                    "High-Pass Filter",
+                    {"3x3  Very Weak", "3x3  Weak", "3x3  Strong"},
+                    "Perform  High-Pass",
+                    "CmdHighPass",
+                    Tool::HighPass}};
     for (const auto& f : filters) {
         QWidget* page = addPage(f.controls);
         auto* frame = new QGroupBox(QString::fromUtf8(f.frame), page);
@@ -154,8 +170,9 @@ QWidget* ProcessingToolPanel::addPage(PanelControls controls) {
     return page;
 }
 
-QSlider* ProcessingToolPanel::addSlider(QWidget* page, const char* name, const QString& label, int low, int high,
-                                        int value, int pageStep, int ToolSettings::*field, Tool tool) {
+QSlider* ProcessingToolPanel::addSlider(QWidget* page, const char* name, const QString& label,
+                                        int low, int high, int value, int pageStep,
+                                        int ToolSettings::*field, Tool tool) {
     page->layout()->addWidget(Label(label, page));
     auto* slider = new QSlider(Qt::Horizontal, page);
     slider->setObjectName(QString::fromUtf8(name));
@@ -172,7 +189,8 @@ QSlider* ProcessingToolPanel::addSlider(QWidget* page, const char* name, const Q
     return slider;
 }
 
-void ProcessingToolPanel::addButton(QWidget* page, const char* name, const QString& text, Tool tool) {
+void ProcessingToolPanel::addButton(QWidget* page, const char* name, const QString& text,
+                                    Tool tool) {
     auto* button = new QPushButton(text, page);
     button->setObjectName(QString::fromUtf8(name));
     page->layout()->addWidget(button);

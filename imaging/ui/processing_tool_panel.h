@@ -15,7 +15,7 @@ namespace dirov::imaging::ui {
 
 class ProcessingToolPanel : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit ProcessingToolPanel(QWidget* parent = nullptr);
 
     // Hides every tool's controls, shows those of tool, sets the caption and modality, shows.
@@ -33,20 +33,20 @@ public:
     QSlider* SliderRotate = nullptr;
     QLineEdit* txtScale = nullptr;
 
-signals:
-    void sliderMoved(dirov::imaging::Tool tool);    // rerun with the latest position
-    void toolClicked(dirov::imaging::Tool tool);    // a button: run once
-    void applyClicked();                            // "APPLY"
-    void undoClicked();                             // "&Undo"
+  signals:
+    void sliderMoved(dirov::imaging::Tool tool);  // rerun with the latest position
+    void toolClicked(dirov::imaging::Tool tool);  // a button: run once
+    void applyClicked();                          // "APPLY"
+    void undoClicked();                           // "&Undo"
 
-private:
+  private:
     QMenuBar* buildMenuBar();
     void buildAdjustmentPages();
     void buildPicturePages();
     void buildFilterPages();
     QWidget* addPage(PanelControls controls);
-    QSlider* addSlider(QWidget* page, const char* name, const QString& label, int low, int high, int value,
-                       int pageStep, int ToolSettings::*field, Tool tool);
+    QSlider* addSlider(QWidget* page, const char* name, const QString& label, int low, int high,
+                       int value, int pageStep, int ToolSettings::*field, Tool tool);
     void addButton(QWidget* page, const char* name, const QString& text, Tool tool);
 
     ToolSettings m_settings;

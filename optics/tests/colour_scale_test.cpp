@@ -1,10 +1,11 @@
+#include "optics/colour_scale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core/progress.h"
 #include "core/workspace.h"
-#include "optics/colour_scale.h"
 
 namespace {
 
@@ -21,10 +22,8 @@ TEST(WavefrontColor, FiveBandsFromValleyToPeak) {
         {0, {0, 0, 0}},        // valley: black
         {1, {0, 0, 255}},      // top of band 1: blue
         {1.5, {0, 128, 255}},  // c = 127.5 rounds half to even
-        {2.5, {0, 255, 127}},
-        {3.5, {128, 255, 0}},
-        {4, {255, 255, 0}},    // top of band 4: yellow
-        {5, {255, 0, 0}},      // peak: red
+        {2.5, {0, 255, 127}}, {3.5, {128, 255, 0}}, {4, {255, 255, 0}},  // top of band 4: yellow
+        {5, {255, 0, 0}},                                                // peak: red
     };
     for (const Case& c : cases) EXPECT_EQ(WavefrontColor(c.w, 0, 5), c.colour) << c.w;
     // Negative valleys and bands work the same way.
@@ -59,10 +58,9 @@ TEST(RotatePoint, TurnsEachPlane) {
         double Xr, Yr, Zr;
     };
     const Case cases[] = {
-        {0, 0, 0, 1, 2, 3, 1, 2, 3},
-        {0, 0, 90, 1, 0, 0, 0, 1, 0},    // c turns x towards y
-        {90, 0, 0, 0, 1, 0, 0, 0, 1},    // a turns y towards z
-        {0, 90, 0, 1, 0, 0, 0, 0, -1},   // b turns x away from z
+        {0, 0, 0, 1, 2, 3, 1, 2, 3},   {0, 0, 90, 1, 0, 0, 0, 1, 0},  // c turns x towards y
+        {90, 0, 0, 0, 1, 0, 0, 0, 1},                                 // a turns y towards z
+        {0, 90, 0, 1, 0, 0, 0, 0, -1},                                // b turns x away from z
         {0, 90, 0, 0, 0, 1, 1, 0, 0},
     };
     for (const Case& c : cases) {

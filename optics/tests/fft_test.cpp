@@ -19,7 +19,8 @@ std::vector<cplx> DirectDft(const std::vector<cplx>& x) {
     std::vector<cplx> out(n);
     for (std::size_t k = 0; k < n; ++k)
         for (std::size_t m = 0; m < n; ++m) {
-            const double angle = 2 * M_PI * static_cast<double>((m * k) % n) / static_cast<double>(n);
+            const double angle =
+                2 * M_PI * static_cast<double>((m * k) % n) / static_cast<double>(n);
             out[k] += x[m] * cplx(std::cos(angle), std::sin(angle));
         }
     return out;
@@ -146,8 +147,10 @@ TEST(Fft2d, EqualsLineByLineTransformExactly) {
         }
         for (std::size_t a = 0; a < sz; ++a) {
             VBFFT::FFT(refRe.data() + a * sz, refIm.data() + a * sz, outRe.data(), outIm.data(), n);
-            std::copy(outRe.begin(), outRe.end(), refRe.begin() + static_cast<std::ptrdiff_t>(a * sz));
-            std::copy(outIm.begin(), outIm.end(), refIm.begin() + static_cast<std::ptrdiff_t>(a * sz));
+            std::copy(outRe.begin(), outRe.end(),
+                      refRe.begin() + static_cast<std::ptrdiff_t>(a * sz));
+            std::copy(outIm.begin(), outIm.end(),
+                      refIm.begin() + static_cast<std::ptrdiff_t>(a * sz));
         }
 
         const Fft2d fft(n);

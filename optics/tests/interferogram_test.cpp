@@ -1,3 +1,5 @@
+#include "optics/interferogram.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,14 +11,13 @@
 #include "core/testing/analysed_workspace.h"
 #include "core/workspace.h"
 #include "core/zernike.h"
-#include "optics/interferogram.h"
 
 namespace {
 
 using namespace dirov;
 using namespace dirov::optics;
-using dirov::testing::AnalysedWorkspace;
 using core::RemoveGroup;
+using dirov::testing::AnalysedWorkspace;
 
 SyntheticOptions Removing(std::initializer_list<RemoveGroup> groups) {
     SyntheticOptions o;
@@ -33,20 +34,22 @@ void ExpectWavefront(const LocalWavefront& w, const std::array<double, 51>& coef
             const double x = static_cast<double>(-1.0f + static_cast<float>(j) * step);
             const double y = static_cast<double>(-1.0f + static_cast<float>(i) * step);
             double expected = 0;
-            for (int k = 1; k <= 36; ++k) expected += coef[static_cast<std::size_t>(k)] * core::ZernikeValue(k, x, y);
+            for (int k = 1; k <= 36; ++k)
+                expected += coef[static_cast<std::size_t>(k)] * core::ZernikeValue(k, x, y);
             ASSERT_NEAR(w.W(i, j), expected, 1e-12) << i << "," << j;
         }
 }
 
 TEST(FringeLevels, CountAndSpacing) {
-    EXPECT_EQ(FringeLevelCount(2, 0.5), 9);    // four bright bands below the peak
+    EXPECT_EQ(FringeLevelCount(2, 0.5), 9);      // four bright bands below the peak
     EXPECT_EQ(FringeLevelCount(0.375, 0.5), 2);  // 2.5 rounds half to even
     EXPECT_EQ(FringeLevelCount(0.625, 0.5), 4);  // 3.5 likewise
     EXPECT_EQ(FringeLevelCount(0.1, 0.5), 1);    // below 2
     EXPECT_EQ(FringeLevelCount(0, 0.5), 1);
     const std::vector<double> levels = FringeLevels(1.5, 9, 0.5);
     ASSERT_EQ(levels.size(), 11u);
-    for (std::size_t k = 0; k < levels.size(); ++k) EXPECT_DOUBLE_EQ(levels[k], 1.5 - 0.25 * static_cast<double>(k));
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        EXPECT_DOUBLE_EQ(levels[k], 1.5 - 0.25 * static_cast<double>(k));
     EXPECT_THROW(FringeLevelCount(1, 0), InputError);
     EXPECT_THROW(FringeLevelCount(1e6, 1e-3), InputError);  // far more levels than pixels
 }
@@ -58,8 +61,10 @@ TEST(FringeLevels, WavesPerFringeMustBePositive) {
     for (const char* text : {"0", "-0.5", "abc", ""}) {
         ws.wavesPerFringeText = text;
         EXPECT_THROW(ReadWavesPerFringe(ws), InputError) << text;
-        EXPECT_THROW(UpdateSyntheticInterferogram(ws, SyntheticOptions{}, progress), InputError) << text;
-        EXPECT_THROW(UpdateIdealInterferogram(ws, SyntheticOptions{}, progress), InputError) << text;
+        EXPECT_THROW(UpdateSyntheticInterferogram(ws, SyntheticOptions{}, progress), InputError)
+            << text;
+        EXPECT_THROW(UpdateIdealInterferogram(ws, SyntheticOptions{}, progress), InputError)
+            << text;
     }
     ws.wavesPerFringeText = " 1.0";
     EXPECT_DOUBLE_EQ(ReadWavesPerFringe(ws), 1.0);
@@ -69,7 +74,8 @@ TEST(FringeLevels, WavesPerFringeMustBePositive) {
 // [L(k) - w/2, L(k)) and a rising half [L(k+1) - w/2, L(k+1)).
 TEST(FringePattern, AgreesWithScanningTheLevels) {
     std::mt19937 rng(5);
-    for (auto [peak, pv, w] : {std::tuple{1.3, 2.0, 0.5}, std::tuple{0.0, 0.7, 0.3}, std::tuple{-0.2, 3.1, 1.0}}) {
+    for (auto [peak, pv, w] :
+         {std::tuple{1.3, 2.0, 0.5}, std::tuple{0.0, 0.7, 0.3}, std::tuple{-0.2, 3.1, 1.0}}) {
         const int count = FringeLevelCount(pv, w);
         const std::vector<double> levels = FringeLevels(peak, count, w);
         const FringePattern pattern(levels, count, w);
@@ -78,9 +84,11 @@ TEST(FringePattern, AgreesWithScanningTheLevels) {
             const double a = n == 0 ? peak - pv : u(rng);
             std::optional<FringePhase> scanned;
             for (int k = 0; k <= count; k += 2) {
-                const double top = levels[static_cast<std::size_t>(k)], next = levels[static_cast<std::size_t>(k + 1)];
+                const double top = levels[static_cast<std::size_t>(k)],
+                             next = levels[static_cast<std::size_t>(k + 1)];
                 if (top - w / 2 <= a && a < top) scanned = FringePhase{true, (top - a) / (w / 2)};
-                if (next - w / 2 <= a && a < next) scanned = FringePhase{false, (next - a) / (w / 2)};
+                if (next - w / 2 <= a && a < next)
+                    scanned = FringePhase{false, (next - a) / (w / 2)};
             }
             ASSERT_TRUE(scanned.has_value()) << a;
             const FringePhase found = pattern.phaseOf(a);
@@ -95,7 +103,8 @@ TEST(FringePattern, AgreesWithScanningTheLevels) {
 // The bisection over the levels marks exactly the nodes a scan of every second level marks,
 // values equal to a level included (x tilt on a 64 grid puts nodes exactly on the levels).
 TEST(ContourNodes, AgreeWithScanningEveryLevel) {
-    for (auto [tilt, coma, w] : {std::tuple{1.0, 0.0, 0.5}, std::tuple{0.7, 0.4, 0.3}, std::tuple{3.0, -1.1, 0.25}}) {
+    for (auto [tilt, coma, w] :
+         {std::tuple{1.0, 0.0, 0.5}, std::tuple{0.7, 0.4, 0.3}, std::tuple{3.0, -1.1, 0.25}}) {
         core::WavefrontTerms terms;
         terms.top = 7;
         terms.coef[1] = tilt;
@@ -111,8 +120,10 @@ TEST(ContourNodes, AgreeWithScanningEveryLevel) {
             std::vector<GridNode> scanned;
             for (int p = 0; p < 64; ++p)
                 for (int q = 0; q < 64; ++q)
-                    if (wf.inPupil(p, q) && ((wf.inPupil(p, q + 1) && LevelBetween(wf.W(p, q), wf.W(p, q + 1), level)) ||
-                                             (wf.inPupil(p + 1, q) && LevelBetween(wf.W(p, q), wf.W(p + 1, q), level))))
+                    if (wf.inPupil(p, q) &&
+                        ((wf.inPupil(p, q + 1) &&
+                          LevelBetween(wf.W(p, q), wf.W(p, q + 1), level)) ||
+                         (wf.inPupil(p + 1, q) && LevelBetween(wf.W(p, q), wf.W(p + 1, q), level))))
                         scanned.push_back({p, q});
             EXPECT_EQ(found[static_cast<std::size_t>(m / 2)], scanned) << tilt << " level " << m;
         }
@@ -163,11 +174,14 @@ TEST(SyntheticInterferogram, RemoveSetsAndNullTest) {
     ExpectWavefront(SyntheticWavefront(ws, SyntheticOptions{}, progress), expected);
 
     expected[1] = expected[2] = expected[3] = 0;
-    ExpectWavefront(SyntheticWavefront(ws, Removing({RemoveGroup::Tilt, RemoveGroup::Power}), progress), expected);
+    ExpectWavefront(
+        SyntheticWavefront(ws, Removing({RemoveGroup::Tilt, RemoveGroup::Power}), progress),
+        expected);
     expected[15] = 0;
     expected[7] = 0;
-    ExpectWavefront(SyntheticWavefront(ws, Removing({RemoveGroup::Tilt, RemoveGroup::Power, RemoveGroup::LowComa,
-                                                     RemoveGroup::HighSpherical}),
+    ExpectWavefront(SyntheticWavefront(ws,
+                                       Removing({RemoveGroup::Tilt, RemoveGroup::Power,
+                                                 RemoveGroup::LowComa, RemoveGroup::HighSpherical}),
                                        progress),
                     expected);
 
@@ -179,7 +193,8 @@ TEST(SyntheticInterferogram, RemoveSetsAndNullTest) {
     std::array<double, 51> nulledCoef = ws.ZernikeCoef;
     nulledCoef[8] = 0.8 - 0.6;
     ExpectWavefront(SyntheticWavefront(ws, nulled, progress), nulledCoef);
-    ExpectWavefront(SyntheticWavefront(ws, SyntheticOptions{}, progress), ws.ZernikeCoef);  // "Real Igram"
+    ExpectWavefront(SyntheticWavefront(ws, SyntheticOptions{}, progress),
+                    ws.ZernikeCoef);  // "Real Igram"
 
     SyntheticOptions badSize;
     badSize.ArtGridSize = 100;
@@ -212,7 +227,8 @@ TEST(SyntheticInterferogram, ObstructionIsWhite) {
     EXPECT_TRUE(r.wavefront.inPupil(64, 80));
     // Without an obstruction the centre is a pupil point like any other.
     ws.ObstructionCircle = core::Circle{};
-    EXPECT_TRUE(UpdateSyntheticInterferogram(ws, SyntheticOptions{}, progress).wavefront.inPupil(64, 64));
+    EXPECT_TRUE(
+        UpdateSyntheticInterferogram(ws, SyntheticOptions{}, progress).wavefront.inPupil(64, 64));
 }
 
 TEST(IdealInterferogram, TermsOfAPerfectSurface) {
@@ -247,7 +263,8 @@ TEST(IdealInterferogram, TermsOfAPerfectSurface) {
 // only next to the fringe centre lines, never along the rim.
 TEST(IdealInterferogram, TiltGivesStraightGreyFringesAndTheirSkeleton) {
     core::Workspace ws = AnalysedWorkspace();
-    ws.ZernikeCoef[1] = 2.1;  // a level at -0.15: the zeros outside the pupil must not draw it along the rim
+    ws.ZernikeCoef[1] =
+        2.1;  // a level at -0.15: the zeros outside the pupil must not draw it along the rim
     core::NullProgress progress;
     const InterferogramResult r = UpdateIdealInterferogram(ws, SyntheticOptions{}, progress);
     for (int j = 0; j < 128; ++j) {

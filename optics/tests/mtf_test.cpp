@@ -1,3 +1,5 @@
+#include "optics/mtf.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include "core/progress.h"
 #include "core/testing/analysed_workspace.h"
 #include "core/workspace.h"
-#include "optics/mtf.h"
 #include "optics/vbfft.h"
 
 namespace {
@@ -36,7 +37,8 @@ TEST(Mtf, IdealCurve) {
 // A nearly flat wavefront follows the diffraction-limited curve within the sampling error of
 // a disc of N samples across (measured worst: 0.0057 at N = 32, 0.0024 at 64, 0.00075 at 128).
 TEST(Mtf, FlatWavefrontFollowsIdealCurve) {
-    for (auto [N, tolerance] : {std::pair{32, 0.01}, std::pair{64, 0.004}, std::pair{128, 0.0015}}) {
+    for (auto [N, tolerance] :
+         {std::pair{32, 0.01}, std::pair{64, 0.004}, std::pair{128, 0.0015}}) {
         core::Workspace ws = AnalysedWorkspace({.gridSize = N});
         ws.ZernikeCoef[8] = 1e-7;
         core::NullProgress progress;
@@ -58,14 +60,17 @@ TEST(Mtf, TiltLeavesCurvesUnchanged) {
     plain.ZernikeCoef[6] = 0.3;  // coma, so the curves are not the ideal ones
     plain.ZernikeCoef[4] = -0.2;
     const MtfResult reference = UpdateMtf(plain, "0", progress);
-    for (auto [tx, ty] : {std::pair{0.5, 0.0}, std::pair{1.0, 0.0}, std::pair{0.0, 1.0}, std::pair{2.3, -1.7}}) {
+    for (auto [tx, ty] :
+         {std::pair{0.5, 0.0}, std::pair{1.0, 0.0}, std::pair{0.0, 1.0}, std::pair{2.3, -1.7}}) {
         core::Workspace tilted = plain;
         tilted.ZernikeCoef[1] = tx;
         tilted.ZernikeCoef[2] = ty;
         const MtfResult mtf = UpdateMtf(tilted, "0", progress);
         for (std::size_t k = 0; k < reference.tangential.size(); ++k) {
-            EXPECT_NEAR(mtf.tangential[k], reference.tangential[k], 1e-6) << tx << "," << ty << " k=" << k;
-            EXPECT_NEAR(mtf.sagittal[k], reference.sagittal[k], 1e-6) << tx << "," << ty << " k=" << k;
+            EXPECT_NEAR(mtf.tangential[k], reference.tangential[k], 1e-6)
+                << tx << "," << ty << " k=" << k;
+            EXPECT_NEAR(mtf.sagittal[k], reference.sagittal[k], 1e-6)
+                << tx << "," << ty << " k=" << k;
         }
     }
 }
@@ -126,7 +131,8 @@ TEST(Mtf, FailuresLeaveWorkspaceUnchanged) {
         FAIL();
     } catch (const VBFFT::LengthError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "Error in procedure Fourier:\n NumSamples is 96, which is not a positive integer power of two.");
+                  "Error in procedure Fourier:\n NumSamples is 96, which is not a positive integer "
+                  "power of two.");
     }
     EXPECT_EQ(ws.grid.GridSize, 0);
 

@@ -1,3 +1,5 @@
+#include "optics/overlay.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include "core/progress.h"
 #include "core/testing/analysed_workspace.h"
 #include "core/workspace.h"
-#include "optics/overlay.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ TEST(OverlayIdeal, TiltGivesOneStraightRowPerFringe) {
         }
         if (c.level > -1) {
             EXPECT_FALSE(c.points.empty()) << c.level;
-            EXPECT_LE(columns.size(), 2u) << c.level;  // a node on the line may also be marked by its left neighbour
+            EXPECT_LE(columns.size(), 2u)
+                << c.level;  // a node on the line may also be marked by its left neighbour
         }
     }
 }

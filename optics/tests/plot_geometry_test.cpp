@@ -1,10 +1,11 @@
+#include "optics/plot_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/testing/analysed_workspace.h"
 #include "core/workspace.h"
-#include "optics/plot_geometry.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ TEST(PlotGeometry, SurfaceCellsOfATiltSeenFromAbove) {
     EXPECT_NEAR(cell[3].x, -0.5, 1e-12);
     // The last cell reaches node N + 1, which lies outside the pupil: height 0, no overrun.
     const auto last = WavefrontSurfaceCell(g, ViewAngles::fromDegrees(-40, -20, 0), 32, 32, 32);
-    const RotatedPoint corner = RotatePoint(ViewAngles::fromDegrees(-40, -20, 0), 33 - 16.5, 33 - 16.5, 0);
+    const RotatedPoint corner =
+        RotatePoint(ViewAngles::fromDegrees(-40, -20, 0), 33 - 16.5, 33 - 16.5, 0);
     EXPECT_DOUBLE_EQ(last[2].x, corner.Xr);
     EXPECT_DOUBLE_EQ(last[2].y, corner.Yr);
     // Tipped about x, a higher point (z up is negative) moves up the screen.
@@ -102,7 +104,8 @@ TEST(PlotGeometry, SurfacePens) {
         {false, true, PsfShading::GreyScale, {cell, cell}},
         {false, false, PsfShading::FalseColor, {cell, {0, 0, 0}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(PsfSurfacePens(c.white, c.solid, c.shading, cell), c.pens);
+    for (const Case& c : cases)
+        EXPECT_EQ(PsfSurfacePens(c.white, c.solid, c.shading, cell), c.pens);
 }
 
 TEST(PlotGeometry, PlotsNeedCoefficients) {

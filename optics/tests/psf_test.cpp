@@ -1,3 +1,5 @@
+#include "optics/psf.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include "core/progress.h"
 #include "core/testing/analysed_workspace.h"
 #include "core/workspace.h"
-#include "optics/psf.h"
 
 namespace {
 
@@ -71,12 +72,14 @@ TEST(Psf, TiltMovesThePeakAndKeepsItsHeight) {
         double tilt;
         int row, column;
     };
-    for (const Case& c : {Case{1, 1.0, 128, 120}, Case{2, 1.0, 120, 128}, Case{1, -2.0, 128, 144}}) {
+    for (const Case& c :
+         {Case{1, 1.0, 128, 120}, Case{2, 1.0, 120, 128}, Case{1, -2.0, 128, 144}}) {
         core::Workspace ws = AnalysedWorkspace({.zernikeTopIndex = 8});
         ws.ZernikeCoef[static_cast<std::size_t>(c.term)] = c.tilt;
         core::NullProgress progress;
         const PsfResult psf = UpdatePsf(ws, 64, progress);
-        EXPECT_NEAR(psf.at(c.row, c.column), psf.pupilPoints, 1e-6 * psf.pupilPoints) << c.term << " " << c.tilt;
+        EXPECT_NEAR(psf.at(c.row, c.column), psf.pupilPoints, 1e-6 * psf.pupilPoints)
+            << c.term << " " << c.tilt;
         EXPECT_DOUBLE_EQ(psf.PsfMax, psf.at(c.row, c.column));
     }
 }
@@ -100,8 +103,10 @@ TEST(Psf, NoPupilPointDividesByNothing) {
     EXPECT_EQ(psf.pupilPoints, 0);
     EXPECT_EQ(psf.PsfMax, 0);
     EXPECT_EQ(psf.PsfRange, 0);
-    EXPECT_EQ(PsfMapColor(0, psf.PsfMin, psf.PsfRange, PsfShading::FalseColor), (RgbColor{0, 0, 60}));
-    EXPECT_EQ(PsfMapColor(0, psf.PsfMin, psf.PsfRange, PsfShading::GreyScale), (RgbColor{20, 20, 20}));
+    EXPECT_EQ(PsfMapColor(0, psf.PsfMin, psf.PsfRange, PsfShading::FalseColor),
+              (RgbColor{0, 0, 60}));
+    EXPECT_EQ(PsfMapColor(0, psf.PsfMin, psf.PsfRange, PsfShading::GreyScale),
+              (RgbColor{20, 20, 20}));
     EXPECT_EQ(PsfSurfaceColor(0, psf.PsfRange, PsfShading::FalseColor), (RgbColor{0, 0, 70}));
     EXPECT_EQ(PsfSurfaceColor(0, psf.PsfRange, PsfShading::GreyScale), (RgbColor{50, 50, 50}));
     EXPECT_EQ(PsfSurfaceHeight(0, psf.PsfMax, 64), 0);
@@ -121,17 +126,17 @@ TEST(PsfColours, MapAndSurfaceBands) {
         RgbColor map, surface;
     };
     const Case cases[] = {
-        {10, {0, 0, 60}, {0, 0, 255}},        // map band 1 at its start; surface band 1 full
-        {15, {0, 0, 188}, {0, 128, 255}},     // c = 127.5 rounds half to even
-        {25, {0, 128, 255}, {0, 255, 127}},
-        {60, {255, 0, 0}, {255, 0, 0}},       // the maximum is red
-        {200, {255, 0, 0}, {255, 0, 0}},      // above the top band stays red
+        {10, {0, 0, 60}, {0, 0, 255}},     // map band 1 at its start; surface band 1 full
+        {15, {0, 0, 188}, {0, 128, 255}},  // c = 127.5 rounds half to even
+        {25, {0, 128, 255}, {0, 255, 127}}, {60, {255, 0, 0}, {255, 0, 0}},  // the maximum is red
+        {200, {255, 0, 0}, {255, 0, 0}},  // above the top band stays red
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PsfMapColor(c.v, 10, 50, PsfShading::FalseColor), c.map) << c.v;
         EXPECT_EQ(PsfSurfaceColor(c.v, 50, PsfShading::FalseColor), c.surface) << c.v;
     }
-    EXPECT_EQ(PsfMapColor(25, 10, 50, PsfShading::GreyScale), (RgbColor{148, 148, 148}));  // 127.5 + 20
+    EXPECT_EQ(PsfMapColor(25, 10, 50, PsfShading::GreyScale),
+              (RgbColor{148, 148, 148}));  // 127.5 + 20
     EXPECT_EQ(PsfMapColor(50, 10, 50, PsfShading::GreyScale), (RgbColor{255, 255, 255}));
     EXPECT_EQ(PsfSurfaceColor(25, 50, PsfShading::GreyScale), (RgbColor{178, 178, 178}));
     EXPECT_DOUBLE_EQ(PsfSurfaceHeightFactor(PsfNormalize::UnaberratedPsf, 0.5), 32);

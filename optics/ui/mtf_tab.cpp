@@ -8,21 +8,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/palette16.h"
-#include "platform/plot_support.h"
-#include "session/session.h"
 #include "core/workspace.h"
 #include "optics/mtf.h"
 #include "platform/canvas.h"
+#include "platform/palette16.h"
 #include "platform/plot_drawing.h"
+#include "platform/plot_support.h"
+#include "session/session.h"
 
 namespace dirov::optics::ui {
 
-using platform::NewPlotCanvas;
 using platform::ConsoleColor;
+using platform::NewPlotCanvas;
 using session::RunPlotCommand;
 
-MtfTab::MtfTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress, QWidget* parent)
+MtfTab::MtfTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress,
+               QWidget* parent)
     : QWidget(parent), m_session(session), m_dialogs(dialogs), m_progress(progress) {
     Label42 = new QLabel(this);
     Label42->setObjectName(QStringLiteral("Label42"));
@@ -91,19 +92,24 @@ void MtfTab::drawFrame(double half, const optics::MtfResult& mtf) {
     const auto& modulation = optics::MtfModulationLabels();
     for (std::size_t k = 0; k < modulation.size(); ++k) {
         const QString text = QString::fromStdString(modulation[k]);
-        PictureMTF->drawText(-PictureMTF->textWidth(text) - 0.01 * half, 0.2 * static_cast<double>(k) + lineHeight / 2, text);
+        PictureMTF->drawText(-PictureMTF->textWidth(text) - 0.01 * half,
+                             0.2 * static_cast<double>(k) + lineHeight / 2, text);
     }
-    const auto frequencies = optics::MtfFrequencyLabels(mtf.CutoffFrequency, m_session.workspace().locale);
+    const auto frequencies =
+        optics::MtfFrequencyLabels(mtf.CutoffFrequency, m_session.workspace().locale);
     for (std::size_t k = 0; k < frequencies.size(); ++k) {
         const QString text = QString::fromStdString(frequencies[k]);
-        PictureMTF->drawText(half * 0.2 * static_cast<double>(k + 1) - PictureMTF->textWidth(text) / 2, -0.01, text);
+        PictureMTF->drawText(
+            half * 0.2 * static_cast<double>(k + 1) - PictureMTF->textWidth(text) / 2, -0.01, text);
     }
     const QString modulationTitle = QStringLiteral("MODULATION ");
     PictureMTF->drawText(0.01 * half, 1.1 - 0.005, modulationTitle);
     const QString frequencyTitle = QStringLiteral("SPATIAL FREQUENCY");
-    PictureMTF->drawText(half / 2 - PictureMTF->textWidth(frequencyTitle) / 2, -0.01 - lineHeight, frequencyTitle);
-    const std::pair<const char*, QColor> legend[] = {
-        {"BLACK=IDEAL  ", Qt::black}, {"BLUE  =SAG. ", ConsoleColor(9)}, {"RED    =TANG ", ConsoleColor(12)}};
+    PictureMTF->drawText(half / 2 - PictureMTF->textWidth(frequencyTitle) / 2, -0.01 - lineHeight,
+                         frequencyTitle);
+    const std::pair<const char*, QColor> legend[] = {{"BLACK=IDEAL  ", Qt::black},
+                                                     {"BLUE  =SAG. ", ConsoleColor(9)},
+                                                     {"RED    =TANG ", ConsoleColor(12)}};
     double y = 0.98;
     for (const auto& [text, colour] : legend) {
         PictureMTF->setForeColor(colour);

@@ -29,20 +29,21 @@ using session::Session;
 
 class MtfTab : public QWidget {
     Q_OBJECT
-public:
-    MtfTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress, QWidget* parent = nullptr);
+  public:
+    MtfTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress,
+           QWidget* parent = nullptr);
     platform::Canvas* plotCanvas() const { return PictureMTF; }
     QString readout() const;
 
-public slots:
+  public slots:
     void Command11_Click();  // "Update MTF"
     void clearPlots();
     void setBusy(bool busy);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void drawPlot(const optics::MtfResult& mtf);
     void drawFrame(double half, const optics::MtfResult& mtf);
 

@@ -13,21 +13,21 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "platform/command_runner.h"
-#include "platform/plot_support.h"
-#include "session/session.h"
 #include "core/error.h"
 #include "optics/plot_geometry.h"
 #include "platform/canvas.h"
+#include "platform/command_runner.h"
 #include "platform/dialogs.h"
 #include "platform/picture_file.h"
 #include "platform/picture_view.h"
+#include "platform/plot_support.h"
+#include "session/session.h"
 
 namespace dirov::optics::ui {
 
-using platform::ToQColor;
 using platform::OptionGroup;
 using platform::SavePictureAsBitmap;
+using platform::ToQColor;
 using session::RunPlotCommand;
 
 namespace {
@@ -75,10 +75,11 @@ OverlayToolsWindow::OverlayToolsWindow(platform::Dialogs& dialogs, QWidget* pare
     colourLayout->addStretch();
 
     QGroupBox* power = OptionGroup(QStringLiteral(" Power [Defocus]"),
-                                   {QStringLiteral("No Power"), QStringLiteral("Add Power")}, 0, m_power,
-                                   QStringLiteral("OptOverlayPower"), this);
+                                   {QStringLiteral("No Power"), QStringLiteral("Add Power")}, 0,
+                                   m_power, QStringLiteral("OptOverlayPower"), this);
 
-    auto* run = new QPushButton(QStringLiteral("Overlay Ideal Map over the Original Interferogram"), this);
+    auto* run =
+        new QPushButton(QStringLiteral("Overlay Ideal Map over the Original Interferogram"), this);
     run->setObjectName(QStringLiteral("CmdOverlayRun"));
     connect(run, &QPushButton::clicked, this, &OverlayToolsWindow::overlayRequested);
 
@@ -109,7 +110,8 @@ optics::OverlaySettings OverlayToolsWindow::chosen() const {
 }
 
 void OverlayToolsWindow::CmdSelect_Click() {
-    const std::optional<QColor> picked = m_dialogs.chooseColor(ToQColor(m_colour), QStringLiteral("Ideal Map Color"));
+    const std::optional<QColor> picked =
+        m_dialogs.chooseColor(ToQColor(m_colour), QStringLiteral("Ideal Map Color"));
     if (!picked) return;
     m_colour = {picked->red(), picked->green(), picked->blue()};
     showSwatch();
@@ -123,7 +125,11 @@ void OverlayToolsWindow::showSwatch() {
 
 OverlayWindow::OverlayWindow(Session& session, platform::Dialogs& dialogs, core::Progress& progress,
                              std::function<QImage()> picture, QWidget* parent)
-    : QMainWindow(parent), m_session(session), m_dialogs(dialogs), m_progress(progress), m_picture(std::move(picture)) {
+    : QMainWindow(parent),
+      m_session(session),
+      m_dialogs(dialogs),
+      m_progress(progress),
+      m_picture(std::move(picture)) {
     setObjectName(QStringLiteral("FrmOverlayIdeal"));
     setWindowTitle(QStringLiteral("Overlay Ideal Interferogram"));
     setWindowFlag(Qt::Window);
@@ -133,9 +139,11 @@ OverlayWindow::OverlayWindow(Session& session, platform::Dialogs& dialogs, core:
     setCentralWidget(picResult);
     QAction* exit = menuBar()->addAction(QStringLiteral("Exit"), this, &QWidget::close);
     exit->setObjectName(QStringLiteral("mnuOverlayExit"));
-    QAction* save = menuBar()->addAction(QStringLiteral("Save Image "), this, &OverlayWindow::mnuSave_Click);
+    QAction* save =
+        menuBar()->addAction(QStringLiteral("Save Image "), this, &OverlayWindow::mnuSave_Click);
     save->setObjectName(QStringLiteral("mnuOverlaySave"));
-    QAction* tools = menuBar()->addAction(QStringLiteral("Overlay Tools"), this, &OverlayWindow::showTools);
+    QAction* tools =
+        menuBar()->addAction(QStringLiteral("Overlay Tools"), this, &OverlayWindow::showTools);
     tools->setObjectName(QStringLiteral("mnuOverlayTools"));
     // Parented to the main window, so it opens even while this window is hidden.
     m_tools = new OverlayToolsWindow(dialogs, parent);
@@ -182,9 +190,11 @@ void OverlayWindow::drawResult(const optics::OverlayResult& result) {
     const QColor colour = ToQColor(result.colour);
     const core::Workspace& ws = m_session.workspace();
     canvas->setDrawWidth(1);
-    canvas->circle(ws.ApertureCircle.CenterX, ws.ApertureCircle.CenterY, ws.ApertureCircle.Radius, colour);
+    canvas->circle(ws.ApertureCircle.CenterX, ws.ApertureCircle.CenterY, ws.ApertureCircle.Radius,
+                   colour);
     if (ws.ObstructionCircle.Radius > 0)
-        canvas->circle(ws.ObstructionCircle.CenterX, ws.ObstructionCircle.CenterY, ws.ObstructionCircle.Radius, colour);
+        canvas->circle(ws.ObstructionCircle.CenterX, ws.ObstructionCircle.CenterY,
+                       ws.ObstructionCircle.Radius, colour);
     canvas->setDrawWidth(result.penWidth);
     for (const optics::OverlayContour& contour : result.contours)
         for (const core::ImagePoint& p : contour.points) canvas->point(p.x, p.y, colour);
@@ -193,7 +203,8 @@ void OverlayWindow::drawResult(const optics::OverlayResult& result) {
 
 void OverlayWindow::fitWindow() {
     // Wrapped around the picture where the screen has room, 700 pixels wide at the least.
-    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QRect screen =
+        (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const platform::Canvas* canvas = picResult->canvas();
     const QSize chrome(picResult->frameWidth() * 2 + 4,
                        picResult->frameWidth() * 2 + menuBar()->sizeHint().height() + 4);

@@ -33,20 +33,20 @@ using session::Session;
 
 class OverlayToolsWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     OverlayToolsWindow(platform::Dialogs& dialogs, QWidget* parent = nullptr);
     void showSettings(const optics::OverlaySettings& shown);  // the controls take these values
     optics::OverlaySettings chosen() const;
 
-signals:
+  signals:
     void overlayRequested();  // "Overlay Ideal Map over the Original Interferogram"
 
-private:
+  private:
     void CmdSelect_Click();  // "Select->"
     void showSwatch();
 
     platform::Dialogs& m_dialogs;
-    QButtonGroup* m_size = nullptr;   // ids 1..5
+    QButtonGroup* m_size = nullptr;  // ids 1..5
     QSlider* SliderDensity = nullptr;
     QLabel* Swatch = nullptr;
     core::RgbColor m_colour{255, 255, 0};
@@ -55,7 +55,7 @@ private:
 
 class OverlayWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // `picture` gives the main window's displayed picture (null when none is loaded).
     OverlayWindow(Session& session, platform::Dialogs& dialogs, core::Progress& progress,
                   std::function<QImage()> picture, QWidget* parent = nullptr);
@@ -63,11 +63,11 @@ public:
     OverlayToolsWindow* tools() const { return m_tools; }
     platform::PictureView* view() const { return picResult; }
 
-public slots:
+  public slots:
     void showTools();      // the tool window, modal, with the stored settings
     void mnuSave_Click();  // "Save Image "
 
-private:
+  private:
     void runOverlay();  // the tool window's button
     void drawResult(const optics::OverlayResult& result);
     void fitWindow();

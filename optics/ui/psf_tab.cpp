@@ -9,40 +9,44 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "platform/plot_drawing.h"
-#include "platform/plot_support.h"
-#include "session/session.h"
 #include "core/workspace.h"
 #include "optics/psf.h"
 #include "platform/canvas.h"
+#include "platform/plot_drawing.h"
+#include "platform/plot_support.h"
+#include "session/session.h"
 
 namespace dirov::optics::ui {
 
-using platform::NewPlotCanvas;
-using platform::ToQRgb;
-using platform::OptionGroup;
 using platform::DrawPsfSurface;
+using platform::NewPlotCanvas;
+using platform::OptionGroup;
 using platform::PsfSurfaceStyle;
+using platform::ToQRgb;
 using session::RunPlotCommand;
 
 namespace {
 constexpr int kGridSizes[] = {32, 64, 128};
 }  // namespace
 
-PsfTab::PsfTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress, QWidget* parent)
+PsfTab::PsfTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress,
+               QWidget* parent)
     : QWidget(parent), m_session(session), m_dialogs(dialogs), m_progress(progress) {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PsfPages"));
     m_pages->addTab(buildMapPage(), QStringLiteral("PSF  Map"));
     m_pages->addTab(buildSurfacePage(), QStringLiteral("PSF Surface"));
     auto* side = new QVBoxLayout;
-    side->addWidget(OptionGroup(QStringLiteral("Grid Size"), {QStringLiteral("64x64"), QStringLiteral("128x128"),
-                                QStringLiteral("256x256")}, 1, m_gridSize, QStringLiteral("OptPsfGrid"), this));
-    side->addWidget(OptionGroup(QStringLiteral("Show as"), {QStringLiteral("False color"), QStringLiteral("Grey scale")},
-                                0, m_showAs, QStringLiteral("OptPsfShowAs"), this));
+    side->addWidget(
+        OptionGroup(QStringLiteral("Grid Size"),
+                    {QStringLiteral("64x64"), QStringLiteral("128x128"), QStringLiteral("256x256")},
+                    1, m_gridSize, QStringLiteral("OptPsfGrid"), this));
+    side->addWidget(OptionGroup(QStringLiteral("Show as"),
+                                {QStringLiteral("False color"), QStringLiteral("Grey scale")}, 0,
+                                m_showAs, QStringLiteral("OptPsfShowAs"), this));
     side->addWidget(OptionGroup(QStringLiteral("Normalize Peak Intensity to...."),
-                                {QStringLiteral("Unaberrated PSF"), QStringLiteral("Unity")}, 0, m_normalize,
-                                QStringLiteral("OptPsfNormalize"), this));
+                                {QStringLiteral("Unaberrated PSF"), QStringLiteral("Unity")}, 0,
+                                m_normalize, QStringLiteral("OptPsfNormalize"), this));
     side->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_pages, 1);
@@ -129,8 +133,10 @@ void PsfTab::UpdatePsf_Click() {
         psf = optics::UpdatePsf(ws, N, m_progress);
     });
     if (!ran) return;
-    if (m_pages->currentIndex() == MapPage) DrawPsfMap(psf);
-    else DrawPsfSurfaceView(psf);
+    if (m_pages->currentIndex() == MapPage)
+        DrawPsfMap(psf);
+    else
+        DrawPsfSurfaceView(psf);
 }
 
 void PsfTab::DrawPsfMap(const optics::PsfResult& psf) {
@@ -138,7 +144,8 @@ void PsfTab::DrawPsfMap(const optics::PsfResult& psf) {
     const int legendWidth = shading == optics::PsfShading::GreyScale ? 256 : 1280;
     QImage legend(legendWidth, 1, QImage::Format_RGB32);
     for (int c = 0; c < legendWidth; ++c)
-        legend.setPixel(c, 0, ToQRgb(optics::PsfLegendColor(legendWidth == 256 ? c : c + 1, shading)));
+        legend.setPixel(c, 0,
+                        ToQRgb(optics::PsfLegendColor(legendWidth == 256 ? c : c + 1, shading)));
     PicturePsfLegend->setScale(0, 1, legendWidth, 0);
     PicturePsfLegend->drawCells(legend, 0, 1, legendWidth, -1);
     PicturePsfLegend->refresh();
@@ -150,12 +157,16 @@ void PsfTab::DrawPsfSurfaceView(const optics::PsfResult& psf) {
     DrawPsfSurface(*PicturePsfSurface, psf, surfaceStyle(), m_session.workspace().StrehlRatio);
 }
 
-PsfSurfaceStyle PsfTab::surfaceStyle() const { return platform::PsfStyleOf(m_session.workspace().plots); }
+PsfSurfaceStyle PsfTab::surfaceStyle() const {
+    return platform::PsfStyleOf(m_session.workspace().plots);
+}
 
 void PsfTab::storeControls() {
     core::PlotControls& plots = m_session.workspace().plots;
-    plots.psfShading = m_showAs->checkedId() == 1 ? core::PsfShading::GreyScale : core::PsfShading::FalseColor;
-    plots.psfNormalize = m_normalize->checkedId() == 1 ? core::PsfNormalize::Unity : core::PsfNormalize::UnaberratedPsf;
+    plots.psfShading =
+        m_showAs->checkedId() == 1 ? core::PsfShading::GreyScale : core::PsfShading::FalseColor;
+    plots.psfNormalize = m_normalize->checkedId() == 1 ? core::PsfNormalize::Unity
+                                                       : core::PsfNormalize::UnaberratedPsf;
     plots.psfWhiteBack = m_backColor->currentIndex() == 0;
     plots.psfSolid = m_plot->currentIndex() == 0;
 }

@@ -32,9 +32,10 @@ using session::Session;
 
 class PsfTab : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum Page { MapPage, SurfacePage };
-    PsfTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress, QWidget* parent = nullptr);
+    PsfTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress,
+           QWidget* parent = nullptr);
     platform::Canvas* mapCanvas() const { return PicturePsfMap; }
     platform::Canvas* surfaceCanvas() const { return PicturePsfSurface; }
     platform::Canvas* legendCanvas() const { return PicturePsfLegend; }
@@ -42,13 +43,13 @@ public:
     int selectedGridSize() const;
     platform::PsfSurfaceStyle surfaceStyle() const;  // the surface page's display options
 
-public slots:
+  public slots:
     void UpdatePsf_Click();
     void clearPlots();
     void tabSelected();  // "Backcolor" back to "Black", "Plot" to "Transparent"
     void setBusy(bool busy);
 
-private:
+  private:
     QWidget* buildMapPage();
     QWidget* buildSurfacePage();
     void DrawPsfMap(const optics::PsfResult& psf);

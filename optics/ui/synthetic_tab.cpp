@@ -10,40 +10,41 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "platform/plot_support.h"
-#include "session/session.h"
 #include "core/workspace.h"
 #include "optics/overlay.h"
 #include "optics/plot_geometry.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/plot_support.h"
+#include "session/session.h"
 
 namespace dirov::optics::ui {
 
 using platform::NewPlotCanvas;
-using platform::ToQColor;
-using platform::ToImage;
 using platform::OptionGroup;
+using platform::ToImage;
+using platform::ToQColor;
 using session::RunPlotCommand;
 
 namespace {
 constexpr int kArtGridSizes[] = {64, 128, 256};
 constexpr int kIdealGrid = 128;
 const char* const kRemoveCaptions[core::kRemoveGroupCount] = {
-    "Tilt", "Power", "Low-Ord Astig.", "Low-Ord. Coma", "Low-Ord.Spher", "High-Ord. Astig", "High-Ord. Coma",
-    "High-Ord.Spher"};
+    "Tilt",          "Power",           "Low-Ord Astig.", "Low-Ord. Coma",
+    "Low-Ord.Spher", "High-Ord. Astig", "High-Ord. Coma", "High-Ord.Spher"};
 enum DisplayAs { NullTest, RealIgram };
 }  // namespace
 
-SyntheticTab::SyntheticTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress, QWidget* parent)
+SyntheticTab::SyntheticTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress,
+                           QWidget* parent)
     : QWidget(parent), m_session(session), m_dialogs(dialogs), m_progress(progress) {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("SyntheticPages"));
     m_pages->addTab(buildSyntheticPage(), QStringLiteral("SYNTHETIC"));
     m_pages->addTab(buildIdealPage(), QStringLiteral("IDEAL"));
     FrameDisplayAs = OptionGroup(QStringLiteral("       Display as..."),
-                                 {QStringLiteral("Null Test"), QStringLiteral("Real Igram")}, RealIgram, m_displayAs,
-                                 QStringLiteral("OptDisplayAs"), this);
+                                 {QStringLiteral("Null Test"), QStringLiteral("Real Igram")},
+                                 RealIgram, m_displayAs, QStringLiteral("OptDisplayAs"), this);
     FrameDisplayAs->setObjectName(QStringLiteral("FrameDisplayAs"));
     auto* side = new QVBoxLayout;
     side->addWidget(FrameDisplayAs);
@@ -52,7 +53,8 @@ SyntheticTab::SyntheticTab(Session& session, platform::Dialogs& dialogs, core::P
     layout->addWidget(m_pages, 1);
     layout->addLayout(side);
     refreshAnalysisMode();
-    for (QCheckBox* box : m_remove) connect(box, &QCheckBox::toggled, this, &SyntheticTab::storeControls);
+    for (QCheckBox* box : m_remove)
+        connect(box, &QCheckBox::toggled, this, &SyntheticTab::storeControls);
     for (QButtonGroup* group : {m_gridSize, m_displayAs})
         connect(group, &QButtonGroup::idToggled, this, &SyntheticTab::storeControls);
     storeControls();
@@ -93,14 +95,17 @@ QWidget* SyntheticTab::buildSyntheticPage() {
     CmdOverlay = new QPushButton(QStringLiteral("Overelay IDEAL map"), page);
     CmdOverlay->setObjectName(QStringLiteral("CmdOverlay"));
     connect(CmdOverlay, &QPushButton::clicked, this, &SyntheticTab::CmdOverlay_Click);
-    CmdOverlayTools = new QPushButton(QStringLiteral("Overlay Ideal Map over the Original Interferogram"), page);
+    CmdOverlayTools =
+        new QPushButton(QStringLiteral("Overlay Ideal Map over the Original Interferogram"), page);
     CmdOverlayTools->setObjectName(QStringLiteral("CmdOverlayTools"));
     connect(CmdOverlayTools, &QPushButton::clicked, this, &SyntheticTab::overlayToolsRequested);
 
     auto* controls = new QVBoxLayout;
     controls->addWidget(remove);
-    controls->addWidget(OptionGroup(QStringLiteral("Grid Size"), {QStringLiteral("64x64"), QStringLiteral("128x128"),
-                                    QStringLiteral("256x256")}, 1, m_gridSize, QStringLiteral("OptArtGrid"), page));
+    controls->addWidget(
+        OptionGroup(QStringLiteral("Grid Size"),
+                    {QStringLiteral("64x64"), QStringLiteral("128x128"), QStringLiteral("256x256")},
+                    1, m_gridSize, QStringLiteral("OptArtGrid"), page));
     controls->addWidget(colour);
     controls->addWidget(CmdArt);
     controls->addWidget(CmdOverlay);
@@ -134,7 +139,9 @@ QWidget* SyntheticTab::buildIdealPage() {
     return page;
 }
 
-optics::SyntheticOptions SyntheticTab::options() const { return m_session.workspace().plots.synthetic; }
+optics::SyntheticOptions SyntheticTab::options() const {
+    return m_session.workspace().plots.synthetic;
+}
 
 void SyntheticTab::storeControls() {
     optics::SyntheticOptions& o = m_session.workspace().plots.synthetic;
@@ -174,7 +181,8 @@ void SyntheticTab::CmdIdeal_Click() {
     PictureSkeleton->setScale(0, 0, kIdealGrid, kIdealGrid);
     PictureSkeleton->clear();
     PictureSkeleton->setDrawWidth(1);
-    for (const optics::GridNode& node : result.skeleton) PictureSkeleton->point(node.q, node.p, Qt::black);
+    for (const optics::GridNode& node : result.skeleton)
+        PictureSkeleton->point(node.q, node.p, Qt::black);
     PictureSkeleton->refresh();
 }
 
@@ -196,7 +204,8 @@ void SyntheticTab::CmdOverlay_Click() {
 }
 
 void SyntheticTab::CmdColor_Click() {
-    const std::optional<QColor> chosen = m_dialogs.chooseColor(ToQColor(m_drawingColor), QStringLiteral("Drawing Color"));
+    const std::optional<QColor> chosen =
+        m_dialogs.chooseColor(ToQColor(m_drawingColor), QStringLiteral("Drawing Color"));
     if (!chosen) return;
     m_drawingColor = {chosen->red(), chosen->green(), chosen->blue()};
     showSwatch();

@@ -34,8 +34,9 @@ using session::Session;
 
 class SyntheticTab : public QWidget {
     Q_OBJECT
-public:
-    SyntheticTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress, QWidget* parent = nullptr);
+  public:
+    SyntheticTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress,
+                 QWidget* parent = nullptr);
     platform::Canvas* syntheticCanvas() const { return PictureArt; }
     platform::Canvas* idealCanvas() const { return PictureIdeal; }
     platform::Canvas* skeletonCanvas() const { return PictureSkeleton; }
@@ -43,19 +44,20 @@ public:
     QGroupBox* displayAsFrame() const { return FrameDisplayAs; }
     optics::SyntheticOptions options() const;
 
-public slots:
-    void CmdArt_Click();    // "Update Synthetic"
-    void CmdIdeal_Click();  // the IDEAL page's "Update"
-    void CmdColor_Click();  // "Select->"
-    void CmdOverlay_Click();  // "Overelay IDEAL map": the ideal fringes as points over the synthetic picture
+  public slots:
+    void CmdArt_Click();      // "Update Synthetic"
+    void CmdIdeal_Click();    // the IDEAL page's "Update"
+    void CmdColor_Click();    // "Select->"
+    void CmdOverlay_Click();  // "Overelay IDEAL map": the ideal fringes as points over the
+                              // synthetic picture
     void refreshAnalysisMode();
     void clearPlots();
     void setBusy(bool busy);
 
-signals:
+  signals:
     void overlayToolsRequested();  // "Overlay Ideal Map over the Original Interferogram"
 
-private:
+  private:
     QWidget* buildSyntheticPage();
     QWidget* buildIdealPage();
     void showSwatch();

@@ -1,7 +1,5 @@
 #include "optics/ui/wavefront_tab.h"
 
-#include <QSignalBlocker>
-
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,24 +7,25 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "platform/plot_drawing.h"
-#include "platform/plot_support.h"
-#include "session/session.h"
 #include "core/progress.h"
 #include "core/workspace.h"
 #include "platform/canvas.h"
+#include "platform/plot_drawing.h"
+#include "platform/plot_support.h"
+#include "session/session.h"
 
 namespace dirov::optics::ui {
 
-using platform::NewPlotCanvas;
-using platform::ToQRgb;
-using platform::OptionGroup;
-using platform::DrawWavefrontSurface;
 using platform::DrawWavefrontLegend;
+using platform::DrawWavefrontSurface;
+using platform::NewPlotCanvas;
+using platform::OptionGroup;
+using platform::ToQRgb;
 using session::RunPlotCommand;
 
 namespace {
@@ -43,14 +42,17 @@ QScrollBar* RotationBar(const char* name, int start, QWidget* parent) {
 }
 }  // namespace
 
-WavefrontTab::WavefrontTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress, QWidget* parent)
+WavefrontTab::WavefrontTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress,
+                           QWidget* parent)
     : QWidget(parent), m_session(session), m_dialogs(dialogs), m_progress(progress) {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("WavefrontPages"));
     m_pages->addTab(buildSurfacePage(), QStringLiteral("   Surface"));
     m_pages->addTab(buildMapPage(), QStringLiteral("Map"));
-    QGroupBox* grid = OptionGroup(QStringLiteral("Grid"), {QStringLiteral("32x32"), QStringLiteral("64x64"),
-                                  QStringLiteral("128x128")}, 1, m_grid, QStringLiteral("OptWavefrontGrid"), this);
+    QGroupBox* grid =
+        OptionGroup(QStringLiteral("Grid"),
+                    {QStringLiteral("32x32"), QStringLiteral("64x64"), QStringLiteral("128x128")},
+                    1, m_grid, QStringLiteral("OptWavefrontGrid"), this);
     connect(m_grid, &QButtonGroup::idClicked, this, &WavefrontTab::gridOptionChanged);
     auto* side = new QVBoxLayout;
     side->addWidget(grid);
@@ -90,8 +92,11 @@ QWidget* WavefrontTab::buildSurfacePage() {
     connect(Command9, &QPushButton::clicked, this, &WavefrontTab::Command9_Click);
 
     auto* controls = new QVBoxLayout;
-    for (auto [caption, widget] : {std::pair<const char*, QWidget*>{"X-rotation", HScroll1}, {"Z-rotation", HScroll2},
-                                   {"Y-rotation", HScroll3}, {"Relief", SliderRelief}, {"Backcolor", Combo1}}) {
+    for (auto [caption, widget] : {std::pair<const char*, QWidget*>{"X-rotation", HScroll1},
+                                   {"Z-rotation", HScroll2},
+                                   {"Y-rotation", HScroll3},
+                                   {"Relief", SliderRelief},
+                                   {"Backcolor", Combo1}}) {
         controls->addWidget(new QLabel(QString::fromUtf8(caption), page));
         controls->addWidget(widget);
     }
@@ -134,9 +139,10 @@ QWidget* WavefrontTab::buildMapPage() {
     const int rows[] = {1, 2, 4, 5};
     for (int k = 0; k < 4; ++k) {
         m_legendLabels[static_cast<std::size_t>(k)] = new QLabel(page);
-        m_legendLabels[static_cast<std::size_t>(k)]->setObjectName(QStringLiteral("LegendLabel%1").arg(k));
-        legend->addWidget(m_legendLabels[static_cast<std::size_t>(k)], rows[k], k == 0 || k == 3 ? 0 : 1, 1,
-                          k == 0 || k == 3 ? 2 : 1);
+        m_legendLabels[static_cast<std::size_t>(k)]->setObjectName(
+            QStringLiteral("LegendLabel%1").arg(k));
+        legend->addWidget(m_legendLabels[static_cast<std::size_t>(k)], rows[k],
+                          k == 0 || k == 3 ? 0 : 1, 1, k == 0 || k == 3 ? 2 : 1);
     }
     auto* layout = new QGridLayout(page);
     layout->addLayout(legend, 0, 0, Qt::AlignTop);
@@ -154,7 +160,9 @@ QWidget* WavefrontTab::buildMapPage() {
 int WavefrontTab::selectedGridSize() const { return kGridSizes[std::max(0, m_grid->checkedId())]; }
 int WavefrontTab::relief() const { return m_session.workspace().plots.wavefrontRelief; }
 
-QString WavefrontTab::legendLabel(int k) const { return m_legendLabels[static_cast<std::size_t>(k)]->text(); }
+QString WavefrontTab::legendLabel(int k) const {
+    return m_legendLabels[static_cast<std::size_t>(k)]->text();
+}
 
 bool WavefrontTab::hasGrid() const {
     const core::WavefrontGrid& g = m_session.workspace().grid;
@@ -176,8 +184,10 @@ void WavefrontTab::Command9_Click() {
 
 void WavefrontTab::drawLegend() {
     DrawWavefrontLegend(*Picture4);
-    const auto labels = optics::WavefrontLegendLabels(m_session.workspace().grid, m_session.workspace().locale);
-    for (std::size_t k = 0; k < 4; ++k) m_legendLabels[k]->setText(QString::fromStdString(labels[k]));
+    const auto labels =
+        optics::WavefrontLegendLabels(m_session.workspace().grid, m_session.workspace().locale);
+    for (std::size_t k = 0; k < 4; ++k)
+        m_legendLabels[k]->setText(QString::fromStdString(labels[k]));
 }
 
 void WavefrontTab::DrawWavefrontPlots() {
@@ -194,8 +204,10 @@ void WavefrontTab::DrawWavefrontPlots() {
 }
 
 void WavefrontTab::drawSurface() {
-    const optics::ViewAngles view = optics::ViewAngles::fromDegrees(HScroll1->value(), HScroll2->value(), HScroll3->value());
-    DrawWavefrontSurface(*PictureWF, m_session.workspace().grid, view, SliderRelief->value(), Combo1->currentIndex() == 0);
+    const optics::ViewAngles view =
+        optics::ViewAngles::fromDegrees(HScroll1->value(), HScroll2->value(), HScroll3->value());
+    DrawWavefrontSurface(*PictureWF, m_session.workspace().grid, view, SliderRelief->value(),
+                         Combo1->currentIndex() == 0);
 }
 
 void WavefrontTab::drawMarkersAndProfiles() {
@@ -220,9 +232,11 @@ void WavefrontTab::drawMarkersAndProfiles() {
         Picture5->setScale(0, g.GridPeak, N, g.GridValley);
         for (int k = 0; k <= g.GridSize; ++k) {
             const bool inY = g.inPupil(k, j);
-            Picture6->box(inY ? g.W(k, j) : g.GridPeak, k, g.GridValley, k + 1, inY ? blue : Qt::white, true);
+            Picture6->box(inY ? g.W(k, j) : g.GridPeak, k, g.GridValley, k + 1,
+                          inY ? blue : Qt::white, true);
             const bool inX = g.inPupil(i, k);
-            Picture5->box(k, inX ? g.W(i, k) : g.GridPeak, k + 1, g.GridValley, inX ? blue : Qt::white, true);
+            Picture5->box(k, inX ? g.W(i, k) : g.GridPeak, k + 1, g.GridValley,
+                          inX ? blue : Qt::white, true);
         }
     }
     Picture5->refresh();

@@ -32,8 +32,9 @@ using session::Session;
 
 class WavefrontTab : public QWidget {
     Q_OBJECT
-public:
-    WavefrontTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress, QWidget* parent = nullptr);
+  public:
+    WavefrontTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress,
+                 QWidget* parent = nullptr);
     platform::Canvas* mapCanvas() const { return PictureWFmap; }
     platform::Canvas* surfaceCanvas() const { return PictureWF; }
     platform::Canvas* legendCanvas() const { return Picture4; }
@@ -42,14 +43,14 @@ public:
     int selectedGridSize() const;
     int relief() const;  // the "Relief" slider, 1..10
 
-public slots:
-    void Command9_Click();        // either "UPDATE"
-    void DrawWavefrontPlots();    // map and surface from the stored grid
+  public slots:
+    void Command9_Click();      // either "UPDATE"
+    void DrawWavefrontPlots();  // map and surface from the stored grid
     void clearPlots();
-    void tabSelected();           // the "Backcolor" box goes back to "White"
+    void tabSelected();  // the "Backcolor" box goes back to "White"
     void setBusy(bool busy);
 
-private:
+  private:
     QWidget* buildSurfacePage();
     QWidget* buildMapPage();
     void drawLegend();
@@ -71,9 +72,9 @@ private:
     QScrollBar* HScroll2 = nullptr;        // "Z-rotation"
     QScrollBar* HScroll3 = nullptr;        // "Y-rotation"
     QSlider* SliderRelief = nullptr;
-    QSlider* Slider1 = nullptr;            // column of the profile along y
-    QSlider* Slider2 = nullptr;            // row of the profile along x
-    QComboBox* Combo1 = nullptr;           // "Backcolor"
+    QSlider* Slider1 = nullptr;   // column of the profile along y
+    QSlider* Slider2 = nullptr;   // row of the profile along x
+    QComboBox* Combo1 = nullptr;  // "Backcolor"
     QButtonGroup* m_grid = nullptr;
     QPushButton* Command9 = nullptr;
     QPushButton* Command9A = nullptr;

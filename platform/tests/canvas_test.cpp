@@ -1,7 +1,8 @@
 #include "platform/canvas.h"
 
-#include <QScrollBar>
 #include <gtest/gtest.h>
+
+#include <QScrollBar>
 
 #include "platform/picture_view.h"
 
@@ -47,7 +48,8 @@ TEST(Canvas, DrawingPersistsAndClearRestoresTheBackColour) {
 TEST(Canvas, PolygonHasSeparateOutlineAndFill) {
     Canvas c;
     c.resizePicture(40, 40);
-    c.polygonPx(QPolygon({QPoint(5, 5), QPoint(35, 5), QPoint(35, 35), QPoint(5, 35)}), QColor(kBlue), QColor(kRed));
+    c.polygonPx(QPolygon({QPoint(5, 5), QPoint(35, 5), QPoint(35, 35), QPoint(5, 35)}),
+                QColor(kBlue), QColor(kRed));
     EXPECT_EQ(c.pixel(5, 20), kBlue);
     EXPECT_EQ(c.pixel(20, 20), kRed);
     EXPECT_EQ(c.pixel(2, 2), kWhite);
@@ -78,7 +80,10 @@ TEST(Canvas, PrintWritesAtTheCurrentPositionAndMovesDownOneLine) {
     bool inked = false;
     for (int x = 10; x < 60 && !inked; ++x)
         for (int y = 5; y < 5 + static_cast<int>(c.textHeight()); ++y)
-            if (c.pixel(x, y) != kWhite) { inked = true; break; }
+            if (c.pixel(x, y) != kWhite) {
+                inked = true;
+                break;
+            }
     EXPECT_TRUE(inked);
     EXPECT_EQ(c.pixel(5, 5), kWhite);  // nothing left of the position
 }

@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "core/error.h"
 #include "platform/dialogs.h"
@@ -97,14 +98,16 @@ TEST(Printer, PrintsTextAndAPictureIntoAPdf) {
     // Landscape: every page's media box is wider than tall.
     const qsizetype box = content.indexOf("/MediaBox [");
     ASSERT_GE(box, 0);
-    const QList<QByteArray> numbers = content.mid(box + 11, 40).split(']').front().simplified().split(' ');
+    const QList<QByteArray> numbers =
+        content.mid(box + 11, 40).split(']').front().simplified().split(' ');
     ASSERT_EQ(numbers.size(), 4);
     EXPECT_GT(numbers[2].toDouble(), numbers[3].toDouble());
 }
 
 TEST(Dialogs, PipeFiltersBecomeQtNameFilters) {
-    EXPECT_EQ(ToQtNameFilters(QStringLiteral("Zernike Files (*.zrk)|*.zrk|All Files (*.*)|*.*")),
-              QStringList({QStringLiteral("Zernike Files (*.zrk)"), QStringLiteral("All Files (*.*)")}));
+    EXPECT_EQ(
+        ToQtNameFilters(QStringLiteral("Zernike Files (*.zrk)|*.zrk|All Files (*.*)|*.*")),
+        QStringList({QStringLiteral("Zernike Files (*.zrk)"), QStringLiteral("All Files (*.*)")}));
     EXPECT_EQ(ToQtNameFilters(QStringLiteral("Image file (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg")),
               QStringList({QStringLiteral("Image file (*.bmp *.jpg *.jpeg)")}));
     EXPECT_EQ(ToQtNameFilters(QString()), QStringList({QStringLiteral("All Files (*)")}));
@@ -115,8 +118,10 @@ TEST(Dialogs, ScriptedDoubleAnswersInOrderAndRecords) {
     d.answer(Answer::Yes);
     d.chooseFiles({QStringLiteral("/tmp/a.zrk")});
     Dialogs& asked = d;
-    EXPECT_EQ(asked.message(QStringLiteral("q?"), QStringLiteral("t"), MessageButtons::YesNo), Answer::Yes);
-    EXPECT_EQ(asked.message(QStringLiteral("q?"), QStringLiteral("t"), MessageButtons::YesNo), Answer::No);
+    EXPECT_EQ(asked.message(QStringLiteral("q?"), QStringLiteral("t"), MessageButtons::YesNo),
+              Answer::Yes);
+    EXPECT_EQ(asked.message(QStringLiteral("q?"), QStringLiteral("t"), MessageButtons::YesNo),
+              Answer::No);
     EXPECT_EQ(d.openFile({}).path(), QStringLiteral("/tmp/a.zrk"));
     EXPECT_TRUE(d.saveFile({}).cancelled);
     EXPECT_EQ(d.messages().size(), 2u);

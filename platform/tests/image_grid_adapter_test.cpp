@@ -14,13 +14,15 @@ using imaging::PixelGrid;
 PixelGrid randomGrid() {
     std::mt19937 rng(8);
     PixelGrid grid = PixelGrid::forOverwrite(13, 7);
-    for (std::size_t i = 0; i < grid.pixelCount() * 3; ++i) grid.bytes()[i] = static_cast<std::uint8_t>(rng());
+    for (std::size_t i = 0; i < grid.pixelCount() * 3; ++i)
+        grid.bytes()[i] = static_cast<std::uint8_t>(rng());
     return grid;
 }
 
 TEST(ImageGridAdapter, RoundTripsThroughEveryDirectFormat) {
     const PixelGrid grid = randomGrid();
-    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_BGR888}) {
+    for (QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_BGR888}) {
         const QImage image = ImageFromGrid(grid, format);
         ASSERT_EQ(image.format(), format);
         ASSERT_EQ(image.size(), QSize(13, 7));
@@ -28,7 +30,8 @@ TEST(ImageGridAdapter, RoundTripsThroughEveryDirectFormat) {
         for (int y = 0; y < 7; ++y) {
             for (int x = 0; x < 13; ++x) {
                 const BitmapPixel p = grid(x, y);
-                ASSERT_EQ(image.pixel(x, y), qRgb(p.Red, p.Green, p.Blue)) << format << " at " << x << "," << y;
+                ASSERT_EQ(image.pixel(x, y), qRgb(p.Red, p.Green, p.Blue))
+                    << format << " at " << x << "," << y;
             }
         }
         EXPECT_EQ(GridFromImage(image), grid) << format;

@@ -35,10 +35,13 @@ TEST(TextReport, LinesOfAStandardAnalysis) {
     const std::vector<ReportLine> lines = TextReportLines(ws);
     ASSERT_EQ(lines.size(), 42u + 25u);  // "Auto": terms 0 to 24
     EXPECT_EQ(lines[3].emphasis, Emphasis::Title);
-    EXPECT_EQ(RenderLine(lines[6]), std::string(9, ' ') + "File Name     :" + std::string(5, ' ') + "mirror.bmp");
+    EXPECT_EQ(RenderLine(lines[6]),
+              std::string(9, ' ') + "File Name     :" + std::string(5, ' ') + "mirror.bmp");
     EXPECT_EQ(lines[8].emphasis, Emphasis::Heading);
-    EXPECT_EQ(RenderLine(lines[11]), std::string(19, ' ') + "OPERATOR" + std::string(22, ' ') + "Ann");
-    EXPECT_EQ(RenderLine(lines[21]), std::string(19, ' ') + "Zernike  number          " + std::string(5, ' ') + " 24 ");
+    EXPECT_EQ(RenderLine(lines[11]),
+              std::string(19, ' ') + "OPERATOR" + std::string(22, ' ') + "Ann");
+    EXPECT_EQ(RenderLine(lines[21]),
+              std::string(19, ' ') + "Zernike  number          " + std::string(5, ' ') + " 24 ");
     EXPECT_EQ(lines[23].items[1].text, " " + std::to_string(ws.fringes.numberOfFringes()) + " ");
     EXPECT_EQ(lines[33].items[1].text, " Removed");
     // No conic line: two empty lines between the spherical figure and the coefficients heading.
@@ -46,7 +49,8 @@ TEST(TextReport, LinesOfAStandardAnalysis) {
     EXPECT_TRUE(lines[38].items.empty());
     EXPECT_TRUE(lines[39].items.empty());
     EXPECT_EQ(lines[40].items[0].text, " ZERNIKE coefficients ");
-    EXPECT_EQ(RenderLine(lines[42]).substr(0, 28), std::string(14, ' ') + " 0 " + std::string(11, ' '));
+    EXPECT_EQ(RenderLine(lines[42]).substr(0, 28),
+              std::string(14, ' ') + " 0 " + std::string(11, ' '));
     EXPECT_EQ(lines[42].items[1].text, ReportNumber(ws.ZernikeCoef[0] / 0.5));
 }
 

@@ -2,15 +2,15 @@
 
 #include <QApplication>
 
-#include "core/program_texts.h"
-#include "report/ui/report_window.h"
-#include "session/session.h"
 #include "core/error.h"
+#include "core/program_texts.h"
 #include "platform/command_runner.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "platform/window_capture.h"
 #include "report/text_report.h"
+#include "report/ui/report_window.h"
+#include "session/session.h"
 
 namespace dirov::report::ui {
 
@@ -31,7 +31,8 @@ QString OneLine(const std::string& text) {
 
 }  // namespace
 
-ReportCommands::ReportCommands(session::Session& session, platform::Dialogs& dialogs, QWidget& window)
+ReportCommands::ReportCommands(session::Session& session, platform::Dialogs& dialogs,
+                               QWidget& window)
     : QObject(&window), m_session(session), m_dialogs(dialogs), m_window(window) {
     m_printerSource = [this](const QString& title) -> std::unique_ptr<platform::Printer> {
         auto printer = std::make_unique<platform::Printer>();
@@ -59,27 +60,30 @@ platform::Printer* ReportCommands::startPrinter(const QString& title) {
 
 void ReportCommands::finishPrinter() {
     if (!m_lastPrinter->endDoc())
-        m_dialogs.message(QStringLiteral("Print Error!"), QStringLiteral("Error"), platform::MessageButtons::Ok,
-                          platform::MessageIcon::Critical);
+        m_dialogs.message(QStringLiteral("Print Error!"), QStringLiteral("Error"),
+                          platform::MessageButtons::Ok, platform::MessageIcon::Critical);
 }
 
 void ReportCommands::PrintScreen_Click() {
     if (m_dialogs.message(QStringLiteral("Do you want to print this window?"), DefaultTitle(),
-                          platform::MessageButtons::YesNo, platform::MessageIcon::Question) != platform::Answer::Yes)
+                          platform::MessageButtons::YesNo,
+                          platform::MessageIcon::Question) != platform::Answer::Yes)
         return;
     // The window as it is now, before the print dialog covers part of the screen.
     const QImage picture = platform::CaptureClientArea(m_window);
     platform::Printer* printer = startPrinter(QStringLiteral("Print Screen"));
     if (!printer) return;
-    printer->setOrientation(picture.height() < picture.width() ? platform::PageOrientation::Landscape
-                                                                : platform::PageOrientation::Portrait);
+    printer->setOrientation(picture.height() < picture.width()
+                                ? platform::PageOrientation::Landscape
+                                : platform::PageOrientation::Portrait);
     printer->printPictureFitted(picture);
     finishPrinter();
 }
 
 void ReportCommands::PrintReport_Click() {
     if (m_dialogs.message(QStringLiteral("Do you want to print a data report?"), DefaultTitle(),
-                          platform::MessageButtons::YesNo, platform::MessageIcon::Question) != platform::Answer::Yes)
+                          platform::MessageButtons::YesNo,
+                          platform::MessageIcon::Question) != platform::Answer::Yes)
         return;
     const std::vector<report::ReportLine> lines = report::TextReportLines(m_session.workspace());
     platform::Printer* printer = startPrinter(QStringLiteral("Print Text Report"));

@@ -21,7 +21,7 @@ class ReportWindow;
 
 class ReportCommands : public QObject {
     Q_OBJECT
-public:
+  public:
     // A printer ready for a document with the given title, or null when the user cancelled.
     using PrinterSource = std::function<std::unique_ptr<platform::Printer>(const QString& title)>;
 
@@ -35,13 +35,13 @@ public:
     const platform::Printer* lastPrinter() const { return m_lastPrinter.get(); }
     ReportWindow* reportWindow() const { return m_report; }  // null until first opened
 
-public slots:
+  public slots:
     void SaveScreen_Click();
     void PrintScreen_Click();
     void PrintReport_Click();
     void FullReport_Click();  // shows the graphical report and updates it
 
-private:
+  private:
     platform::Printer* startPrinter(const QString& title);
     void finishPrinter();
     session::Session& m_session;

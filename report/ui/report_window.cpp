@@ -7,10 +7,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "platform/command_runner.h"
-#include "platform/plot_drawing.h"
-#include "platform/plot_support.h"
-#include "session/session.h"
 #include "core/error.h"
 #include "core/number_format.h"
 #include "core/progress.h"
@@ -21,23 +17,27 @@
 #include "optics/mtf.h"
 #include "optics/psf.h"
 #include "platform/canvas.h"
+#include "platform/command_runner.h"
 #include "platform/dialogs.h"
 #include "platform/picture_file.h"
+#include "platform/plot_drawing.h"
+#include "platform/plot_support.h"
 #include "platform/printer.h"
 #include "platform/window_capture.h"
 #include "report/report_figures.h"
+#include "session/session.h"
 
 namespace dirov::report::ui {
 
-using platform::NewPlotCanvas;
-using platform::ToImage;
-using platform::DrawWavefrontSurface;
-using platform::DrawWavefrontLegend;
-using platform::DrawPsfSurface;
-using platform::PsfSurfaceStyle;
-using platform::DrawPsfMap;
-using platform::PsfStyleOf;
 using platform::DrawMtfCurves;
+using platform::DrawPsfMap;
+using platform::DrawPsfSurface;
+using platform::DrawWavefrontLegend;
+using platform::DrawWavefrontSurface;
+using platform::NewPlotCanvas;
+using platform::PsfStyleOf;
+using platform::PsfSurfaceStyle;
+using platform::ToImage;
 
 namespace {
 
@@ -80,8 +80,10 @@ QMenuBar* ReportWindow::buildMenuBar() {
     addAction(nullptr, tr("&Update"), "MnuUpdate", &ReportWindow::MnuUpdate_Click);
     addAction(nullptr, tr("&Save as Bitmap"), "MnuSaveBitmap", &ReportWindow::SaveBitmap_Click);
     QMenu* print = bar->addMenu(tr("&Print"));
-    addAction(print, tr("Print to Fit Part of the Printable Area"), "MnuPrintPart", &ReportWindow::PrintPart_Click);
-    addAction(print, tr("Print to Fit the Full Printable  Area"), "MnuPrintFull", &ReportWindow::PrintFull_Click);
+    addAction(print, tr("Print to Fit Part of the Printable Area"), "MnuPrintPart",
+              &ReportWindow::PrintPart_Click);
+    addAction(print, tr("Print to Fit the Full Printable  Area"), "MnuPrintFull",
+              &ReportWindow::PrintFull_Click);
     return bar;
 }
 
@@ -96,14 +98,16 @@ QGridLayout* ReportWindow::buildFigureColumn() {
     title->setFont(bold);
     int row = 0;
     figures->addWidget(title, row++, 0, 1, 2);
-    for (const char* caption : {"File Name", "Input  WL [nm]", "Output WL [nm]", "Waves per Fringe"})
+    for (const char* caption :
+         {"File Name", "Input  WL [nm]", "Output WL [nm]", "Waves per Fringe"})
         addField(figures, row++, QString::fromUtf8(caption));
     auto* heading = new QLabel(QStringLiteral("ABERRATIONS magnitude "), this);
     heading->setFont(bold);
     figures->addWidget(heading, row++, 0, 1, 2);
-    for (const char* caption : {"Peak to Valley", "RMS", "STREHL ratio", "Tilt", "Defocus", "Astigmatism  (low-order)",
-                                "Coma            (low-order)", "Spherical Ab.(low-order)", "Surface Diam", "Curv.Radius",
-                                "Target Conic Constant [K]", "Best Conic Constant Fit"})
+    for (const char* caption :
+         {"Peak to Valley", "RMS", "STREHL ratio", "Tilt", "Defocus", "Astigmatism  (low-order)",
+          "Coma            (low-order)", "Spherical Ab.(low-order)", "Surface Diam", "Curv.Radius",
+          "Target Conic Constant [K]", "Best Conic Constant Fit"})
         addField(figures, row++, QString::fromUtf8(caption));
     for (const char* caption : {"DATE", "OPERATOR", "INSTRUMENT", "OPTIC DESCRIPTION", "NOTES"}) {
         auto* label = new QLabel(QString::fromUtf8(caption), this);
@@ -176,7 +180,9 @@ QString ReportWindow::notice() const { return m_notice->text(); }
 
 void ReportWindow::MnuUpdate_Click() {
     const core::Workspace& ws = m_session.workspace();
-    auto set = [this](const char* caption, const QString& text) { m_fields[QString::fromUtf8(caption)]->setText(text); };
+    auto set = [this](const char* caption, const QString& text) {
+        m_fields[QString::fromUtf8(caption)]->setText(text);
+    };
     set("File Name", Q(ws.ImageTitle));
     set("Input  WL [nm]", Q(ws.inputWavelengthText));
     set("Output WL [nm]", Q(ws.outputWavelengthText));
@@ -186,13 +192,18 @@ void ReportWindow::MnuUpdate_Click() {
 
     const report::ReportFigures figures = report::BuildReportFigures(ws);
     using R = core::FigureRow;
-    const std::pair<R, const char*> rows[] = {
-        {R::PeakToValley, "Peak to Valley"}, {R::Rms, "RMS"}, {R::Strehl, "STREHL ratio"}, {R::Tilt, "Tilt"},
-        {R::Defocus, "Defocus"}, {R::Astigmatism, "Astigmatism  (low-order)"}, {R::Coma, "Coma            (low-order)"},
-        {R::Spherical, "Spherical Ab.(low-order)"}};
+    const std::pair<R, const char*> rows[] = {{R::PeakToValley, "Peak to Valley"},
+                                              {R::Rms, "RMS"},
+                                              {R::Strehl, "STREHL ratio"},
+                                              {R::Tilt, "Tilt"},
+                                              {R::Defocus, "Defocus"},
+                                              {R::Astigmatism, "Astigmatism  (low-order)"},
+                                              {R::Coma, "Coma            (low-order)"},
+                                              {R::Spherical, "Spherical Ab.(low-order)"}};
     for (const auto& [row, caption] : rows) set(caption, Q(figures.rows[row]));
     if (!figures.analysed) {
-        m_notice->setText(QStringLiteral("No analysis yet: press \"APPLY\" in the main window, then update the report."));
+        m_notice->setText(QStringLiteral(
+            "No analysis yet: press \"APPLY\" in the main window, then update the report."));
         clearPlots();
         return;
     }
@@ -224,9 +235,11 @@ void ReportWindow::drawPlots() {
 
     // The wavefront surface from a fixed viewpoint, sampled afresh (the main window's shared
     // grid is left alone), with the relief of the WaveFront tab.
-    const core::WavefrontGrid grid = core::ComputeWavefrontGrid(ws, report::ReportGridSize(ws), progress);
+    const core::WavefrontGrid grid =
+        core::ComputeWavefrontGrid(ws, report::ReportGridSize(ws), progress);
     DrawWavefrontLegend(*Picture6);
-    DrawWavefrontSurface(*Picture2, grid, optics::ViewAngles::fromDegrees(-43, -20, 0), ws.plots.wavefrontRelief, true);
+    DrawWavefrontSurface(*Picture2, grid, optics::ViewAngles::fromDegrees(-43, -20, 0),
+                         ws.plots.wavefrontRelief, true);
 
     // The PSF map in the PSF tab's shading, and its surface on a light back.
     const optics::PsfResult psf = optics::ComputePsf(grid);
@@ -255,24 +268,28 @@ void ReportWindow::drawPlots() {
     options.remove[static_cast<std::size_t>(core::RemoveGroup::Tilt)] = false;
     options.remove[spherical] = removeSpherical;
     options.ArtGridSize = 128;
-    const optics::InterferogramResult art = optics::UpdateSyntheticInterferogram(ws, options, progress);
-    Picture7->drawCells(ToImage(art.picture), 0, 0, Picture7->pictureWidth(), Picture7->pictureHeight());
+    const optics::InterferogramResult art =
+        optics::UpdateSyntheticInterferogram(ws, options, progress);
+    Picture7->drawCells(ToImage(art.picture), 0, 0, Picture7->pictureWidth(),
+                        Picture7->pictureHeight());
     Picture7->refresh();
 }
 
 void ReportWindow::print(bool fullPage) {
-    if (m_dialogs.message(QStringLiteral("Do you want to print this window?"), QStringLiteral("DirovAzider"),
-                          platform::MessageButtons::YesNo, platform::MessageIcon::Question) != platform::Answer::Yes)
+    if (m_dialogs.message(QStringLiteral("Do you want to print this window?"),
+                          QStringLiteral("DirovAzider"), platform::MessageButtons::YesNo,
+                          platform::MessageIcon::Question) != platform::Answer::Yes)
         return;
     const QImage picture = platform::CaptureClientArea(*this);
     m_lastPrinter = m_printerSource(QStringLiteral("DirovAzider  Report"));
     if (!m_lastPrinter) return;
-    m_lastPrinter->setOrientation(fullPage && picture.height() < picture.width() ? platform::PageOrientation::Landscape
-                                                                                  : platform::PageOrientation::Portrait);
+    m_lastPrinter->setOrientation(fullPage && picture.height() < picture.width()
+                                      ? platform::PageOrientation::Landscape
+                                      : platform::PageOrientation::Portrait);
     m_lastPrinter->printPictureFitted(picture);
     if (!m_lastPrinter->endDoc())
-        m_dialogs.message(QStringLiteral("Print Error!"), QStringLiteral("Error"), platform::MessageButtons::Ok,
-                          platform::MessageIcon::Critical);
+        m_dialogs.message(QStringLiteral("Print Error!"), QStringLiteral("Error"),
+                          platform::MessageButtons::Ok, platform::MessageIcon::Critical);
 }
 
 void ReportWindow::PrintFull_Click() { print(true); }

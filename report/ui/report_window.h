@@ -1,9 +1,10 @@
 #pragma once
 // The one-page graphical report, "DirovAzider  Report": the test's figures and the user's
 // notes on the left, the synthetic interferogram and the MTF in the middle, the wavefront surface
-// with its legend, the PSF map and the PSF surface on the right. Every update recomputes the plots from the workspace; before
-// any "APPLY" the page says so instead of drawing empty plots. "&Print" fits the page to the
-// paper through the printer, "&Save as Bitmap" writes the whole window as a BMP.
+// with its legend, the PSF map and the PSF surface on the right. Every update recomputes the plots
+// from the workspace; before any "APPLY" the page says so instead of drawing empty plots. "&Print"
+// fits the page to the paper through the printer, "&Save as Bitmap" writes the whole window as a
+// BMP.
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -27,7 +28,7 @@ namespace dirov::report::ui {
 
 class ReportWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     using PrinterSource = std::function<std::unique_ptr<platform::Printer>(const QString& title)>;
 
     ReportWindow(session::Session& session, platform::Dialogs& dialogs, QWidget* parent = nullptr);
@@ -45,13 +46,13 @@ public:
     platform::Canvas* psfSurfaceCanvas() const { return Picture5; }
     platform::Canvas* legendCanvas() const { return Picture6; }
 
-public slots:
+  public slots:
     void MnuUpdate_Click();
     void PrintFull_Click();
     void PrintPart_Click();
     void SaveBitmap_Click();
 
-private:
+  private:
     QMenuBar* buildMenuBar();
     QGridLayout* buildFigureColumn();
     void buildPlotColumns(QHBoxLayout* page);

@@ -1,17 +1,19 @@
 // The reference table's open edit answers the session: a command about to read the table
 // takes it as typed, a new image drops it.
-#include <QLineEdit>
-#include <QTest>
+#include "core/ui/reference_grid.h"
+
 #include <gtest/gtest.h>
 
-#include "core/ui/reference_grid.h"
+#include <QLineEdit>
+#include <QTest>
+
 #include "session/session.h"
 
 namespace dirov::core::ui {
 namespace {
 
 class ReferenceGridEdit : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         grid.resize(400, 600);
         grid.show();

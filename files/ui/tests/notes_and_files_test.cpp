@@ -1,11 +1,12 @@
 // The Notes tab's boxes live in the workspace as typed, so "Save User Data" writes them
 // without asking the tab; a file command's failure is shown titled "Error".
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "core/progress.h"
 #include "files/ui/file_commands.h"
@@ -17,7 +18,7 @@ namespace dirov::files::ui {
 namespace {
 
 class NotesAndFiles : public ::testing::Test {
-protected:
+  protected:
     core::Workspace ws;
     session::Session session{ws};
     platform::ScriptedDialogs dialogs;
@@ -31,7 +32,8 @@ TEST_F(NotesAndFiles, SaveUserDataWritesTheBoxesAsTyped) {
     {
         NotesTab notes(session);
         QTest::keyClicks(notes.findChild<QLineEdit*>(QStringLiteral("Text7")), "R. Tester");
-        QTest::keyClicks(notes.findChild<QPlainTextEdit*>(QStringLiteral("Text5")), "after figuring");
+        QTest::keyClicks(notes.findChild<QPlainTextEdit*>(QStringLiteral("Text5")),
+                         "after figuring");
         EXPECT_EQ(ws.userDataBoxes[1], "R. Tester");
         EXPECT_EQ(ws.userDataBoxes[4], "after figuring");
         EXPECT_EQ(ws.userData[1], "");  // not stored until "STORE  user data"

@@ -1,12 +1,13 @@
 // The plot tabs keep their options in the workspace as they are set, where the graphical
 // report reads them; no other window asks the tabs.
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "core/progress.h"
 #include "optics/ui/psf_tab.h"
@@ -19,7 +20,7 @@ namespace dirov::optics::ui {
 namespace {
 
 class PlotControls : public ::testing::Test {
-protected:
+  protected:
     template <class T>
     static T* child(QWidget& w, const char* name) {
         T* c = w.findChild<T*>(QString::fromUtf8(name));

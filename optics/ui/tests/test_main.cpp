@@ -1,6 +1,7 @@
 // One QApplication for the whole test program; Qt allows only one per process.
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -1,21 +1,23 @@
 // The graphical report on its own: a session over an analysed workspace, no main window and no
 // plot tab, so everything it draws with comes from the workspace.
+#include "report/ui/report_window.h"
+
+#include <gtest/gtest.h>
+
 #include <QColor>
 #include <QImage>
-#include <gtest/gtest.h>
 
 #include "core/progress.h"
 #include "core/testing/synthetic.h"
 #include "platform/canvas.h"
 #include "platform/scripted_dialogs.h"
-#include "report/ui/report_window.h"
 #include "session/session.h"
 
 namespace dirov::report::ui {
 namespace {
 
 class ReportWindowAlone : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ws.locale = core::NumberLocale::plain();
         std::array<double, 51> coef{};
@@ -61,7 +63,8 @@ TEST_F(ReportWindowAlone, DrawsWithThePlotControlsKeptInTheWorkspace) {
     const QImage art = window.syntheticCanvas()->picture();
     bool blue = false;
     for (int y = 0; y < art.height() && !blue; ++y)
-        for (int x = 0; x < art.width() && !blue; ++x) blue = art.pixelColor(x, y) == QColor(0, 0, 255);
+        for (int x = 0; x < art.width() && !blue; ++x)
+            blue = art.pixelColor(x, y) == QColor(0, 0, 255);
     EXPECT_TRUE(blue);
 }
 
