@@ -4,12 +4,10 @@
 #include <QGroupBox>
 #include <array>
 
+#include "session/forward.h"
+
 class QLabel;
 class QPushButton;
-
-namespace dirov::session {
-class Session;
-}
 
 namespace dirov::capture::ui {
 

@@ -6,18 +6,12 @@
 #include <QImage>
 #include <functional>
 
+#include "session/forward.h"
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-
-namespace dirov::platform {
-class Dialogs;
-}
-
-namespace dirov::session {
-class Session;
-}
 
 namespace dirov::capture::ui {
 

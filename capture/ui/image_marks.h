@@ -2,14 +2,13 @@
 // The marks of the image view: the aperture and obstruction circles and the rim points of a
 // circle under construction in the circle colour, and every fringe point as a cross of arm
 // CrossSize pixels, the active fringe's in its own colour.
+#include "session/forward.h"
+
 namespace dirov::capture {
 struct MarkingState;
 }
 namespace dirov::core {
 struct Workspace;
-}
-namespace dirov::platform {
-class Canvas;
 }
 
 namespace dirov::capture::ui {

@@ -6,18 +6,10 @@
 #include <QString>
 
 #include "capture/view_transform.h"
+#include "session/forward.h"
 
 class QMouseEvent;
 class QWidget;
-
-namespace dirov::platform {
-class Dialogs;
-class PictureView;
-}  // namespace dirov::platform
-
-namespace dirov::session {
-class Session;
-}
 
 namespace dirov::capture::ui {
 

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/workspace.h"
+#include "session/forward.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -13,14 +14,6 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSlider;
-
-namespace dirov::platform {
-class Dialogs;
-}
-
-namespace dirov::session {
-class Session;
-}
 
 namespace dirov::capture::ui {
 

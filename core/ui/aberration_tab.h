@@ -5,18 +5,13 @@
 #include <QWidget>
 #include <array>
 
+#include "session/forward.h"
+
 class QGroupBox;
 class QLabel;
 
 namespace dirov::core {
 enum class FigureRow;
-}
-namespace dirov::platform {
-class Canvas;
-}
-
-namespace dirov::session {
-class Session;
 }
 
 namespace dirov::core::ui {

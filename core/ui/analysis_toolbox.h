@@ -5,14 +5,11 @@
 #include <array>
 
 #include "core/workspace.h"
+#include "session/forward.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-
-namespace dirov::session {
-class Session;
-}
 
 namespace dirov::core::ui {
 

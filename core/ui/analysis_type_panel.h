@@ -3,13 +3,11 @@
 // aspheric prescription, which are enabled only in aspheric analysis.
 #include <QGroupBox>
 
+#include "session/forward.h"
+
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-
-namespace dirov::session {
-class Session;
-}
 
 namespace dirov::core::ui {
 

@@ -7,10 +7,7 @@
 
 #include "core/reference.h"
 #include "core/ui/coefficient_grid.h"
-
-namespace dirov::session {
-class Session;
-}
+#include "session/forward.h"
 
 namespace dirov::core::ui {
 

@@ -4,21 +4,11 @@
 #include <QWidget>
 #include <array>
 
+#include "session/forward.h"
+
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-
-namespace dirov::platform {
-class Dialogs;
-}
-
-namespace dirov::core {
-class Progress;
-}
-
-namespace dirov::session {
-class Session;
-}
 
 namespace dirov::core::ui {
 

@@ -9,10 +9,7 @@
 class QListWidget;
 
 #include "platform/help_window.h"
-
-namespace dirov::platform {
-class Dialogs;
-}
+#include "session/forward.h"
 
 namespace dirov::files::ui {
 

@@ -5,15 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
-namespace dirov::core {
-class Progress;
-}
-namespace dirov::platform {
-class Dialogs;
-}
-namespace dirov::session {
-class Session;
-}
+#include "session/forward.h"
 
 namespace dirov::files::ui {
 

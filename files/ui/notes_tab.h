@@ -5,13 +5,11 @@
 #include <array>
 #include <string>
 
+#include "session/forward.h"
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-
-namespace dirov::session {
-class Session;
-}
 
 namespace dirov::files::ui {
 

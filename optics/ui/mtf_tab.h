@@ -4,23 +4,14 @@
 // and the read-out of modulation and frequency under the mouse.
 #include <QWidget>
 
+#include "session/forward.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace dirov::core {
-class Progress;
-}
 namespace dirov::optics {
 struct MtfResult;
-}
-namespace dirov::platform {
-class Canvas;
-class Dialogs;
-}  // namespace dirov::platform
-
-namespace dirov::session {
-class Session;
 }
 
 namespace dirov::optics::ui {

@@ -9,23 +9,12 @@
 #include <functional>
 
 #include "optics/overlay.h"
+#include "session/forward.h"
 
 class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QSlider;
-
-namespace dirov::core {
-class Progress;
-}
-namespace dirov::platform {
-class Dialogs;
-class PictureView;
-}  // namespace dirov::platform
-
-namespace dirov::session {
-class Session;
-}
 
 namespace dirov::optics::ui {
 

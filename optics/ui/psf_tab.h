@@ -5,25 +5,15 @@
 #include <QWidget>
 
 #include "platform/plot_drawing.h"
+#include "session/forward.h"
 
 class QButtonGroup;
 class QComboBox;
 class QPushButton;
 class QTabWidget;
 
-namespace dirov::core {
-class Progress;
-}
 namespace dirov::optics {
 struct PsfResult;
-}
-namespace dirov::platform {
-class Canvas;
-class Dialogs;
-}  // namespace dirov::platform
-
-namespace dirov::session {
-class Session;
 }
 
 namespace dirov::optics::ui {

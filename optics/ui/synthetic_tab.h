@@ -8,6 +8,7 @@
 #include <array>
 
 #include "optics/interferogram.h"
+#include "session/forward.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -15,18 +16,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-
-namespace dirov::core {
-class Progress;
-}
-namespace dirov::platform {
-class Canvas;
-class Dialogs;
-}  // namespace dirov::platform
-
-namespace dirov::session {
-class Session;
-}
 
 namespace dirov::optics::ui {
 

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <array>
 
+#include "session/forward.h"
+
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -13,18 +15,6 @@ class QPushButton;
 class QScrollBar;
 class QSlider;
 class QTabWidget;
-
-namespace dirov::core {
-class Progress;
-}
-namespace dirov::platform {
-class Canvas;
-class Dialogs;
-}  // namespace dirov::platform
-
-namespace dirov::session {
-class Session;
-}
 
 namespace dirov::optics::ui {
 

@@ -7,12 +7,10 @@
 #include <functional>
 #include <memory>
 
+#include "session/forward.h"
+
 namespace dirov::platform {
-class Dialogs;
 class Printer;
-}  // namespace dirov::platform
-namespace dirov::session {
-class Session;
 }
 
 namespace dirov::report::ui {

@@ -10,18 +10,15 @@
 #include <map>
 #include <memory>
 
+#include "session/forward.h"
+
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QMenuBar;
 
 namespace dirov::platform {
-class Canvas;
-class Dialogs;
 class Printer;
-}  // namespace dirov::platform
-namespace dirov::session {
-class Session;
 }
 
 namespace dirov::report::ui {
