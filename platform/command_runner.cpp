@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "platform/dialogs.h"
 #include "platform/picture_file.h"
+#include "platform/printer.h"
 
 namespace dirov::platform {
 
@@ -31,6 +32,12 @@ void SavePictureAsBitmap(Dialogs& dialogs, const QImage& picture,
     const FileDialogResult chosen = dialogs.saveFile(options);
     if (chosen.cancelled || chosen.path().isEmpty()) return;
     RunCommand(dialogs, [&] { PictureFile::saveBmp(picture, chosen.path()); });
+}
+
+void EndPrinting(Printer& printer, Dialogs& dialogs) {
+    if (!printer.endDoc())
+        dialogs.message(QStringLiteral("Print Error!"), QStringLiteral("Error"), MessageButtons::Ok,
+                        MessageIcon::Critical);
 }
 
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

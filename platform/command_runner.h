@@ -9,6 +9,7 @@
 namespace dirov::platform {
 
 class Dialogs;
+class Printer;
 struct FileDialogOptions;
 
 // Runs `work`; a dirov::Error or a failed allocation is shown through `dialogs`. True when
@@ -20,6 +21,9 @@ bool RunCommand(
 // Asks for a file with the given save dialog and writes the picture there as a BMP; a cancel
 // writes nothing, a failed write is shown as a failed command.
 void SavePictureAsBitmap(Dialogs& dialogs, const QImage& picture, const FileDialogOptions& options);
+
+// Ends a printed document; a printer that reports an error says "Print Error!".
+void EndPrinting(Printer& printer, Dialogs& dialogs);
 
 // The hourglass for the length of a command.
 class WaitCursor {

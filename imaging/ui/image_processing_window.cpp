@@ -77,7 +77,7 @@ void ImageProcessingWindow::buildMenus() {
 
 void ImageProcessingWindow::openWith(const QImage& picture) {
     m_previewTimer.stop();
-    if (!reportFailure([&] { m_images.load(platform::GridFromImage(picture)); })) {
+    if (!runCommand([&] { m_images.load(platform::GridFromImage(picture)); })) {
         m_images.load({});
     }
     showResult(false);
@@ -122,7 +122,7 @@ void ImageProcessingWindow::runTool(Tool tool) {
     if (!m_images.hasPicture()) return;
     const ImageSize before{m_images.result().width(), m_images.result().height()};
     bool ran = false;
-    reportFailure([&] {
+    runCommand([&] {
         WaitCursor wait;
         ran = m_images.preview(tool, m_panel->settings());
     });
@@ -172,7 +172,7 @@ void ImageProcessingWindow::mnuOpen_Click() {
             platform::MessageIcon::Exclamation);
         return;
     }
-    if (!reportFailure([&] { m_images.load(platform::GridFromImage(*picture)); })) return;
+    if (!runCommand([&] { m_images.load(platform::GridFromImage(*picture)); })) return;
     m_previewTimer.stop();
     m_folder = QFileInfo(path).absolutePath();
     setWindowTitle(QStringLiteral("Image Processing   [") + QFileInfo(path).fileName() + u']');
@@ -196,7 +196,7 @@ void ImageProcessingWindow::mnuSaveAs_Click() {
     const platform::FileDialogResult chosen = m_dialogs.saveFile(options);
     if (chosen.cancelled || chosen.path().trimmed().isEmpty()) return;
     const QString path = chosen.path().trimmed();
-    if (!reportFailure([&] {
+    if (!runCommand([&] {
             WaitCursor wait;
             platform::PictureFile::saveBmp(resultPicture(), path);
         }))
@@ -217,7 +217,7 @@ void ImageProcessingWindow::mnuTransfer_Click() {
             QStringLiteral("Warning"), platform::MessageButtons::YesNo,
             platform::MessageIcon::Question) != platform::Answer::Yes)
         return;
-    if (!reportFailure([&] { m_transfer(resultPicture()); })) return;
+    if (!runCommand([&] { m_transfer(resultPicture()); })) return;
     close();
 }
 
@@ -258,7 +258,7 @@ void ImageProcessingWindow::fitWindow() {
     resize(wanted.boundedTo(room).expandedTo(QSize(320, 240)));
 }
 
-bool ImageProcessingWindow::reportFailure(const std::function<void()>& work) {
+bool ImageProcessingWindow::runCommand(const std::function<void()>& work) {
     return platform::RunCommand(m_dialogs, work,
                                 QStringLiteral("There is not enough memory for this picture."));
 }

@@ -54,7 +54,8 @@ class ImageProcessingWindow : public QMainWindow {
     void mnuUndo_Click();
     void showResult(bool keepScroll);
     void fitWindow();
-    bool reportFailure(const std::function<void()>& work);  // false when work threw
+    // The one command runner, with this window's wording for a picture too large for memory.
+    bool runCommand(const std::function<void()>& work);  // false when work threw
 
     platform::Dialogs& m_dialogs;
     TransferHandler m_transfer;

@@ -58,11 +58,7 @@ platform::Printer* ReportCommands::startPrinter(const QString& title) {
     return m_lastPrinter.get();
 }
 
-void ReportCommands::finishPrinter() {
-    if (!m_lastPrinter->endDoc())
-        m_dialogs.message(QStringLiteral("Print Error!"), QStringLiteral("Error"),
-                          platform::MessageButtons::Ok, platform::MessageIcon::Critical);
-}
+void ReportCommands::finishPrinter() { platform::EndPrinting(*m_lastPrinter, m_dialogs); }
 
 void ReportCommands::PrintScreen_Click() {
     if (m_dialogs.message(QStringLiteral("Do you want to print this window?"), DefaultTitle(),

@@ -287,9 +287,7 @@ void ReportWindow::print(bool fullPage) {
                                       ? platform::PageOrientation::Landscape
                                       : platform::PageOrientation::Portrait);
     m_lastPrinter->printPictureFitted(picture);
-    if (!m_lastPrinter->endDoc())
-        m_dialogs.message(QStringLiteral("Print Error!"), QStringLiteral("Error"),
-                          platform::MessageButtons::Ok, platform::MessageIcon::Critical);
+    platform::EndPrinting(*m_lastPrinter, m_dialogs);
 }
 
 void ReportWindow::PrintFull_Click() { print(true); }
