@@ -29,7 +29,7 @@ void ReapplyReference(Workspace& ws, Progress& progress) {
     CalcAberrations(next, progress);
     // The best-fit conic reads ZernikeCoef(8): keep it in step with the new figures.
     if (next.analysisMode == AnalysisMode::Aspheric) MdlBestConic::ShowBestFitConic(next);
-    ws = std::move(next);
+    CommitCommand(ws, std::move(next));
 }
 
 bool CopyCoefficientToReference(Workspace& ws, int resultsRow) {

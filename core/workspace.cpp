@@ -171,4 +171,10 @@ bool IsInsideAperture(const Workspace& ws, double x, double y) {
     return da < a.Radius && dobs > o.Radius;
 }
 
+void CommitCommand(Workspace& ws, Workspace&& next) {
+    next.plots = std::move(ws.plots);
+    next.userDataBoxes = std::move(ws.userDataBoxes);
+    ws = std::move(next);
+}
+
 }  // namespace dirov::core

@@ -249,4 +249,9 @@ bool IsInsideAperture(const Workspace& ws, double x, double y);
 // Header rows, term indices, names and "0" values of the two coefficient tables.
 void ResetCoefficientTables(Workspace& ws);
 
+// Ends a command that computed into a copy: the copy becomes the workspace, except for what
+// the windows keep there while the command runs (the plot controls and the notes as typed),
+// which a command never computes and the user may change meanwhile.
+void CommitCommand(Workspace& ws, Workspace&& next);
+
 }  // namespace dirov::core

@@ -186,7 +186,7 @@ void ApplyFit(Workspace& ws, Progress& progress) {
     CalcAberrations(next, progress);
     if (next.analysisMode == AnalysisMode::Aspheric) MdlBestConic::ShowBestFitConic(next);
     next.CoefficientsValid = true;
-    ws = std::move(next);
+    CommitCommand(ws, std::move(next));
 }
 
 }  // namespace dirov::core

@@ -81,7 +81,7 @@ void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths,
     }
     next.currentTab =
         core::TabIndex(core::MainTab::Zernike);  // the averaged coefficients are shown
-    ws = std::move(next);
+    core::CommitCommand(ws, std::move(next));
 }
 
 }  // namespace dirov::files

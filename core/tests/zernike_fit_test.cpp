@@ -57,6 +57,27 @@ TEST(ZernikeFit, RecoversTheCoefficientsOfASyntheticInterferogram) {
     EXPECT_EQ(ws.shown.numberOfFringes, std::to_string(ws.fringes.numberOfFringes()));
 }
 
+// While a long fit lets the window's events run, the user may move a plot control or type a
+// note; the fit's commit must not put back the values it started with.
+TEST(ZernikeFit, EditsMadeWhileTheFitRunsSurviveItsCommit) {
+    Workspace ws;
+    PlaceFringePoints(ws, Mirror(), 24, 0.5f, 48);
+    struct UserAtWork : Progress {
+        Workspace* ws = nullptr;
+        void setValue(int) override {
+            ws->plots.wavefrontRelief = 7;
+            ws->plots.psfShading = PsfShading::GreyScale;
+            ws->userDataBoxes[1] = "typed meanwhile";
+        }
+    } progress;
+    progress.ws = &ws;
+    ApplyFit(ws, progress);
+    ASSERT_TRUE(ws.CoefficientsValid);
+    EXPECT_EQ(ws.plots.wavefrontRelief, 7);
+    EXPECT_EQ(ws.plots.psfShading, PsfShading::GreyScale);
+    EXPECT_EQ(ws.userDataBoxes[1], "typed meanwhile");
+}
+
 TEST(ZernikeFit, WavesPerFringeScalesCoefficientsNotTheTable) {
     Workspace half;
     half.wavesPerFringeText = "0.5";
