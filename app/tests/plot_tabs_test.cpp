@@ -1,307 +1,35 @@
-#include <QButtonGroup>
+// What the main window adds to the plot tabs (their own behaviour is tested in optics/ui):
+// selecting a tab resets its display options, and APPLY waits for a plot command.
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QRadioButton>
-#include <QScrollBar>
-#include <QSlider>
 #include <QTabWidget>
 
 #include "app/tests/app_fixture.h"
-#include "optics/mtf.h"
-#include "optics/plot_geometry.h"
-#include "optics/ui/mtf_tab.h"
-#include "optics/ui/psf_tab.h"
-#include "optics/ui/synthetic_tab.h"
-#include "optics/ui/wavefront_tab.h"
-#include "platform/canvas.h"
 
 namespace dirov::app::testing {
 namespace {
 
-// Where a colour of the five-band scale lies, 0 (black) to 1275 (red); -1 off the scale.
-int ScalePosition(QRgb p) {
-    const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-    if (r == 0 && g == 0) return b;
-    if (r == 0 && b == 255) return 255 + g;
-    if (r == 0 && g == 255) return 510 + (255 - b);
-    if (b == 0 && g == 255) return 765 + r;
-    if (b == 0 && r == 255) return 1020 + (255 - g);
-    return -1;
-}
+using PlotTabsInMainWindow = AppTest;
 
-class PlotTabsTest : public AppTest {
-  protected:
-    // A fitted wavefront without running a fit: terms 0..8 with the given coefficients.
-    void setCoefficients(std::initializer_list<std::pair<int, double>> terms) {
-        core::Workspace& ws = main->workspace();
-        ws.ApertureCircle = core::Circle{400, 300, 250};
-        ws.ZernikeTopIndex = 8;
-        ws.ZernikeCoef.fill(0);
-        for (auto [k, v] : terms) ws.ZernikeCoef[static_cast<std::size_t>(k)] = v;
-        ws.StrehlRatio = 1;
-        ws.CoefficientsValid = true;
-    }
-    static QRgb px(const platform::Canvas* c, int x, int y) { return c->pixel(x, y); }
-    static int countPixels(const platform::Canvas* c, const std::function<bool(QRgb)>& test) {
-        int n = 0;
-        for (int y = 0; y < c->pictureHeight(); ++y)
-            for (int x = 0; x < c->pictureWidth(); ++x) n += test(c->pixel(x, y)) ? 1 : 0;
-        return n;
-    }
-};
-
-TEST_F(PlotTabsTest, WavefrontMapOfATiltIsALeftToRightRamp) {
-    setCoefficients({{1, 1.0}});
-    WavefrontTab* tab = main->wavefrontTab();
-    tab->pages()->setCurrentIndex(1);
-    // The profile markers start through the centre; move them to the edge, off the rows read.
-    EXPECT_EQ(child<QSlider>("Slider1")->value(), 32);
-    EXPECT_EQ(child<QSlider>("Slider2")->value(), 32);
-    child<QSlider>("Slider1")->setValue(0);
-    child<QSlider>("Slider2")->setValue(0);
-    click("Command9A");
-    ASSERT_TRUE(dialogs.messages().empty());
-    const core::Workspace& ws = main->workspace();
-    EXPECT_EQ(ws.GridSize, 64);  // "64x64" at start
-    EXPECT_EQ(ws.grid.GridSize, 64);
-
-    const platform::Canvas* map = tab->mapCanvas();
-    const int w = map->pictureWidth(), h = map->pictureHeight();
-    EXPECT_EQ(px(map, 2, 2), 0xFFFFFFu);  // outside the pupil
-    int last = -1, steps = 0;
-    for (int x = w / 8; x < w * 7 / 8; ++x) {
-        const int here = ScalePosition(px(map, x, h / 2 + 3));
-        ASSERT_GE(here, 0) << x;
-        EXPECT_GE(here, last) << x;
-        steps += here > last ? 1 : 0;
-        last = here;
-        EXPECT_EQ(px(map, x, h / 2 - 40), px(map, x, h / 2 + 40)) << x;  // the same down a column
-    }
-    EXPECT_GT(steps, 20);
-    EXPECT_LT(ScalePosition(px(map, w / 8, h / 2 + 3)), 300);       // dark blue at the left
-    EXPECT_GT(ScalePosition(px(map, w * 7 / 8, h / 2 + 3)), 1000);  // red at the right
-
-    const platform::Canvas* legend = tab->legendCanvas();
-    EXPECT_GT(ScalePosition(px(legend, 5, 0)), 1265);  // red at the top
-    EXPECT_LT(ScalePosition(px(legend, 5, legend->pictureHeight() - 1)),
-              10);  // black at the bottom
-    const auto labels = optics::WavefrontLegendLabels(ws.grid, ws.locale);
-    for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(tab->legendLabel(k).toStdString(), labels[static_cast<std::size_t>(k)]);
-
-    // The profile along x under the map: bars rise from the valley towards the right.
-    child<QSlider>("Slider2")->setValue(32);
-    const platform::Canvas* profile = child<platform::Canvas>("Picture5");
-    const auto blueInColumn = [&](int x) {
-        int n = 0;
-        for (int y = 0; y < profile->pictureHeight(); ++y)
-            n += px(profile, x, y) == 0x0000FFu ? 1 : 0;
-        return n;
-    };
-    EXPECT_LT(blueInColumn(profile->pictureWidth() / 5),
-              blueInColumn(profile->pictureWidth() * 4 / 5));
-
-    // Another "Grid" option without UPDATE moves the sliders' range, not the stored grid.
-    child<QRadioButton>("OptWavefrontGrid2")->click();
-    EXPECT_EQ(child<QSlider>("Slider1")->maximum(), 128);
-    EXPECT_EQ(ws.grid.GridSize, 64);
-}
-
-TEST_F(PlotTabsTest, SurfaceFollowsTheRotationAndBackColour) {
-    setCoefficients({{3, 0.5}});
-    click("Command9");
-    const platform::Canvas* surface = main->wavefrontTab()->surfaceCanvas();
-    EXPECT_EQ(px(surface, 1, 1), 0xFFFFFFu);
-    const int meshWhite =
-        countPixels(surface, [](QRgb p) { return p == (qRgb(70, 70, 70) & 0xFFFFFFu); });
-    EXPECT_GT(meshWhite, 100);  // grey cell outlines on white
-    const QImage before = surface->picture().copy();
-    child<QScrollBar>("HScroll1")->setValue(10);
-    EXPECT_NE(surface->picture(), before);  // redrawn from the stored grid
-    child<QComboBox>("Combo1")->setCurrentIndex(1);
-    EXPECT_EQ(px(surface, 1, 1), 0x000000u);
-    // Selecting the tab brings "White" back.
+TEST_F(PlotTabsInMainWindow, SelectingTheWaveFrontTabBringsWhiteBack) {
+    child<QComboBox>("Combo1")->setCurrentIndex(1);  // "Black"
     main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::Aberration));
     main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::WaveFront));
     EXPECT_EQ(child<QComboBox>("Combo1")->currentText(), QStringLiteral("White"));
 }
 
-TEST_F(PlotTabsTest, PsfMapOfAPerfectPupilPeaksInTheCentre) {
-    setCoefficients({});
-    click("CmdUpdatePsfMap");
-    ASSERT_TRUE(dialogs.messages().empty());
-    const platform::Canvas* map = main->psfTab()->mapCanvas();
-    const int w = map->pictureWidth(), h = map->pictureHeight();
-    const QRgb centre = px(map, w / 2, h / 2);
-    EXPECT_EQ(qRed(centre), 255);
-    EXPECT_EQ(qBlue(centre), 0);
-    EXPECT_LT(ScalePosition(px(map, 3, 3)), 256);  // dark at the corner
-    EXPECT_LT(ScalePosition(px(map, w / 2, 3)), ScalePosition(px(map, w / 2, h / 2 - 3)));
-    const platform::Canvas* legend = main->psfTab()->legendCanvas();
-    const QRgb right = px(legend, legend->pictureWidth() - 1, 5);  // red, its green lifted to 50
-    EXPECT_EQ(qRed(right), 255);
-    EXPECT_GE(qGreen(right), 50);
-    EXPECT_LT(qGreen(right), 60);
-    EXPECT_EQ(main->workspace().GridSize, 64);
-
-    // The surface page: drawn when it is the page shown, on black.
-    main->psfTab()->pages()->setCurrentIndex(PsfTab::SurfacePage);
-    click("CmdUpdatePsfSurface");
-    const platform::Canvas* surface = main->psfTab()->surfaceCanvas();
-    EXPECT_EQ(px(surface, 1, 1), 0x000000u);
-    EXPECT_GT(countPixels(surface, [](QRgb p) { return qRed(p) == 255 && qBlue(p) == 0; }),
-              20);  // the red peak
-}
-
-TEST_F(PlotTabsTest, MtfIdealCurveFallsFromTopLeftToTheCutoff) {
-    setCoefficients({});
-    child<QLineEdit>("Text4")->setText(QStringLiteral("abc"));  // not a number: normalised axis
-    click("Command11");
-    ASSERT_TRUE(dialogs.messages().empty());
-    const platform::Canvas* plot = main->mtfTab()->plotCanvas();
-    const double half = main->workspace().GridSize;  // NS/2 = N
-    const auto blackNear = [&](double x, double y) {
-        const int cx = static_cast<int>(plot->toPixelX(x)),
-                  cy = static_cast<int>(plot->toPixelY(y));
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (px(plot, cx + dx, cy + dy) == 0) return true;
-        return false;
-    };
-    for (double v : {0.05, 0.3, 0.5, 0.7, 0.9})
-        EXPECT_TRUE(blackNear(v * half, optics::IdealMtf(v))) << v;
-    EXPECT_FALSE(blackNear(0.5 * half, 0.9));  // nothing of the curve above it at mid-frequency
-    EXPECT_LT(plot->toPixelY(optics::IdealMtf(0.05)), plot->toPixelY(optics::IdealMtf(0.9)));
-
-    // The read-out under the mouse.
-    const QPointF at(plot->toPixelX(0.5 * half), plot->toPixelY(0.4));
-    QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(main->mtfTab()->plotCanvas(), &move);
-    EXPECT_EQ(main->mtfTab()->readout().toStdString(),
-              optics::MtfReadout(plot->toUserX(at.x()), plot->toUserY(at.y()), 1,
-                                 2 * static_cast<int>(half), main->workspace().locale));
-
-    // A PSF update in between does not rescale the read-out of the graph still shown.
-    click("CmdUpdatePsfMap");
-    QApplication::sendEvent(main->mtfTab()->plotCanvas(), &move);
-    EXPECT_EQ(main->mtfTab()->readout().toStdString(),
-              optics::MtfReadout(plot->toUserX(at.x()), plot->toUserY(at.y()), 1,
-                                 2 * static_cast<int>(half), main->workspace().locale));
-
-    child<QLineEdit>("Text4")->setText(QStringLiteral("-2"));
-    click("Command11");
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error"));
-}
-
-TEST_F(PlotTabsTest, SyntheticInterferogramOfPowerShowsRings) {
-    setCoefficients({{3, 1.0}});  // 4 waves peak to valley: 8 fringes at 0.5 waves per fringe
-    click("CmdArt");
-    ASSERT_TRUE(dialogs.messages().empty());
-    const platform::Canvas* art = main->syntheticTab()->syntheticCanvas();
-    const int c = art->pictureWidth() / 2;
-    int peaks = 0;
-    for (int d = 2; d < c - 4; ++d) {
-        const int before = qRed(px(art, c + d - 1, c)), here = qRed(px(art, c + d, c)),
-                  after = qRed(px(art, c + d + 1, c));
-        peaks += (here > before && here >= after) ? 1 : 0;
-    }
-    EXPECT_GE(peaks, 3);
-    // Rings: the same brightness at the same distance across and down.
-    for (int d : {c / 4, c / 2, c * 3 / 4})
-        EXPECT_NEAR(qRed(px(art, c + d, c)), qRed(px(art, c, c + d)), 40) << d;
-    EXPECT_EQ(qGreen(px(art, c, c)), 0);  // red fringes on the default colour
-    EXPECT_EQ(px(art, 1, 1), 0xFFFFFFu);
-
-    // The ideal of a standard test has the measured tilt only: straight fringes and their skeleton.
-    main->workspace().ZernikeCoef[1] = 2.0;
-    main->syntheticTab()->pages()->setCurrentIndex(1);
-    click("CmdIdeal");
-    const platform::Canvas* ideal = main->syntheticTab()->idealCanvas();
-    const int ic = ideal->pictureWidth() / 2;
-    for (int x = ic / 2; x < ic * 3 / 2; x += 7)
-        EXPECT_EQ(px(ideal, x, ic - 30), px(ideal, x, ic + 30)) << x;
-    EXPECT_GT(countPixels(main->syntheticTab()->skeletonCanvas(), [](QRgb p) { return p == 0; }),
-              0);
-}
-
-TEST_F(PlotTabsTest, FringesTakeTheChosenDrawingColour) {
-    setCoefficients({{3, 1.0}});
-    dialogs.chooseColorAnswer(QColor(0, 255, 0));
-    click("CmdColor");
-    click("CmdArt");
-    const platform::Canvas* art = main->syntheticTab()->syntheticCanvas();
-    EXPECT_GT(countPixels(art, [](QRgb p) { return p == 0x00FF00u; }), 0);
-    EXPECT_EQ(countPixels(art, [](QRgb p) { return qRed(p) > 0 && p != 0xFFFFFFu; }), 0);
-    dialogs.chooseColorAnswer(std::nullopt);  // cancelled: the colour stays
-    click("CmdColor");
-    EXPECT_EQ(main->syntheticTab()->options().drawingColor, (core::RgbColor{0, 255, 0}));
-}
-
-TEST_F(PlotTabsTest, UpdatesWaitWhileACommandRuns) {
-    setCoefficients({{1, 1.0}});
+TEST_F(PlotTabsInMainWindow, ApplyWaitsWhileAPlotCommandRuns) {
     bool ran = false;
     main->session().runPlotCommand([&] {
-        for (const char* b : {"Command9", "Command9A", "CmdUpdatePsfMap", "CmdUpdatePsfSurface",
-                              "Command11", "CmdArt", "CmdIdeal", "CmdApply"})
-            EXPECT_FALSE(child<QPushButton>(b)->isEnabled()) << b;
-        EXPECT_FALSE(main->session().runPlotCommand([] {}));  // a second command does not start
+        EXPECT_FALSE(child<QPushButton>("CmdApply")->isEnabled());
         ran = true;
     });
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(child<QPushButton>("CmdArt")->isEnabled());
-}
-
-TEST_F(PlotTabsTest, DisplayAsCountsOnlyInAsphericAnalysis) {
-    QGroupBox* frameDisplayAs = main->syntheticTab()->displayAsFrame();
-    EXPECT_EQ(frameDisplayAs->title(), QStringLiteral("       Display as..."));
-    EXPECT_FALSE(frameDisplayAs->isEnabled());
-    child<QRadioButton>("OptAspheric")->click();
-    EXPECT_TRUE(frameDisplayAs->isEnabled());
-    child<QRadioButton>("OptDisplayAs0")->click();  // "Null Test"
-    EXPECT_TRUE(main->syntheticTab()->options().nullTest);
-    child<QRadioButton>("OptStandard")->click();
-    EXPECT_FALSE(frameDisplayAs->isEnabled());
-    EXPECT_FALSE(main->syntheticTab()->options().nullTest);  // back on "Real Igram"
-}
-
-TEST_F(PlotTabsTest, WithoutCoefficientsEveryUpdateSaysSoAndDrawsNothing) {
+    // Without coefficients each update fails; APPLY, the way to get them, stays available.
     for (const char* button : {"Command9", "CmdUpdatePsfMap", "Command11", "CmdArt"}) {
-        dialogs.clearRecord();
         click(button);
-        ASSERT_EQ(dialogs.messages().size(), 1u) << button;
-        EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error"));
-        EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("APPLY"))) << button;
+        EXPECT_TRUE(child<QPushButton>("CmdApply")->isEnabled()) << button;
     }
-    EXPECT_EQ(main->workspace().GridSize, 32);
-    EXPECT_TRUE(child<QPushButton>("CmdApply")->isEnabled());
-}
-
-TEST_F(PlotTabsTest, ZeroWavesPerFringeIsReportedAndKeepsThePicture) {
-    setCoefficients({{3, 1.0}});
-    click("CmdArt");
-    const QImage before = main->syntheticTab()->syntheticCanvas()->picture().copy();
-    main->workspace().wavesPerFringeText = "0";
-    click("CmdArt");
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error"));
-    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("Waves/ Fringe")));
-    EXPECT_EQ(main->syntheticTab()->syntheticCanvas()->picture(), before);
-}
-
-TEST_F(PlotTabsTest, ANewImageClearsThePlots) {
-    setCoefficients({{1, 1.0}});
-    main->wavefrontTab()->pages()->setCurrentIndex(1);
-    click("Command9A");
-    const platform::Canvas* map = main->wavefrontTab()->mapCanvas();
-    ASSERT_NE(px(map, map->pictureWidth() / 2, map->pictureHeight() / 2), 0xFFFFFFu);
-    main->session().newImage("other.bmp", "other.bmp");
-    EXPECT_EQ(countPixels(map, [](QRgb p) { return p != 0xFFFFFFu; }), 0);
-    EXPECT_TRUE(main->wavefrontTab()->legendLabel(0).isEmpty());
+    EXPECT_EQ(dialogs.messages().size(), 4u);
 }
 
 }  // namespace

@@ -1,31 +1,59 @@
+// The Zernike tab on its own over a session: the reference table's entry box, and the copy,
+// clear and subtract commands, which need only a fit in the workspace.
 #include "core/ui/zernike_tab.h"
 
-#include <QLineEdit>
-#include <QTabWidget>
+#include <gtest/gtest.h>
 
-#include "app/tests/app_fixture.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/progress.h"
+#include "core/testing/synthetic.h"
 #include "core/ui/coefficient_grid.h"
 #include "core/ui/reference_grid.h"
+#include "platform/scripted_dialogs.h"
+#include "session/session.h"
 
-namespace dirov::app::testing {
+namespace dirov::core::ui {
 namespace {
 
-class ZernikeTabTest : public AppTest {
+class ZernikeTabTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        AppTest::SetUp();
-        main->tabs()->setCurrentIndex(core::TabIndex(core::MainTab::Zernike));
-        ref = main->zernikeTab()->referenceGrid();
-        results = main->zernikeTab()->resultsGrid();
+        ws.locale = core::NumberLocale::plain();
+        // Shown at about its size in the main window: the cells are clicked where they lie.
+        tab.resize(1000, 650);
+        tab.show();
+    }
+    // Points where a wavefront of power, astigmatism and spherical crosses each fringe.
+    void placePoints() {
+        std::array<double, 51> coef{};
+        coef[3] = 1.1;
+        coef[4] = -0.4;
+        coef[6] = 0.15;
+        coef[8] = 0.3;
+        dirov::testing::PlaceFringePoints(ws, coef, 8, 0.5f, 24);
+    }
+    void click(const char* buttonName) {
+        auto* button = tab.findChild<QPushButton*>(QString::fromUtf8(buttonName));
+        ASSERT_NE(button, nullptr) << buttonName;
+        QTest::mouseClick(button, Qt::LeftButton);
     }
     void clickCell(CoefficientGrid* grid, int modelRow, int col) {
         grid->scrollTo(grid->model()->index(modelRow - 1, col));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->cellRect(modelRow, col).center());
     }
-    const std::string& refCell(int row) { return main->workspace().referenceTable.cell(row, 1); }
-    ReferenceGrid* ref = nullptr;
-    CoefficientGrid* results = nullptr;
+    const std::string& refCell(int row) { return ws.referenceTable.cell(row, 1); }
+
+    core::Workspace ws;
+    session::Session session{ws};
+    platform::ScriptedDialogs dialogs;
+    core::NullProgress progress;
+    ZernikeTab tab{session, dialogs, progress};
+    ReferenceGrid* ref = tab.referenceGrid();
+    CoefficientGrid* results = tab.resultsGrid();
 };
 
 TEST_F(ZernikeTabTest, EntryBoxTakesOnlyItsKeysAndCommitsOnLeavingTheCell) {
@@ -69,30 +97,30 @@ TEST_F(ZernikeTabTest, OnlyCoefficientCellsOfFittedRowsAreEditable) {
     EXPECT_FALSE(ref->entryBox()->isVisible());
     clickCell(ref, 27, 1);  // above "Auto" + 2
     EXPECT_FALSE(ref->entryBox()->isVisible());
-    EXPECT_EQ(main->workspace().ZernikeTopIndex, 24);
+    EXPECT_EQ(ws.ZernikeTopIndex, 24);
     clickCell(ref, 26, 1);
     EXPECT_TRUE(ref->entryBox()->isVisible());
 }
 
 TEST_F(ZernikeTabTest, CopyClearAndUpdateSubtract) {
     placePoints();
-    click("CmdApply");
+    session.apply(progress);
     click("CmdTransferCoeff");  // no row selected: nothing
     EXPECT_EQ(refCell(5), "0");
     clickCell(results, 5, 1);
     click("CmdTransferCoeff");
-    EXPECT_EQ(refCell(5), main->workspace().resultsTable.cell(5, 1));
+    EXPECT_EQ(refCell(5), ws.resultsTable.cell(5, 1));
     EXPECT_EQ(results->currentModelRow(), 0);
 
-    const double fitted4 = main->workspace().ZernikeCoef[4];
+    const double fitted4 = ws.ZernikeCoef[4];
     click("Command3");  // subtracts the copied term 4 (row 5)
-    EXPECT_EQ(main->workspace().ZernikeCoef[4], 1e-8);
+    EXPECT_EQ(ws.ZernikeCoef[4], 1e-8);
     EXPECT_NE(fitted4, 1e-8);
 
     click("CmdUndo");
     for (int row = 1; row <= 50; ++row) ASSERT_EQ(refCell(row), "0") << row;
     click("Command3");
-    EXPECT_NEAR(main->workspace().ZernikeCoef[4], fitted4, 1e-6);
+    EXPECT_NEAR(ws.ZernikeCoef[4], fitted4, 1e-6);
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -113,4 +141,4 @@ TEST_F(ZernikeTabTest, CopyHelpExplainsTheCommand) {
 }
 
 }  // namespace
-}  // namespace dirov::app::testing
+}  // namespace dirov::core::ui
