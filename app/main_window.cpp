@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -178,9 +177,11 @@ void MainWindow::LoadImage_Click() {
         "Other pictures (*.png;*.tif;*.tiff)|*.png;*.tif;*.tiff");
     const platform::FileDialogResult chosen = m_dialogs.openFile(options);
     if (chosen.cancelled || chosen.path().isEmpty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QImage> picture = platform::PictureFile::load(chosen.path());
-    QApplication::restoreOverrideCursor();
+    std::optional<QImage> picture;
+    {
+        platform::WaitCursor wait;
+        picture = platform::PictureFile::load(chosen.path());
+    }
     if (!picture) {
         // The previous image, its marks and the workspace stay as they were.
         m_dialogs.message(QStringLiteral("Invalid Picture"), QString::fromUtf8(core::kProgramName));

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/error.h"
+#include "core/program_texts.h"
 #include "platform/dialogs.h"
 #include "platform/picture_file.h"
 #include "platform/printer.h"
@@ -27,6 +28,14 @@ bool RunCommand(Dialogs& dialogs, const std::function<void()>& work, const QStri
     return false;
 }
 
+FileDialogOptions BitmapSaveOptions(const QString& title) {
+    FileDialogOptions options;
+    options.title = title;
+    options.filter = QStringLiteral("Bitmap Image (*.bmp)|*.bmp");
+    options.defaultExtension = QStringLiteral("bmp");
+    return options;
+}
+
 void SavePictureAsBitmap(Dialogs& dialogs, const QImage& picture,
                          const FileDialogOptions& options) {
     const FileDialogResult chosen = dialogs.saveFile(options);
@@ -38,6 +47,20 @@ void EndPrinting(Printer& printer, Dialogs& dialogs) {
     if (!printer.endDoc())
         dialogs.message(QStringLiteral("Print Error!"), QStringLiteral("Error"), MessageButtons::Ok,
                         MessageIcon::Critical);
+}
+
+bool ConfirmPrintWindow(Dialogs& dialogs) {
+    return dialogs.message(QStringLiteral("Do you want to print this window?"),
+                           QString::fromUtf8(core::kProgramName), MessageButtons::YesNo,
+                           MessageIcon::Question) == Answer::Yes;
+}
+
+void PrintWindowPicture(Printer& printer, Dialogs& dialogs, const QImage& picture, bool mayTurn) {
+    printer.setOrientation(mayTurn && picture.height() < picture.width()
+                               ? PageOrientation::Landscape
+                               : PageOrientation::Portrait);
+    printer.printPictureFitted(picture);
+    EndPrinting(printer, dialogs);
 }
 
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

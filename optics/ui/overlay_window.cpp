@@ -214,11 +214,9 @@ void OverlayWindow::fitWindow() {
 }
 
 void OverlayWindow::mnuSave_Click() {
-    platform::FileDialogOptions options;
-    options.title = QStringLiteral("Save Screen as Bitmap");
-    options.filter = QStringLiteral("Bitmap Image (*.bmp)|*.bmp");
+    platform::FileDialogOptions options =
+        platform::BitmapSaveOptions(QStringLiteral("Save Screen as Bitmap"));
     options.defaultExtension = QStringLiteral("BMP");
-    options.overwritePrompt = true;
     SavePictureAsBitmap(m_dialogs, picResult->canvas()->picture(), options);
 }
 

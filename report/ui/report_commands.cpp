@@ -45,12 +45,8 @@ ReportCommands::~ReportCommands() = default;
 
 void ReportCommands::SaveScreen_Click() {
     const QImage picture = platform::CaptureWholeWindow(m_window);
-    platform::FileDialogOptions options;
-    options.title = QStringLiteral("Save Screen as Bitmap");
-    options.filter = QStringLiteral("Bitmap Image (*.bmp)|*.bmp");
-    options.defaultExtension = QStringLiteral("bmp");
-    options.mustExist = false;
-    platform::SavePictureAsBitmap(m_dialogs, picture, options);
+    platform::SavePictureAsBitmap(
+        m_dialogs, picture, platform::BitmapSaveOptions(QStringLiteral("Save Screen as Bitmap")));
 }
 
 platform::Printer* ReportCommands::startPrinter(const QString& title) {
@@ -61,19 +57,12 @@ platform::Printer* ReportCommands::startPrinter(const QString& title) {
 void ReportCommands::finishPrinter() { platform::EndPrinting(*m_lastPrinter, m_dialogs); }
 
 void ReportCommands::PrintScreen_Click() {
-    if (m_dialogs.message(QStringLiteral("Do you want to print this window?"), DefaultTitle(),
-                          platform::MessageButtons::YesNo,
-                          platform::MessageIcon::Question) != platform::Answer::Yes)
-        return;
+    if (!platform::ConfirmPrintWindow(m_dialogs)) return;
     // The window as it is now, before the print dialog covers part of the screen.
     const QImage picture = platform::CaptureClientArea(m_window);
     platform::Printer* printer = startPrinter(QStringLiteral("Print Screen"));
     if (!printer) return;
-    printer->setOrientation(picture.height() < picture.width()
-                                ? platform::PageOrientation::Landscape
-                                : platform::PageOrientation::Portrait);
-    printer->printPictureFitted(picture);
-    finishPrinter();
+    platform::PrintWindowPicture(*printer, m_dialogs, picture, true);
 }
 
 void ReportCommands::PrintReport_Click() {

@@ -5,21 +5,16 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QVBoxLayout>
-#include <cmath>
 
-#include "core/error.h"
-#include "core/number_format.h"
 #include "core/progress.h"
 #include "core/wavefront_grid.h"
 #include "core/workspace.h"
-#include "optics/colour_scale.h"
 #include "optics/interferogram.h"
 #include "optics/mtf.h"
 #include "optics/psf.h"
 #include "platform/canvas.h"
 #include "platform/command_runner.h"
 #include "platform/dialogs.h"
-#include "platform/picture_file.h"
 #include "platform/plot_drawing.h"
 #include "platform/plot_support.h"
 #include "platform/printer.h"
@@ -276,18 +271,12 @@ void ReportWindow::drawPlots() {
 }
 
 void ReportWindow::print(bool fullPage) {
-    if (m_dialogs.message(QStringLiteral("Do you want to print this window?"),
-                          QStringLiteral("DirovAzider"), platform::MessageButtons::YesNo,
-                          platform::MessageIcon::Question) != platform::Answer::Yes)
-        return;
+    if (!platform::ConfirmPrintWindow(m_dialogs)) return;
     const QImage picture = platform::CaptureClientArea(*this);
     m_lastPrinter = m_printerSource(QStringLiteral("DirovAzider  Report"));
     if (!m_lastPrinter) return;
-    m_lastPrinter->setOrientation(fullPage && picture.height() < picture.width()
-                                      ? platform::PageOrientation::Landscape
-                                      : platform::PageOrientation::Portrait);
-    m_lastPrinter->printPictureFitted(picture);
-    platform::EndPrinting(*m_lastPrinter, m_dialogs);
+    // Part of the printable area is the picture upright at the page's width.
+    platform::PrintWindowPicture(*m_lastPrinter, m_dialogs, picture, fullPage);
 }
 
 void ReportWindow::PrintFull_Click() { print(true); }
@@ -295,11 +284,7 @@ void ReportWindow::PrintPart_Click() { print(false); }
 
 void ReportWindow::SaveBitmap_Click() {
     const QImage picture = platform::CaptureWholeWindow(*this);
-    platform::FileDialogOptions options;
-    options.filter = QStringLiteral("Bitmap Image (*.bmp)|*.bmp");
-    options.defaultExtension = QStringLiteral("bmp");
-    options.mustExist = false;
-    platform::SavePictureAsBitmap(m_dialogs, picture, options);
+    platform::SavePictureAsBitmap(m_dialogs, picture, platform::BitmapSaveOptions());
 }
 
 }  // namespace dirov::report::ui
