@@ -175,24 +175,24 @@ void MainWindow::LoadImage_Click() {
     options.filter = QStringLiteral(
         "Image file (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|"
         "Other pictures (*.png;*.tif;*.tiff)|*.png;*.tif;*.tiff");
-    const platform::FileDialogResult chosen = m_dialogs.openFile(options);
-    if (chosen.cancelled || chosen.path().isEmpty()) return;
+    const QString path = m_dialogs.openFile(options).chosenPath();
+    if (path.isEmpty()) return;
     std::optional<QImage> picture;
     {
         platform::WaitCursor wait;
-        picture = platform::PictureFile::load(chosen.path());
+        picture = platform::PictureFile::load(path);
     }
     if (!picture) {
         // The previous image, its marks and the workspace stay as they were.
         m_dialogs.message(QStringLiteral("Invalid Picture"), QString::fromUtf8(core::kProgramName));
         return;
     }
-    const QString title = QFileInfo(chosen.path()).fileName();
+    const QString title = QFileInfo(path).fileName();
     if (m_overlay) m_overlay->close();  // its points belong to the previous picture
     m_cleanPicture = *picture;
     picOuter->showPicture(*picture);
     m_imageStack->setCurrentWidget(picOuter);
-    m_session.newImage(chosen.path().toStdString(), title.toStdString());
+    m_session.newImage(path.toStdString(), title.toStdString());
     setWindowTitle(QStringLiteral("File:           ") + title);
 }
 

@@ -38,9 +38,9 @@ FileDialogOptions BitmapSaveOptions(const QString& title) {
 
 void SavePictureAsBitmap(Dialogs& dialogs, const QImage& picture,
                          const FileDialogOptions& options) {
-    const FileDialogResult chosen = dialogs.saveFile(options);
-    if (chosen.cancelled || chosen.path().isEmpty()) return;
-    RunCommand(dialogs, [&] { PictureFile::saveBmp(picture, chosen.path()); });
+    const QString path = dialogs.saveFile(options).chosenPath();
+    if (path.isEmpty()) return;
+    RunCommand(dialogs, [&] { PictureFile::saveBmp(picture, path); });
 }
 
 void EndPrinting(Printer& printer, Dialogs& dialogs) {

@@ -32,6 +32,8 @@ struct FileDialogResult {
     bool cancelled = true;
     QStringList paths;
     QString path() const { return paths.isEmpty() ? QString() : paths.front(); }
+    // The file the user chose, or empty when the dialog was cancelled.
+    QString chosenPath() const { return cancelled ? QString() : path(); }
 };
 
 class Dialogs {

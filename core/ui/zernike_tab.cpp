@@ -135,11 +135,10 @@ void ZernikeTab::CmdLoadRefZernike_Click() {
     platform::FileDialogOptions options;
     options.title = QStringLiteral("Load Reference Zernike Coeff.");
     options.filter = QStringLiteral("Zernike Files (*.zrk)|*.zrk|All Files (*.*)|*.*");
-    const platform::FileDialogResult chosen = m_dialogs.openFile(options);
-    if (chosen.cancelled || chosen.path().isEmpty()) return;
+    const QString path = m_dialogs.openFile(options).chosenPath();
+    if (path.isEmpty()) return;
     m_session.commitEdits();
-    platform::RunCommand(m_dialogs,
-                         [&] { m_session.loadReferenceZernike(chosen.path().toStdString()); });
+    platform::RunCommand(m_dialogs, [&] { m_session.loadReferenceZernike(path.toStdString()); });
 }
 
 void ZernikeTab::CmdTransferCoeff_Click() {

@@ -24,11 +24,6 @@ platform::FileDialogOptions Options(const char* title, const QString& filter,
     return o;
 }
 
-// The path the user chose, or empty when the dialog was cancelled.
-QString Chosen(const platform::FileDialogResult& chosen) {
-    return chosen.cancelled ? QString() : chosen.path();
-}
-
 }  // namespace
 
 FileCommands::FileCommands(session::Session& session, platform::Dialogs& dialogs,
@@ -45,10 +40,13 @@ void FileCommands::LoadFringeBefore2_5_Click() { loadFringe(true); }
 void FileCommands::loadFringe(bool olderLayout) {
     platform::RunCommand(m_dialogs, [&] {
         files::CheckImageLoaded(m_session.workspace());
-        const QString path = Chosen(m_dialogs.openFile(
-            Options(olderLayout ? "Load Fringe Data from older versions (before 2_5 version)"
-                                : "Load Fringe Data from 2_5 version",
-                    kFringeFilter, "")));
+        const QString path =
+            m_dialogs
+                .openFile(Options(olderLayout
+                                      ? "Load Fringe Data from older versions (before 2_5 version)"
+                                      : "Load Fringe Data from 2_5 version",
+                                  kFringeFilter, ""))
+                .chosenPath();
         if (path.isEmpty()) return;
         std::optional<files::TwipsPerPixel> twips;
         // The older layout is in twips: 1440 per inch, so 15 per pixel at 96 dots per inch.
@@ -62,7 +60,7 @@ void FileCommands::loadFringe(bool olderLayout) {
 
 void FileCommands::SaveFringeData_Click() {
     const QString path =
-        Chosen(m_dialogs.saveFile(Options("Save Fringe Data As", kFringeFilter, "frg")));
+        m_dialogs.saveFile(Options("Save Fringe Data As", kFringeFilter, "frg")).chosenPath();
     if (path.isEmpty()) return;
     platform::RunCommand(m_dialogs, [&] { m_session.saveFringeData(path.toStdString()); });
 }
@@ -70,25 +68,34 @@ void FileCommands::SaveFringeData_Click() {
 void FileCommands::SaveZernikeData_Click() {
     platform::RunCommand(m_dialogs, [&] {
         files::CheckCoefficientsValid(m_session.workspace());
-        const QString path = Chosen(m_dialogs.saveFile(
-            Options("Save Zernike Data As",
-                    QStringLiteral("Zernike Files (*.zrk)|*.zrk|All Files (*.*)|*.*"), "zrk")));
+        const QString path =
+            m_dialogs
+                .saveFile(Options("Save Zernike Data As",
+                                  QStringLiteral("Zernike Files (*.zrk)|*.zrk|All Files (*.*)|*.*"),
+                                  "zrk"))
+                .chosenPath();
         if (path.isEmpty()) return;
         m_session.saveZernikeData(path.toStdString());
     });
 }
 
 void FileCommands::LoadUserData_Click() {
-    const QString path = Chosen(m_dialogs.openFile(Options(
-        "Load User Data ", QStringLiteral("Fringe Files (*.txt)|*.txt|All Files (*.*)|*.*"), "")));
+    const QString path =
+        m_dialogs
+            .openFile(Options("Load User Data ",
+                              QStringLiteral("Fringe Files (*.txt)|*.txt|All Files (*.*)|*.*"), ""))
+            .chosenPath();
     if (path.isEmpty()) return;
     platform::RunCommand(m_dialogs, [&] { m_session.loadUserData(path.toStdString()); });
 }
 
 void FileCommands::SaveUserData_Click() {
-    const QString path = Chosen(m_dialogs.saveFile(
-        Options("Save User Data As",
-                QStringLiteral("User Data Files (*.txt)|*.txt|All Files (*.*)|*.*"), "txt")));
+    const QString path =
+        m_dialogs
+            .saveFile(Options("Save User Data As",
+                              QStringLiteral("User Data Files (*.txt)|*.txt|All Files (*.*)|*.*"),
+                              "txt"))
+            .chosenPath();
     if (path.isEmpty()) return;
     platform::RunCommand(m_dialogs, [&] {
         m_session.saveUserData(m_session.workspace().userDataBoxes, path.toStdString());
