@@ -84,9 +84,7 @@ bool Session::runPlotCommand(const std::function<void()>& work) {
     return true;
 }
 
-void Session::storeUserData(const std::array<std::string, 5>& boxes) {
-    files::StoreUserData(m_ws, boxes);
-}
+void Session::storeUserData() { files::StoreUserData(m_ws, m_ws.userDataBoxes); }
 
 void Session::loadFringeData(const std::string& path,
                              const std::optional<files::TwipsPerPixel>& twips) {
@@ -109,8 +107,8 @@ void Session::loadUserData(const std::string& path) {
     emit userDataChanged();
 }
 
-void Session::saveUserData(const std::array<std::string, 5>& boxes, const std::string& path) {
-    files::SaveUserData(m_ws, boxes, path);
+void Session::saveUserData(const std::string& path) {
+    files::SaveUserData(m_ws, m_ws.userDataBoxes, path);
 }
 
 void Session::loadReferenceZernike(const std::string& path) {

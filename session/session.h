@@ -66,7 +66,8 @@ class Session : public QObject {
     // A plot command that reads or rewrites the shared grid, run with the session busy so that
     // no other command meets a half-written grid. False (nothing run) while another runs.
     bool runPlotCommand(const std::function<void()>& work);
-    void storeUserData(const std::array<std::string, 5>& boxes);  // "STORE  user data"
+    // "STORE  user data" and "Save User Data": the Notes boxes as typed (userDataBoxes).
+    void storeUserData();
     // "OK store" of the preferences window; throws InputError with nothing stored.
     void storePreferences(const capture::PreferenceChoices& choices);
 
@@ -75,7 +76,7 @@ class Session : public QObject {
     void saveFringeData(const std::string& path) const;
     void saveZernikeData(const std::string& path) const;
     void loadUserData(const std::string& path);
-    void saveUserData(const std::array<std::string, 5>& boxes, const std::string& path);
+    void saveUserData(const std::string& path);
     void loadReferenceZernike(const std::string& path);
     void averageZernikes(const std::vector<std::string>& paths, core::Progress& progress);
 

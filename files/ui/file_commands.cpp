@@ -97,9 +97,7 @@ void FileCommands::SaveUserData_Click() {
                               "txt"))
             .chosenPath();
     if (path.isEmpty()) return;
-    platform::RunCommand(m_dialogs, [&] {
-        m_session.saveUserData(m_session.workspace().userDataBoxes, path.toStdString());
-    });
+    platform::RunCommand(m_dialogs, [&] { m_session.saveUserData(path.toStdString()); });
 }
 
 void FileCommands::AverageZernike_Click() {

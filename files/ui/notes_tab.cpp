@@ -104,6 +104,6 @@ void NotesTab::showStoredTexts() {
 
 void NotesTab::CmdClear_Click() { emptyBoxes(); }
 
-void NotesTab::CmdStoreUserData_Click() { m_session.storeUserData(boxTexts()); }
+void NotesTab::CmdStoreUserData_Click() { m_session.storeUserData(); }
 
 }  // namespace dirov::files::ui
