@@ -136,4 +136,12 @@ bool Printer::endDoc() {
     return ok && m_printer->printerState() != QPrinter::Error;
 }
 
+PrinterSource PrintDialogSource(QWidget* parent) {
+    return [parent](const QString& title) -> std::unique_ptr<Printer> {
+        auto printer = std::make_unique<Printer>();
+        if (!printer->choose(parent, title)) return nullptr;
+        return printer;
+    };
+}
+
 }  // namespace dirov::platform

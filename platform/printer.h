@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -69,5 +70,12 @@ class Printer {
     int m_pages = 0;
     bool m_pageHasContent = false;
 };
+
+// Where a print command gets its printer: one ready for a document with the given title, or
+// null when the user cancelled. Tests print into PDF files instead of asking.
+using PrinterSource = std::function<std::unique_ptr<Printer>(const QString& title)>;
+
+// The print dialog over `parent`.
+PrinterSource PrintDialogSource(QWidget* parent);
 
 }  // namespace dirov::platform

@@ -34,11 +34,7 @@ QString OneLine(const std::string& text) {
 ReportCommands::ReportCommands(session::Session& session, platform::Dialogs& dialogs,
                                QWidget& window)
     : QObject(&window), m_session(session), m_dialogs(dialogs), m_window(window) {
-    m_printerSource = [this](const QString& title) -> std::unique_ptr<platform::Printer> {
-        auto printer = std::make_unique<platform::Printer>();
-        if (!printer->choose(&m_window, title)) return nullptr;
-        return printer;
-    };
+    m_printerSource = platform::PrintDialogSource(&m_window);
 }
 
 ReportCommands::~ReportCommands() = default;

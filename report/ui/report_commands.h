@@ -7,11 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/printer.h"
 #include "session/forward.h"
-
-namespace dirov::platform {
-class Printer;
-}
 
 namespace dirov::report::ui {
 
@@ -20,8 +17,7 @@ class ReportWindow;
 class ReportCommands : public QObject {
     Q_OBJECT
   public:
-    // A printer ready for a document with the given title, or null when the user cancelled.
-    using PrinterSource = std::function<std::unique_ptr<platform::Printer>(const QString& title)>;
+    using PrinterSource = platform::PrinterSource;
 
     // `window` is what "Print Screen" and "Save Screen as Bitmap file" capture; it owns the
     // commands and parents the report window.

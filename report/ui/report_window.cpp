@@ -44,11 +44,7 @@ ReportWindow::ReportWindow(session::Session& session, platform::Dialogs& dialogs
     : QWidget(parent, Qt::Window), m_session(session), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("FrmPrintGraphic"));
     setWindowTitle(QStringLiteral("DirovAzider  Report"));
-    m_printerSource = [this](const QString& title) -> std::unique_ptr<platform::Printer> {
-        auto printer = std::make_unique<platform::Printer>();
-        if (!printer->choose(this, title)) return nullptr;
-        return printer;
-    };
+    m_printerSource = platform::PrintDialogSource(this);
 
     QMenuBar* bar = buildMenuBar();
     auto* page = new QHBoxLayout;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/printer.h"
 #include "session/forward.h"
 
 class QGridLayout;
@@ -17,16 +18,12 @@ class QHBoxLayout;
 class QLabel;
 class QMenuBar;
 
-namespace dirov::platform {
-class Printer;
-}
-
 namespace dirov::report::ui {
 
 class ReportWindow : public QWidget {
     Q_OBJECT
   public:
-    using PrinterSource = std::function<std::unique_ptr<platform::Printer>(const QString& title)>;
+    using PrinterSource = platform::PrinterSource;
 
     ReportWindow(session::Session& session, platform::Dialogs& dialogs, QWidget* parent = nullptr);
     ~ReportWindow() override;
