@@ -190,6 +190,13 @@ void Session::reverseFringeOrder() {
     emit marksChanged();
 }
 
+void Session::editMarks(const std::string& what,
+                        const std::function<void(core::Workspace&)>& change) {
+    (void)what;
+    change(m_ws);
+    emit marksChanged();
+}
+
 void Session::beginAutoTracing() {
     capture::BeginAutoTracing(m_ws, m_autoTrace);
     m_marking.lastPlaced.reset();

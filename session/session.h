@@ -46,6 +46,9 @@ class Session : public QObject {
     void deleteActiveFringe();                                  // "Delete Active Fringe "
     void deleteAllPoints();                                     // "Delete  All  Points", confirmed
     void reverseFringeOrder();                                  // "Reverse  Fringe Order"
+    // Any other change to the marks (circles, fringe points, the active fringe), run as one
+    // step: `what` names it for the Edit menu. change may throw dirov::Error before it writes.
+    void editMarks(const std::string& what, const std::function<void(core::Workspace&)>& change);
     // Autotracing: "YES" of the question, unticking the box or "NO", a left press while
     // placing, "Perform  AUTOTRACING" and "Optimize Fringe Points". The last two read the
     // clean picture through pixel and throw InputError with the workspace unchanged.
