@@ -10,6 +10,7 @@
 #include <QStatusBar>
 
 #include "app/about_window.h"
+#include "app/edit_view_menus.h"
 #include "app/main_window.h"
 #include "core/program_texts.h"
 #include "files/ui/file_commands.h"
@@ -141,6 +142,8 @@ void BuildHelpMenu(QMenuBar* bar, MainWindow* main) {
 
 void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
     BuildFileMenu(bar, main, frame);
+    BuildEditMenu(bar, main);
+    BuildViewMenu(bar, main);
     BuildReportMenu(bar, main);
     BuildHelpMenu(bar, main);
 }
@@ -152,6 +155,7 @@ FrameWindow::FrameWindow(platform::Dialogs& dialogs, QWidget* parent)
     setCentralWidget(m_main);
     BuildMainMenu(menuBar(), m_main, this);
     statusBar()->setSizeGripEnabled(true);
+    InstallImageStatus(statusBar(), m_main);
     // The main window's own caption (the image's name, the mouse position) shows in ours.
     connect(m_main, &QWidget::windowTitleChanged, this, [this](const QString& caption) {
         setWindowTitle(caption.isEmpty() ? QString::fromUtf8(core::kFrameCaption)

@@ -17,8 +17,8 @@ namespace dirov::app {
 class MainWindow;
 class SplashWindow;
 
-// Fills the menu bar: File, Report, Help and About, every item in its order; the data-file
-// items wait (disabled) while a command runs. Exit closes `frame`.
+// Fills the menu bar: File, Edit, View, Report, Help and About, every item in its order; the
+// data-file items wait (disabled) while a command runs. Exit closes `frame`.
 void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame);
 
 class FrameWindow : public QMainWindow {

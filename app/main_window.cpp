@@ -249,6 +249,9 @@ void MainWindow::redrawImage() {
     platform::Canvas* canvas = picOuter->canvas();
     canvas->setPicture(m_cleanPicture);  // same size: the scroll position stays
     capture::ui::DrawMarks(*canvas, m_workspace, m_session.marking());
+    // Zoomed, the view draws the marks over the clean picture at their screen size.
+    canvas->setDisplayOverlay(m_cleanPicture,
+                              capture::ui::MarksOf(m_workspace, m_session.marking()));
     canvas->refresh();
 }
 

@@ -1,5 +1,7 @@
 #include "capture/circle_marking.h"
 
+#include <cmath>
+
 #include "capture/circle_fit.h"
 #include "core/error.h"
 
@@ -15,7 +17,21 @@ std::array<std::string, 3>& LabelsOf(core::Workspace& ws, CircleKind kind) {
 
 void ResetMarking(MarkingState& m) { m = MarkingState{}; }
 
-void MarkingAfterFringeFile(MarkingState& m) {
+void MarkingAfterFringeFile(core::Workspace& ws, MarkingState& m) {
+    ws.apertureFrameEnabled = true;
+    for (CircleKind kind : {CircleKind::Aperture, CircleKind::Obstruction}) {
+        const core::Circle& c =
+            kind == CircleKind::Aperture ? ws.ApertureCircle : ws.ObstructionCircle;
+        if (!(c.Radius > 0)) continue;
+        constexpr double kPi = 3.14159265358979323846;
+        for (int k = 0; k < 3; ++k) {
+            const double angle = kPi / 2 + k * 2 * kPi / 3;  // y grows downwards: top first
+            auto tenth = [](double v) { return std::round(v * 10) / 10; };
+            const core::ImagePoint p{tenth(c.CenterX + c.Radius * std::cos(angle)),
+                                     tenth(c.CenterY - c.Radius * std::sin(angle))};
+            LabelsOf(ws, kind)[static_cast<std::size_t>(k)] = RimPointLabel(k + 1, p, ws.locale);
+        }
+    }
     m.mode.reset();
     m.apertureAddEnabled = false;
     m.obstructionAddEnabled = true;

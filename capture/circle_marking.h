@@ -16,12 +16,15 @@ struct MarkingState {
     bool obstructionAddEnabled = false;  // the obstruction's "Add Circle"
     bool apertureShown = false;          // "Clear" keeps ApertureCircle but stops drawing it
     std::optional<core::ImagePoint> lastPlaced;  // spraying measures its spacing from here
+    bool operator==(const MarkingState&) const = default;
 };
 
 // A new image: only the aperture can be marked.
 void ResetMarking(MarkingState& m);
-// A fringe file brought its circles: the aperture is drawn, the obstruction may be redefined.
-void MarkingAfterFringeFile(MarkingState& m);
+// A fringe file brought its circles: the aperture is drawn and can be cleared and marked
+// again, the obstruction may be redefined, and each defined circle's labels show three
+// points of its rim (top, lower left, lower right), as if they had been clicked.
+void MarkingAfterFringeFile(core::Workspace& ws, MarkingState& m);
 
 // "Add Circle" of either toolbox: the next three left clicks are rim points.
 void StartCircle(core::Workspace& ws, MarkingState& m, CircleKind kind);

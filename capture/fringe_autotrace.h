@@ -23,6 +23,7 @@ long Darkness(const PixelSource& pixel, double x, double y);
 struct AutoTraceCounter {
     int next = 0;   // the fringe the next starting point goes to
     int last = -1;  // the fringe of the most recent starting point; -1 for none yet
+    bool operator==(const AutoTraceCounter&) const = default;
 };
 
 // "YES" of the autotracing question: every fringe emptied, fringe 0 active, left presses

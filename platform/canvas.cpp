@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace dirov::platform {
@@ -16,7 +17,7 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent) {
 void Canvas::resizePicture(int widthPx, int heightPx) {
     m_image = QImage(std::max(1, widthPx), std::max(1, heightPx), QImage::Format_RGB32);
     m_image.fill(m_back);
-    setFixedSize(m_image.size());
+    setFixedSize(displaySize());
     update();
 }
 
@@ -24,7 +25,26 @@ void Canvas::setPicture(const QImage& picture) {
     m_image = picture.format() == QImage::Format_RGB32
                   ? picture
                   : picture.convertToFormat(QImage::Format_RGB32);
-    setFixedSize(m_image.size());
+    setFixedSize(displaySize());
+    update();
+}
+
+QSize Canvas::displaySize() const {
+    if (m_zoom == 1) return m_image.size();
+    return {std::max(1, static_cast<int>(std::lround(m_image.width() * m_zoom))),
+            std::max(1, static_cast<int>(std::lround(m_image.height() * m_zoom)))};
+}
+
+void Canvas::setDisplayZoom(double zoom) {
+    if (!(zoom > 0)) return;
+    m_zoom = zoom;
+    setFixedSize(displaySize());
+    update();
+}
+
+void Canvas::setDisplayOverlay(const QImage& base, std::vector<OverlayMark> marks) {
+    m_overlayBase = base;
+    m_overlay = std::move(marks);
     update();
 }
 
@@ -174,7 +194,37 @@ void Canvas::drawCells(const QImage& cells, double x, double y, double width, do
 void Canvas::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.fillRect(event->rect(), palette().window());
-    p.drawImage(event->rect().topLeft(), m_image, event->rect());
+    if (m_zoom == 1) {
+        p.drawImage(event->rect().topLeft(), m_image, event->rect());
+        return;
+    }
+    const bool overlaid = !m_overlayBase.isNull() && m_overlayBase.size() == m_image.size();
+    p.setClipRect(event->rect());
+    p.save();
+    p.scale(m_zoom, m_zoom);
+    // Reduced pictures are smoothed so that thin dark fringes do not vanish between rows;
+    // magnified ones show their pixels as squares, which is what marking by the pixel needs.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 1);
+    p.drawImage(QPointF(0, 0), overlaid ? m_overlayBase : m_image);
+    p.restore();
+    if (!overlaid) return;
+    // A picture pixel's centre is at (x + 0.5) * zoom on the widget.
+    auto screen = [this](double v) { return (v + 0.5) * m_zoom; };
+    for (const OverlayMark& mark : m_overlay) {
+        const QPointF c(screen(mark.x), screen(mark.y));
+        if (mark.shape == OverlayMark::Shape::Circle) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(QPen(mark.color, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(c, mark.size * m_zoom, mark.size * m_zoom);
+        } else {
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(mark.color, 1));
+            const QPointF px(std::floor(c.x()), std::floor(c.y()));
+            p.drawLine(px - QPointF(mark.size, 0), px + QPointF(mark.size, 0));
+            p.drawLine(px - QPointF(0, mark.size), px + QPointF(0, mark.size));
+        }
+    }
 }
 
 }  // namespace dirov::platform

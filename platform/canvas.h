@@ -8,8 +8,19 @@
 #include <QImage>
 #include <QPolygon>
 #include <QWidget>
+#include <vector>
 
 namespace dirov::platform {
+
+// A mark drawn over a magnified or reduced picture at a fixed screen size: a circle's line
+// and a cross's arms stay one screen pixel wide and a cross keeps its arm in screen pixels.
+struct OverlayMark {
+    enum class Shape { Circle, Cross };
+    Shape shape = Shape::Cross;
+    double x = 0, y = 0;  // picture pixels
+    double size = 0;      // a circle's radius in picture pixels; a cross's arm in screen pixels
+    QColor color;
+};
 
 class Canvas : public QWidget {
     Q_OBJECT
@@ -77,7 +88,15 @@ class Canvas : public QWidget {
     void drawCells(const QImage& cells, double x, double y, double width, double height);
 
     void refresh() { update(); }
-    QSize sizeHint() const override { return m_image.size(); }
+    QSize sizeHint() const override { return displaySize(); }
+
+    // Shown magnified (zoom > 1) or reduced; the picture and the drawing calls keep picture
+    // pixels. Away from 1 the widget shows `base` with `marks` over it when a base of the
+    // picture's size was given (marks keep their screen size), else the picture itself.
+    void setDisplayZoom(double zoom);
+    double displayZoom() const { return m_zoom; }
+    void setDisplayOverlay(const QImage& base, std::vector<OverlayMark> marks);
+    QSize displaySize() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,6 +111,9 @@ class Canvas : public QWidget {
     int m_drawWidth = 1;
     QFont m_font;
     double m_curX = 0, m_curY = 0;
+    double m_zoom = 1;
+    QImage m_overlayBase;
+    std::vector<OverlayMark> m_overlay;
 };
 
 }  // namespace dirov::platform

@@ -27,6 +27,91 @@ class Session::BusyScope {
     Session& m_s;
 };
 
+Session::Session(core::Workspace& ws, QObject* parent) : QObject(parent), m_ws(ws) {
+    m_undo.setUndoLimit(200);
+}
+
+// One step of the history: the marks before and after it.
+class Session::MarksStep : public QUndoCommand {
+  public:
+    MarksStep(Session& session, const std::string& what, capture::MarksSnapshot before,
+              capture::MarksSnapshot after, bool mergesWithNext)
+        : QUndoCommand(QString::fromStdString(what)),
+          m_session(session),
+          m_before(std::move(before)),
+          m_after(std::move(after)),
+          m_merges(mergesWithNext) {}
+    void undo() override { m_session.restoreMarks(m_before); }
+    void redo() override {
+        // Pushing redoes the step: the first time it has been done already.
+        if (m_done) m_session.restoreMarks(m_after);
+        m_done = true;
+    }
+    int id() const override { return m_merges ? 1 : -1; }
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* next = static_cast<const MarksStep*>(other);
+        m_after = next->m_after;
+        setObsolete(m_after == m_before);
+        return true;
+    }
+
+  private:
+    Session& m_session;
+    capture::MarksSnapshot m_before, m_after;
+    bool m_merges;
+    bool m_done = false;
+};
+
+void Session::recordMarks(const std::string& what, const std::function<void()>& change,
+                          bool withFileBoxes) {
+    if (m_groupDepth > 0) {
+        change();  // the group's step holds it
+        return;
+    }
+    capture::MarksSnapshot before = capture::TakeMarks(m_ws, m_marking, m_autoTrace, withFileBoxes);
+    try {
+        change();
+    } catch (...) {
+        pushMarksStep(what, std::move(before), withFileBoxes, false);
+        throw;
+    }
+    pushMarksStep(what, std::move(before), withFileBoxes, false);
+}
+
+void Session::pushMarksStep(const std::string& what, capture::MarksSnapshot before,
+                            bool withFileBoxes, bool mergesWithNext) {
+    capture::MarksSnapshot after = capture::TakeMarks(m_ws, m_marking, m_autoTrace, withFileBoxes);
+    if (after == before) return;
+    m_undo.push(new MarksStep(*this, what, std::move(before), std::move(after), mergesWithNext));
+}
+
+void Session::restoreMarks(const capture::MarksSnapshot& snapshot) {
+    const core::AnalysisMode mode = m_ws.analysisMode;
+    capture::RestoreMarks(snapshot, m_ws, m_marking, m_autoTrace);
+    if (m_ws.analysisMode != mode) m_ws.shown.bestFitConic.clear();
+    emit marksChanged();
+    if (snapshot.boxes) emit analysisModeChanged();
+}
+
+void Session::undo() {
+    if (canUndo()) m_undo.undo();
+}
+
+void Session::redo() {
+    if (canRedo()) m_undo.redo();
+}
+
+void Session::beginMarksGroup(const std::string& what) {
+    if (m_groupDepth++ > 0) return;
+    m_groupName = what;
+    m_groupBefore = capture::TakeMarks(m_ws, m_marking, m_autoTrace);
+}
+
+void Session::endMarksGroup() {
+    if (m_groupDepth == 0 || --m_groupDepth > 0) return;
+    pushMarksStep(m_groupName, std::move(m_groupBefore), false, false);
+}
+
 void Session::apply(core::Progress& progress) {
     if (m_busy) return;
     {
@@ -64,6 +149,8 @@ void Session::newImage(const std::string& path, const std::string& title) {
     core::InitializeCellsandPoints(m_ws);
     capture::ResetMarking(m_marking);
     m_autoTrace = {};
+    m_undo.clear();  // the marks of the previous picture cannot come back on this one
+    m_groupDepth = 0;
     emit imageChanged();
     emit workspaceReset();
     emit tablesChanged();
@@ -90,10 +177,15 @@ void Session::loadFringeData(const std::string& path,
                              const std::optional<files::TwipsPerPixel>& twips) {
     if (m_busy) return;
     const core::AnalysisMode before = m_ws.analysisMode;
-    files::LoadFringeData(m_ws, path, twips);
+    recordMarks(
+        "Load Fringe Data",
+        [&] {
+            files::LoadFringeData(m_ws, path, twips);
+            capture::MarkingAfterFringeFile(m_ws, m_marking);
+        },
+        true);
     // The file chooses the analysis type as the option buttons would.
     if (m_ws.analysisMode != before) m_ws.shown.bestFitConic.clear();
-    capture::MarkingAfterFringeFile(m_marking);
     emit marksChanged();
     emit analysisModeChanged();
 }
@@ -129,14 +221,14 @@ void Session::averageZernikes(const std::vector<std::string>& paths, core::Progr
 }
 
 void Session::startCircle(capture::CircleKind kind) {
-    capture::StartCircle(m_ws, m_marking, kind);
+    recordMarks("Add Circle", [&] { capture::StartCircle(m_ws, m_marking, kind); });
     emit marksChanged();
 }
 
 capture::RimPointResult Session::addRimPoint(double x, double y) {
     capture::RimPointResult result = capture::RimPointResult::Ignored;
     try {
-        result = capture::AddRimPoint(m_ws, m_marking, x, y);
+        recordMarks("Rim Point", [&] { result = capture::AddRimPoint(m_ws, m_marking, x, y); });
     } catch (const Error&) {
         emit marksChanged();  // the construction ended: the rim crosses go
         throw;
@@ -146,70 +238,86 @@ capture::RimPointResult Session::addRimPoint(double x, double y) {
 }
 
 void Session::clearCircle(capture::CircleKind kind) {
-    capture::ClearCircle(m_ws, m_marking, kind);
+    recordMarks("Clear Circle", [&] { capture::ClearCircle(m_ws, m_marking, kind); });
     emit marksChanged();
 }
 
 capture::PlaceResult Session::placeFringePoint(double x, double y) {
-    const capture::PlaceResult result = capture::PlaceFringePoint(m_ws, m_marking, x, y);
+    capture::PlaceResult result = capture::PlaceResult::Ignored;
+    recordMarks("Place Point", [&] { result = capture::PlaceFringePoint(m_ws, m_marking, x, y); });
     if (result == capture::PlaceResult::Added) emit marksChanged();
     return result;
 }
 
 capture::PlaceResult Session::sprayFringePoint(double x, double y) {
-    const capture::PlaceResult result = capture::SprayFringePoint(m_ws, m_marking, x, y);
+    capture::PlaceResult result = capture::PlaceResult::Ignored;
+    recordMarks("Spray Points", [&] { result = capture::SprayFringePoint(m_ws, m_marking, x, y); });
     if (result == capture::PlaceResult::Added) emit marksChanged();
     return result;
 }
 
 int Session::deleteFringePointsAt(double x, double y) {
-    const int removed = capture::DeleteFringePointsAt(m_ws, x, y);
+    int removed = 0;
+    recordMarks("Delete Points", [&] { removed = capture::DeleteFringePointsAt(m_ws, x, y); });
     if (removed > 0) emit marksChanged();
     return removed;
 }
 
 void Session::setActiveFringe(int f) {
     if (f == m_ws.activeFringe) return;
+    const capture::MarksSnapshot before = capture::TakeMarks(m_ws, m_marking, m_autoTrace);
     capture::SetActiveFringe(m_ws, f);
+    // Stepping through the fringes is one step however many clicks it takes.
+    if (m_groupDepth == 0) pushMarksStep("Active Fringe", before, false, true);
     emit marksChanged();
 }
 
 void Session::deleteActiveFringe() {
-    capture::deleteActiveFringe(m_ws);
+    recordMarks("Delete Active Fringe", [&] { capture::deleteActiveFringe(m_ws); });
     emit marksChanged();
 }
 
 void Session::deleteAllPoints() {
-    capture::deleteAllPoints(m_ws);
-    m_marking.lastPlaced.reset();
+    recordMarks("Delete All Points", [&] {
+        capture::deleteAllPoints(m_ws);
+        m_marking.lastPlaced.reset();
+    });
     emit marksChanged();
 }
 
 void Session::reverseFringeOrder() {
-    capture::reverseFringeOrder(m_ws);
+    recordMarks("Reverse Fringe Order", [&] { capture::reverseFringeOrder(m_ws); });
     emit marksChanged();
 }
 
 void Session::editMarks(const std::string& what,
                         const std::function<void(core::Workspace&)>& change) {
-    (void)what;
-    change(m_ws);
+    try {
+        recordMarks(what, [&] { change(m_ws); });
+    } catch (const Error&) {
+        emit marksChanged();  // a change that wrote before throwing is shown as it stands
+        throw;
+    }
     emit marksChanged();
 }
 
 void Session::beginAutoTracing() {
-    capture::BeginAutoTracing(m_ws, m_autoTrace);
-    m_marking.lastPlaced.reset();
+    recordMarks("Start AutoTracing", [&] {
+        capture::BeginAutoTracing(m_ws, m_autoTrace);
+        m_marking.lastPlaced.reset();
+    });
     emit marksChanged();
 }
 
 void Session::endAutoTracing() {
-    capture::EndAutoTracing(m_ws);
+    recordMarks("End AutoTracing", [&] { capture::EndAutoTracing(m_ws); });
     emit marksChanged();
 }
 
 capture::PlaceResult Session::placeStartPoint(double x, double y) {
-    const capture::PlaceResult result = capture::PlaceStartPoint(m_ws, m_autoTrace, x, y);
+    capture::PlaceResult result = capture::PlaceResult::Ignored;
+    recordMarks("Starting Point",
+                [&] { result = capture::PlaceStartPoint(m_ws, m_autoTrace, x, y); });
     if (result == capture::PlaceResult::Added) emit marksChanged();
     return result;
 }
@@ -218,7 +326,7 @@ void Session::traceFringes(const capture::PixelSource& pixel) {
     if (m_busy) return;
     {
         BusyScope busy(*this);
-        capture::TraceFringes(m_ws, m_autoTrace, pixel);
+        recordMarks("AutoTracing", [&] { capture::TraceFringes(m_ws, m_autoTrace, pixel); });
     }
     emit marksChanged();
 }
@@ -227,7 +335,7 @@ void Session::optimizeFringePoints(const capture::PixelSource& pixel) {
     if (m_busy) return;
     {
         BusyScope busy(*this);
-        capture::OptimizeFringePoints(m_ws, pixel);
+        recordMarks("Optimize Fringe Points", [&] { capture::OptimizeFringePoints(m_ws, pixel); });
     }
     emit marksChanged();
 }

@@ -3,6 +3,7 @@
 // so panels watch the session and never reach into each other. Every window folder's ui/
 // links this library; each panel connects to the signals it cares about in its constructor.
 #include <QObject>
+#include <QUndoStack>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "capture/display_preferences.h"
 #include "capture/fringe_autotrace.h"
 #include "capture/fringe_editing.h"
+#include "capture/marks_snapshot.h"
 #include "core/workspace.h"
 #include "files/fringe_file.h"
 
@@ -26,7 +28,7 @@ namespace dirov::session {
 class Session : public QObject {
     Q_OBJECT
   public:
-    explicit Session(core::Workspace& ws, QObject* parent = nullptr) : QObject(parent), m_ws(ws) {}
+    explicit Session(core::Workspace& ws, QObject* parent = nullptr);
     core::Workspace& workspace() { return m_ws; }
     const core::Workspace& workspace() const { return m_ws; }
     bool busy() const { return m_busy; }
@@ -49,6 +51,17 @@ class Session : public QObject {
     // Any other change to the marks (circles, fringe points, the active fringe), run as one
     // step: `what` names it for the Edit menu. change may throw dirov::Error before it writes.
     void editMarks(const std::string& what, const std::function<void(core::Workspace&)>& change);
+
+    // Undo and redo of the changes to the marks: every method above that changes them is one
+    // step; a new image empties the history. Between beginMarksGroup and endMarksGroup (a
+    // press and drag of the mouse) the changes make a single step named `what`.
+    QUndoStack* undoStack() { return &m_undo; }
+    bool canUndo() const { return !m_busy && m_groupDepth == 0 && m_undo.canUndo(); }
+    bool canRedo() const { return !m_busy && m_groupDepth == 0 && m_undo.canRedo(); }
+    void undo();
+    void redo();
+    void beginMarksGroup(const std::string& what);
+    void endMarksGroup();
     // Autotracing: "YES" of the question, unticking the box or "NO", a left press while
     // placing, "Perform  AUTOTRACING" and "Optimize Fringe Points". The last two read the
     // clean picture through pixel and throw InputError with the workspace unchanged.
@@ -98,10 +111,23 @@ class Session : public QObject {
 
   private:
     class BusyScope;
+    class MarksStep;
+    // Runs change as one undo step named what (or as part of the open group). A step that
+    // throws is still recorded when it changed something before throwing.
+    void recordMarks(const std::string& what, const std::function<void()>& change,
+                     bool withFileBoxes = false);
+    void pushMarksStep(const std::string& what, capture::MarksSnapshot before, bool withFileBoxes,
+                       bool mergesWithNext);
+    void restoreMarks(const capture::MarksSnapshot& snapshot);
+
     core::Workspace& m_ws;
     capture::MarkingState m_marking;
     capture::AutoTraceCounter m_autoTrace;
     bool m_busy = false;
+    QUndoStack m_undo;
+    int m_groupDepth = 0;
+    std::string m_groupName;
+    capture::MarksSnapshot m_groupBefore;
 };
 
 // Runs a plot command with the session busy; a failure is shown as a failed command. True

@@ -101,7 +101,11 @@ TEST_F(FileCommandsTest, LoadingFringeDataShowsPointsCountsBoxesAndMarks) {
     EXPECT_TRUE(child<QRadioButton>("OptStandard")->isChecked());
     EXPECT_TRUE(child<QWidget>("FrameFringeTracing")->isEnabled());
     EXPECT_TRUE(child<QWidget>("FrameObstruction")->isEnabled());
-    EXPECT_FALSE(child<QWidget>("FrameAperture")->isEnabled());
+    // The loaded aperture can be cleared and marked again; its labels show rim points.
+    EXPECT_TRUE(child<QWidget>("FrameAperture")->isEnabled());
+    EXPECT_FALSE(child<QWidget>("Command5")->isEnabled());
+    EXPECT_TRUE(child<QWidget>("Command2")->isEnabled());
+    EXPECT_TRUE(ws.aperturePointLabels[0].find("X =") != std::string::npos);
 
     // The view: both circles in the circle colour, the active fringe's crosses in their own.
     const auto rgb = [](const core::RgbColor& c) {

@@ -52,18 +52,33 @@ TEST(CircleThroughPoints, RepeatedOrCollinearPointsAreAClearError) {
     }
 }
 
-TEST(ViewTransform, AddsTheScrollOffsetAndKnowsTheImageEdges) {
+TEST(ViewTransform, MapsScreenPixelsToTheImagePixelUnderThemAtAnyZoom) {
     const ViewTransform t{40, 25, 640, 480};
-    const core::ImagePoint p = t.toImage(10.5, 3);
-    EXPECT_EQ(p, (core::ImagePoint{50.5, 28}));
-    EXPECT_EQ(t.toViewport(p), (core::ImagePoint{10.5, 3}));
+    EXPECT_EQ(t.toImage(10, 3), (core::ImagePoint{50, 28}));
+    EXPECT_EQ(t.toImage(10.5, 3.9), (core::ImagePoint{50, 28}));  // whole pixels
     EXPECT_TRUE(t.onImage({0, 0}));
-    EXPECT_TRUE(t.onImage({639.5, 479.5}));
+    EXPECT_TRUE(t.onImage({639, 479}));
     EXPECT_FALSE(t.onImage({640, 10}));
     EXPECT_FALSE(t.onImage({10, 480}));
-    EXPECT_FALSE(t.onImage({-0.5, 10}));
-    // Unscrolled, viewport and image pixels agree.
-    EXPECT_EQ(ViewTransform({0, 0, 100, 100}).toImage(7, 9), (core::ImagePoint{7, 9}));
+    EXPECT_FALSE(t.onImage({-1, 10}));
+    // Every screen pixel of a magnified image pixel lands on it; at a reduction each screen
+    // pixel takes the image pixel at its left edge; a pixel's centre maps back to it.
+    const struct {
+        double zoom;
+        int scrollX, scrollY;
+        double viewportX, viewportY;
+        core::ImagePoint image;
+    } cases[] = {{1, 0, 0, 7, 9, {7, 9}},        {4, 0, 0, 31, 35, {7, 8}},
+                 {4, 400, 100, 3, 0, {100, 25}}, {0.5, 0, 0, 100, 31, {200, 62}},
+                 {0.25, 25, 0, 0, 0, {100, 0}},  {2.5, 0, 0, 12.4, 2.4, {4, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        const ViewTransform z{c.scrollX, c.scrollY, 4000, 3000, c.zoom};
+        const core::ImagePoint p = z.toImage(c.viewportX, c.viewportY);
+        EXPECT_EQ(p, c.image);
+        const core::ImagePoint v = z.toViewport(p);
+        EXPECT_EQ(z.toImage(v.x, v.y), p);
+    }
 }
 
 }  // namespace

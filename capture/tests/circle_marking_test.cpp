@@ -101,10 +101,19 @@ TEST_F(CircleMarking, CollinearRimPointsFailAndTheNextAddCircleStartsAfresh) {
 }
 
 TEST_F(CircleMarking, AFringeFileShowsItsApertureAndANewImageStartsOver) {
-    MarkingAfterFringeFile(m);
+    ws.ApertureCircle = {200, 150, 100};
+    ws.apertureFrameEnabled = false;
+    MarkingAfterFringeFile(ws, m);
     EXPECT_TRUE(m.apertureShown);
     EXPECT_FALSE(m.apertureAddEnabled);
     EXPECT_TRUE(m.obstructionAddEnabled);
+    // The aperture can be cleared and marked again; its labels show rim points.
+    EXPECT_TRUE(ws.apertureFrameEnabled);
+    EXPECT_EQ(ws.aperturePointLabels[0], "Point1  X =   200   Y =50");
+    EXPECT_EQ(ws.aperturePointLabels[1], "Point2  X =   113.4   Y =200");
+    EXPECT_EQ(ws.obstructionPointLabels[0], "Point1");  // no obstruction in the file
+    ClearCircle(ws, m, CircleKind::Aperture);
+    EXPECT_TRUE(m.apertureAddEnabled);
     ResetMarking(m);
     EXPECT_FALSE(m.apertureShown);
     EXPECT_TRUE(m.apertureAddEnabled);

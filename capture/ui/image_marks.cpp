@@ -2,40 +2,29 @@
 
 #include "capture/circle_marking.h"
 #include "core/workspace.h"
-#include "platform/canvas.h"
 #include "platform/plot_support.h"
 
 namespace dirov::capture::ui {
 
+using platform::OverlayMark;
 using platform::ToQColor;
 
-namespace {
-
-void Cross(platform::Canvas& canvas, double x, double y, double arm, QColor color) {
-    canvas.line(x - arm, y, x + arm, y, color);
-    canvas.line(x, y - arm, x, y + arm, color);
-}
-
-}  // namespace
-
-void DrawMarks(platform::Canvas& canvas, const core::Workspace& ws,
-               const capture::MarkingState& marking) {
-    canvas.resetScale();
-    canvas.setDrawWidth(1);
+std::vector<OverlayMark> MarksOf(const core::Workspace& ws, const capture::MarkingState& marking) {
+    std::vector<OverlayMark> marks;
     const QColor circleColor = ToQColor(ws.preferences.circleColor);
-    if (marking.apertureShown && ws.ApertureCircle.Radius > 0)
-        canvas.circle(ws.ApertureCircle.CenterX, ws.ApertureCircle.CenterY,
-                      ws.ApertureCircle.Radius, circleColor);
-    if (ws.ObstructionCircle.Radius > 0)
-        canvas.circle(ws.ObstructionCircle.CenterX, ws.ObstructionCircle.CenterY,
-                      ws.ObstructionCircle.Radius, circleColor);
+    auto circle = [&](const core::Circle& c) {
+        marks.push_back({OverlayMark::Shape::Circle, c.CenterX, c.CenterY, c.Radius, circleColor});
+    };
     const double arm = ws.preferences.crossSize;
-    for (const core::ImagePoint& rim : ws.circlePoints)
-        Cross(canvas, rim.x, rim.y, arm, circleColor);
+    auto cross = [&](double x, double y, QColor color) {
+        marks.push_back({OverlayMark::Shape::Cross, x, y, arm, color});
+    };
+    if (marking.apertureShown && ws.ApertureCircle.Radius > 0) circle(ws.ApertureCircle);
+    if (ws.ObstructionCircle.Radius > 0) circle(ws.ObstructionCircle);
+    for (const core::ImagePoint& rim : ws.circlePoints) cross(rim.x, rim.y, circleColor);
     auto crosses = [&](int f, QColor color) {
-        for (int p = 1; p <= ws.fringes.FringePointCount(f); ++p) {
-            Cross(canvas, ws.fringes.FringePointX(f, p), ws.fringes.FringePointY(f, p), arm, color);
-        }
+        for (int p = 1; p <= ws.fringes.FringePointCount(f); ++p)
+            cross(ws.fringes.FringePointX(f, p), ws.fringes.FringePointY(f, p), color);
     };
     for (int f = 0; f <= core::kMaxFringeIndex; ++f)
         if (f != ws.activeFringe) crosses(f, ToQColor(ws.preferences.otherFringeColor));
@@ -44,11 +33,26 @@ void DrawMarks(platform::Canvas& canvas, const core::Workspace& ws,
         for (int f = 0; f <= core::kMaxFringeIndex; ++f)
             if (ws.fringes.FringePointCount(f) == 0 &&
                 (ws.fringes.FringePointX(f, 1) != 0 || ws.fringes.FringePointY(f, 1) != 0))
-                Cross(canvas, ws.fringes.FringePointX(f, 1), ws.fringes.FringePointY(f, 1), arm,
+                cross(ws.fringes.FringePointX(f, 1), ws.fringes.FringePointY(f, 1),
                       ToQColor(ws.preferences.activeFringeColor));
     // The active fringe last, so that a neighbour's cross never hides one of its points.
     if (ws.activeFringe >= 0 && ws.activeFringe <= core::kMaxFringeIndex)
         crosses(ws.activeFringe, ToQColor(ws.preferences.activeFringeColor));
+    return marks;
+}
+
+void DrawMarks(platform::Canvas& canvas, const core::Workspace& ws,
+               const capture::MarkingState& marking) {
+    canvas.resetScale();
+    canvas.setDrawWidth(1);
+    for (const OverlayMark& m : MarksOf(ws, marking)) {
+        if (m.shape == OverlayMark::Shape::Circle) {
+            canvas.circle(m.x, m.y, m.size, m.color);
+        } else {
+            canvas.line(m.x - m.size, m.y, m.x + m.size, m.y, m.color);
+            canvas.line(m.x, m.y - m.size, m.x, m.y + m.size, m.color);
+        }
+    }
 }
 
 }  // namespace dirov::capture::ui

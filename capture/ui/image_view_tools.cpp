@@ -18,6 +18,8 @@ bool CircleTool::release(const core::ImagePoint& p) {
 }
 
 void FringePointTool::press(const core::ImagePoint& p) {
+    if (!m_pressed) m_session.beginMarksGroup("Place Points");
+    m_pressed = true;
     if (m_session.workspace().autoTracePlacement)
         m_session.placeStartPoint(p.x, p.y);
     else
@@ -25,6 +27,12 @@ void FringePointTool::press(const core::ImagePoint& p) {
 }
 
 void FringePointTool::drag(const core::ImagePoint& p) { m_session.sprayFringePoint(p.x, p.y); }
+
+void FringePointTool::releaseLeft() {
+    if (!m_pressed) return;
+    m_pressed = false;
+    m_session.endMarksGroup();
+}
 
 void FringePointTool::releaseRight(const core::ImagePoint& p) {
     m_session.deleteFringePointsAt(p.x, p.y);
@@ -47,11 +55,12 @@ ImageViewInput::ImageViewInput(platform::PictureView& view, Session& session,
 capture::ViewTransform ImageViewInput::transform() const {
     return capture::ViewTransform{
         m_view.horizontalScrollBar()->value(), m_view.verticalScrollBar()->value(),
-        m_view.canvas()->pictureWidth(), m_view.canvas()->pictureHeight()};
+        m_view.canvas()->pictureWidth(), m_view.canvas()->pictureHeight(), m_view.zoom()};
 }
 
 bool ImageViewInput::eventFilter(QObject* watched, QEvent* event) {
     QEvent::Type type = event->type();
+    if (type == QEvent::Leave) emit cursorMoved(0, 0, false);
     // The second press of a quick double click arrives as a double click: it is a press too.
     if (type == QEvent::MouseButtonDblClick) type = QEvent::MouseButtonPress;
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
@@ -59,8 +68,16 @@ bool ImageViewInput::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     if (!m_session.workspace().ImageLoaded || m_session.busy()) return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    const core::ImagePoint p = transform().toImage(mouse->position().x(), mouse->position().y());
-    if (!transform().onImage(p)) return false;
+    if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+        m_points.releaseLeft();  // closes the press's undo step wherever the button comes up
+    const capture::ViewTransform t = transform();
+    const core::ImagePoint p = t.toImage(mouse->position().x(), mouse->position().y());
+    if (type == QEvent::MouseMove) emit cursorMoved(p.x, p.y, t.onImage(p));
+    // The view pans with the middle button and with Space held: no tool sees those.
+    if (m_view.panning() || mouse->button() == Qt::MiddleButton ||
+        (mouse->buttons() & Qt::MiddleButton))
+        return false;
+    if (!t.onImage(p)) return false;
     if (type == QEvent::MouseButtonPress)
         picInner_MouseDown(mouse->button(), p.x, p.y);
     else if (type == QEvent::MouseMove)

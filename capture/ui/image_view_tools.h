@@ -1,7 +1,8 @@
 #pragma once
 // Mouse marking on the image view. The picture ignores the mouse; its viewport hands every
 // press, move and release to ImageViewInput, which turns viewport positions into image
-// pixels through the scroll bars' ViewTransform and passes them to one small tool each.
+// pixels through the scroll bars' and zoom's ViewTransform and passes them to one small tool
+// each. Panning (the middle button, or Space held) is the view's own and reaches no tool.
 #include <QObject>
 #include <QString>
 
@@ -28,15 +29,18 @@ class CircleTool {
 };
 
 // Fringe points: a left press places one, a left drag sprays them, a right release deletes.
+// What a press and its drag place is one undo step, closed by releaseLeft.
 class FringePointTool {
   public:
     explicit FringePointTool(Session& session) : m_session(session) {}
     void press(const core::ImagePoint& p);
     void drag(const core::ImagePoint& p);
+    void releaseLeft();  // anywhere, on the image or not
     void releaseRight(const core::ImagePoint& p);
 
   private:
     Session& m_session;
+    bool m_pressed = false;
 };
 
 class ImageViewInput : public QObject {
@@ -50,6 +54,10 @@ class ImageViewInput : public QObject {
     void picInner_MouseDown(Qt::MouseButton button, double x, double y);
     void picInner_MouseMove(Qt::MouseButtons buttons, double x, double y);
     void picInner_MouseUp(Qt::MouseButton button, double x, double y);
+
+  signals:
+    // The image pixel under the mouse, for the status bar; outside the image, onImage is false.
+    void cursorMoved(double x, double y, bool onImage);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
