@@ -42,6 +42,21 @@
 
 namespace dirov::app {
 
+namespace {
+
+// A result page in a scrolled area: on a small screen the page scrolls instead of pushing
+// the window beyond the screen, and on a large one it takes all the room.
+QScrollArea* Scrolled(QWidget* page) {
+    auto* area = new QScrollArea;
+    area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    area->setWidget(page);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
+}
+
+}  // namespace
+
 MainWindow::MainWindow(platform::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_session(m_workspace) {
     setObjectName(QStringLiteral("MainWindow"));
@@ -65,7 +80,7 @@ QWidget* MainWindow::buildToolColumn() {
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 4, 0);
-    layout->setSpacing(4);
+    layout->setSpacing(2);  // the column fits a laptop screen's height without scrolling
     m_aperture = new CircleToolbox(CircleToolbox::Kind::Aperture, m_session, column);
     m_obstruction = new CircleToolbox(CircleToolbox::Kind::Obstruction, m_session, column);
     auto* circles = new QHBoxLayout;
@@ -84,7 +99,7 @@ QWidget* MainWindow::buildToolColumn() {
     CmdApply->setObjectName(QStringLiteral("CmdApply"));
     CmdApply->setShortcut(QKeySequence(Qt::Key_F5));
     CmdApply->setToolTip(tr("Fit the Zernike terms to the fringe points (F5)"));
-    CmdApply->setMinimumHeight(34);
+    CmdApply->setMinimumHeight(30);
     QFont bold = CmdApply->font();
     bold.setBold(true);
     CmdApply->setFont(bold);
@@ -92,6 +107,7 @@ QWidget* MainWindow::buildToolColumn() {
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 99);
     ProgressBar1->setTextVisible(false);
+    ProgressBar1->setMaximumHeight(8);
     QSizePolicy keep = ProgressBar1->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     ProgressBar1->setSizePolicy(keep);
@@ -133,22 +149,22 @@ QTabWidget* MainWindow::buildTabs() {
     m_imageStack->addWidget(hint);
     m_imageStack->addWidget(picOuter);
     tabs->addTab(m_imageStack, QStringLiteral("Image"));
-    tabs->addTab(m_aberration, QStringLiteral("Aberration"));
-    tabs->addTab(m_zernike, QStringLiteral("Zernike"));
+    tabs->addTab(Scrolled(m_aberration), QStringLiteral("Aberration"));
+    tabs->addTab(Scrolled(m_zernike), QStringLiteral("Zernike"));
     m_wavefront = new WavefrontTab(m_session, m_dialogs, *m_progress, tabs);
     m_psf = new PsfTab(m_session, m_dialogs, *m_progress, tabs);
     m_mtf = new MtfTab(m_session, m_dialogs, *m_progress, tabs);
     m_synthetic = new SyntheticTab(m_session, m_dialogs, *m_progress, tabs);
-    tabs->addTab(m_wavefront, QStringLiteral("WaveFront"));
-    tabs->addTab(m_psf, QStringLiteral("PSF"));
-    tabs->addTab(m_mtf, QStringLiteral("MTF"));
-    tabs->addTab(m_synthetic, QStringLiteral("Synthetic"));
+    tabs->addTab(Scrolled(m_wavefront), QStringLiteral("WaveFront"));
+    tabs->addTab(Scrolled(m_psf), QStringLiteral("PSF"));
+    tabs->addTab(Scrolled(m_mtf), QStringLiteral("MTF"));
+    tabs->addTab(Scrolled(m_synthetic), QStringLiteral("Synthetic"));
     connect(m_synthetic, &SyntheticTab::overlayToolsRequested, this, &MainWindow::showOverlayTools);
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == core::TabIndex(core::MainTab::WaveFront)) m_wavefront->tabSelected();
         if (index == core::TabIndex(core::MainTab::Psf)) m_psf->tabSelected();
     });
-    tabs->addTab(m_notes, QStringLiteral("Notes"));
+    tabs->addTab(Scrolled(m_notes), QStringLiteral("Notes"));
     return tabs;
 }
 

@@ -46,12 +46,11 @@ SyntheticTab::SyntheticTab(Session& session, platform::Dialogs& dialogs, core::P
                                  {QStringLiteral("Null Test"), QStringLiteral("Real Igram")},
                                  RealIgram, m_displayAs, QStringLiteral("OptDisplayAs"), this);
     FrameDisplayAs->setObjectName(QStringLiteral("FrameDisplayAs"));
-    auto* side = new QVBoxLayout;
-    side->addWidget(FrameDisplayAs);
-    side->addStretch();
+    // In the SYNTHETIC page's column, below its buttons: beside the pages it made the tab too
+    // wide for a laptop screen.
+    m_artControls->insertWidget(m_artControls->count() - 1, FrameDisplayAs);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_pages, 1);
-    layout->addLayout(side);
     refreshAnalysisMode();
     for (QCheckBox* box : m_remove)
         connect(box, &QCheckBox::toggled, this, &SyntheticTab::storeControls);
@@ -101,6 +100,7 @@ QWidget* SyntheticTab::buildSyntheticPage() {
     connect(CmdOverlayTools, &QPushButton::clicked, this, &SyntheticTab::overlayToolsRequested);
 
     auto* controls = new QVBoxLayout;
+    m_artControls = controls;
     controls->addWidget(remove);
     controls->addWidget(
         OptionGroup(QStringLiteral("Grid Size"),

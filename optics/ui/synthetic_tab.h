@@ -16,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace dirov::optics::ui {
 
@@ -55,6 +56,7 @@ class SyntheticTab : public QWidget {
     Session& m_session;
     platform::Dialogs& m_dialogs;
     core::Progress& m_progress;
+    QVBoxLayout* m_artControls = nullptr;  // the SYNTHETIC page's column of controls
     QTabWidget* m_pages = nullptr;
     platform::Canvas* PictureArt = nullptr;
     platform::Canvas* PictureIdeal = nullptr;
