@@ -175,6 +175,7 @@ void MainWindow::connectSession() {
     connect(&m_session, &Session::currentTabChanged, this,
             [this] { SSTab1->setCurrentIndex(m_workspace.currentTab); });
     connect(&m_session, &Session::marksChanged, this, &MainWindow::redrawImage);
+    connect(&m_session, &Session::workspaceReset, this, &MainWindow::redrawImage);
     connect(&m_session, &Session::preferencesChanged, this, &MainWindow::redrawImage);
     connect(&m_session, &Session::busyChanged, CmdApply,
             [this](bool busy) { CmdApply->setEnabled(!busy); });

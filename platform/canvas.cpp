@@ -202,9 +202,10 @@ void Canvas::paintEvent(QPaintEvent* event) {
     p.setClipRect(event->rect());
     p.save();
     p.scale(m_zoom, m_zoom);
-    // Reduced pictures are smoothed so that thin dark fringes do not vanish between rows;
-    // magnified ones show their pixels as squares, which is what marking by the pixel needs.
-    p.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 1);
+    // Reduced pictures are smoothed so that thin dark fringes do not vanish between rows, and
+    // enlarged plots so that their lines and texts stay even; a magnified photograph shows its
+    // pixels as squares, which is what marking by the pixel needs.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 1 || !overlaid);
     p.drawImage(QPointF(0, 0), overlaid ? m_overlayBase : m_image);
     p.restore();
     if (!overlaid) return;

@@ -13,6 +13,7 @@
 #include "platform/canvas.h"
 #include "platform/palette16.h"
 #include "platform/plot_drawing.h"
+#include "platform/plot_frame.h"
 #include "platform/plot_support.h"
 #include "session/session.h"
 
@@ -45,12 +46,10 @@ MtfTab::MtfTab(Session& session, platform::Dialogs& dialogs, core::Progress& pro
     controls->addStretch();
     auto* plot = new QVBoxLayout;
     plot->addWidget(Label42);
-    plot->addWidget(PictureMTF);
-    plot->addStretch();
+    plot->addWidget(new platform::PlotFrame(PictureMTF, this), 1);
     auto* layout = new QHBoxLayout(this);
-    layout->addLayout(plot);
+    layout->addLayout(plot, 1);
     layout->addLayout(controls);
-    layout->addStretch();
     connect(&m_session, &Session::workspaceReset, this, &MtfTab::clearPlots);
     connect(&m_session, &Session::busyChanged, this, &MtfTab::setBusy);
 }
@@ -122,7 +121,8 @@ void MtfTab::drawFrame(double half, const optics::MtfResult& mtf) {
 
 bool MtfTab::eventFilter(QObject* watched, QEvent* event) {
     if (watched == PictureMTF && event->type() == QEvent::MouseMove && m_ns > 0) {
-        const QPointF p = static_cast<QMouseEvent*>(event)->position();
+        // The plot may be shown enlarged: back to its picture's pixels.
+        const QPointF p = static_cast<QMouseEvent*>(event)->position() / PictureMTF->displayZoom();
         const double X = PictureMTF->toUserX(p.x());
         const double Y = PictureMTF->toUserY(p.y());
         Label42->setText(QString::fromStdString(

@@ -13,6 +13,7 @@
 #include "optics/psf.h"
 #include "platform/canvas.h"
 #include "platform/plot_drawing.h"
+#include "platform/plot_frame.h"
 #include "platform/plot_support.h"
 #include "session/session.h"
 
@@ -116,7 +117,7 @@ QWidget* PsfTab::buildSurfacePage() {
     controls->addWidget(CmdUpdatePsfSurface);
     controls->addStretch();
     auto* layout = new QHBoxLayout(page);
-    layout->addWidget(PicturePsfSurface, 0, Qt::AlignTop);
+    layout->addWidget(new platform::PlotFrame(PicturePsfSurface, page), 1);
     layout->addLayout(controls);
     return page;
 }

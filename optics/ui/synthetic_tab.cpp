@@ -15,6 +15,7 @@
 #include "optics/plot_geometry.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/plot_frame.h"
 #include "platform/plot_support.h"
 #include "session/session.h"
 
@@ -112,9 +113,8 @@ QWidget* SyntheticTab::buildSyntheticPage() {
     controls->addWidget(CmdOverlayTools);
     controls->addStretch();
     auto* layout = new QHBoxLayout(page);
-    layout->addWidget(PictureArt, 0, Qt::AlignTop);
+    layout->addWidget(new platform::PlotFrame(PictureArt, page), 1);
     layout->addLayout(controls);
-    layout->addStretch();
     return page;
 }
 

@@ -16,6 +16,7 @@
 #include "core/workspace.h"
 #include "platform/canvas.h"
 #include "platform/plot_drawing.h"
+#include "platform/plot_frame.h"
 #include "platform/plot_support.h"
 #include "session/session.h"
 
@@ -107,9 +108,8 @@ QWidget* WavefrontTab::buildSurfacePage() {
     controlColumn->setLayout(controls);
     controlColumn->setFixedWidth(190);
     auto* layout = new QHBoxLayout(page);
-    layout->addWidget(PictureWF, 0, Qt::AlignTop);
+    layout->addWidget(new platform::PlotFrame(PictureWF, page), 1);
     layout->addWidget(controlColumn);
-    layout->addStretch();
     return page;
 }
 
