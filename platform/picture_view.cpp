@@ -27,7 +27,10 @@ PictureView::PictureView(QWidget* parent) : QScrollArea(parent), m_canvas(new Ca
 }
 
 void PictureView::showPicture(const QImage& picture) {
+    const bool zoomed = zoom() != 1;
+    m_canvas->setDisplayZoom(1);  // a new picture opens at one pixel per pixel
     m_canvas->setPicture(picture);
+    if (zoomed) emit zoomChanged(1);
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
 }

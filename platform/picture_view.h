@@ -17,7 +17,7 @@ class PictureView : public QScrollArea {
 
     explicit PictureView(QWidget* parent = nullptr);
     Canvas* canvas() const { return m_canvas; }
-    // Shows a picture from its top-left corner, scroll bars back at 0, at the zoom in force.
+    // Shows a picture at 100 % from its top-left corner, scroll bars back at 0.
     void showPicture(const QImage& picture);
     // Empties the view (the picture becomes a 1 x 1 back-coloured one).
     void clearPicture();

@@ -135,6 +135,10 @@ TEST_F(ViewAndUndoTest, ALargeMirrorFitsTheLaptopScreenForItsThreeRimClicks) {
     EXPECT_TRUE(
         state->text().contains(QStringLiteral("Zoom %1 %").arg(std::lround(view()->zoom() * 100))));
     EXPECT_TRUE(state->text().contains(QStringLiteral("Active fringe 1: 0 points")));
+    // The next picture opens at 100 %.
+    load(kSample);
+    EXPECT_EQ(view()->zoom(), 1);
+    EXPECT_TRUE(state->text().contains(QStringLiteral("Zoom 100 %")));
 }
 
 TEST_F(ViewAndUndoTest, SpaceOrMiddleDragPansWithoutPlacingPoints) {
