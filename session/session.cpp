@@ -27,6 +27,11 @@ class Session::BusyScope {
     Session& m_s;
 };
 
+Session::Session(core::Workspace& ws, QObject* parent) : QObject(parent), m_ws(ws) {
+    // Whatever changes the marks (a tool, a command, undoing one) says so through this signal.
+    connect(this, &Session::marksChanged, this, [this] { m_marksUnsaved = true; });
+}
+
 void Session::apply(core::Progress& progress) {
     if (m_busy) return;
     {
@@ -69,6 +74,7 @@ void Session::newImage(const std::string& path, const std::string& title) {
     emit tablesChanged();
     emit resultsChanged();
     emit analysisModeChanged();
+    m_marksUnsaved = false;
 }
 
 void Session::setAnalysisMode(core::AnalysisMode mode) {
@@ -96,9 +102,13 @@ void Session::loadFringeData(const std::string& path,
     capture::MarkingAfterFringeFile(m_marking);
     emit marksChanged();
     emit analysisModeChanged();
+    m_marksUnsaved = false;  // the marks are the file's
 }
 
-void Session::saveFringeData(const std::string& path) const { files::SaveFringeData(m_ws, path); }
+void Session::saveFringeData(const std::string& path) {
+    files::SaveFringeData(m_ws, path);
+    m_marksUnsaved = false;
+}
 
 void Session::saveZernikeData(const std::string& path) const { files::SaveZernikeData(m_ws, path); }
 

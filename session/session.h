@@ -26,13 +26,16 @@ namespace dirov::session {
 class Session : public QObject {
     Q_OBJECT
   public:
-    explicit Session(core::Workspace& ws, QObject* parent = nullptr) : QObject(parent), m_ws(ws) {}
+    explicit Session(core::Workspace& ws, QObject* parent = nullptr);
     core::Workspace& workspace() { return m_ws; }
     const core::Workspace& workspace() const { return m_ws; }
     bool busy() const { return m_busy; }
     // Before a command reads the tables: an edit still open in a window is finished first.
     void commitEdits() { emit commitPendingEdits(); }
     const capture::MarkingState& marking() const { return m_marking; }
+    // True when the marks changed (marksChanged) since the fringe data were last saved or
+    // loaded, or since the image was loaded: loading another image or closing asks first.
+    bool marksUnsaved() const { return m_marksUnsaved; }
 
     // Marking on the image view. Each emits marksChanged when something changed; the
     // circle's third rim point throws InputError when the points define no circle.
@@ -76,7 +79,7 @@ class Session : public QObject {
 
     // The data files. Loading the older fringe layout passes its twips per pixel.
     void loadFringeData(const std::string& path, const std::optional<files::TwipsPerPixel>& twips);
-    void saveFringeData(const std::string& path) const;
+    void saveFringeData(const std::string& path);
     void saveZernikeData(const std::string& path) const;
     void loadUserData(const std::string& path);
     void saveUserData(const std::string& path);
@@ -102,6 +105,7 @@ class Session : public QObject {
     capture::MarkingState m_marking;
     capture::AutoTraceCounter m_autoTrace;
     bool m_busy = false;
+    bool m_marksUnsaved = false;
 };
 
 // Runs a plot command with the session busy; a failure is shown as a failed command. True
