@@ -191,6 +191,7 @@ bool IsFringeFile(const QString& path) {
 }  // namespace
 
 bool FrameWindow::openFile(const QString& path) {
+    if (m_main->session().busy()) return false;  // a drop while a command runs waits for it
     if (!QFileInfo(path).isFile()) {
         m_main->dialogs().message(QStringLiteral("The file %1 cannot be found.").arg(path),
                                   QStringLiteral("Error"));

@@ -29,7 +29,21 @@ class Session::BusyScope {
 
 Session::Session(core::Workspace& ws, QObject* parent) : QObject(parent), m_ws(ws) {
     // Whatever changes the marks (a tool, a command, undoing one) says so through this signal.
-    connect(this, &Session::marksChanged, this, [this] { m_marksUnsaved = true; });
+    connect(this, &Session::marksChanged, this, [this] { m_marksChanged = true; });
+}
+
+Session::SavedMarks Session::marksNow() const {
+    return {m_ws.ApertureCircle, m_ws.ObstructionCircle, m_ws.fringes};
+}
+
+void Session::marksSaved() {
+    m_savedMarks = marksNow();
+    m_marksChanged = false;
+}
+
+bool Session::marksUnsaved() const {
+    // Choosing another active fringe, or undoing back to what was saved, leaves nothing to save.
+    return m_marksChanged && !(marksNow() == m_savedMarks);
 }
 
 void Session::apply(core::Progress& progress) {
@@ -74,7 +88,7 @@ void Session::newImage(const std::string& path, const std::string& title) {
     emit tablesChanged();
     emit resultsChanged();
     emit analysisModeChanged();
-    m_marksUnsaved = false;
+    marksSaved();
 }
 
 void Session::setAnalysisMode(core::AnalysisMode mode) {
@@ -102,12 +116,12 @@ void Session::loadFringeData(const std::string& path,
     capture::MarkingAfterFringeFile(m_marking);
     emit marksChanged();
     emit analysisModeChanged();
-    m_marksUnsaved = false;  // the marks are the file's
+    marksSaved();  // the marks are the file's
 }
 
 void Session::saveFringeData(const std::string& path) {
     files::SaveFringeData(m_ws, path);
-    m_marksUnsaved = false;
+    marksSaved();
 }
 
 void Session::saveZernikeData(const std::string& path) const { files::SaveZernikeData(m_ws, path); }

@@ -33,9 +33,9 @@ class Session : public QObject {
     // Before a command reads the tables: an edit still open in a window is finished first.
     void commitEdits() { emit commitPendingEdits(); }
     const capture::MarkingState& marking() const { return m_marking; }
-    // True when the marks changed (marksChanged) since the fringe data were last saved or
+    // True when the circles or fringe points changed since the fringe data were last saved or
     // loaded, or since the image was loaded: loading another image or closing asks first.
-    bool marksUnsaved() const { return m_marksUnsaved; }
+    bool marksUnsaved() const;
 
     // Marking on the image view. Each emits marksChanged when something changed; the
     // circle's third rim point throws InputError when the points define no circle.
@@ -101,11 +101,20 @@ class Session : public QObject {
 
   private:
     class BusyScope;
+    // What a fringe file holds of the marks, as last saved or loaded.
+    struct SavedMarks {
+        core::Circle aperture, obstruction;
+        core::FringeTables fringes;
+        bool operator==(const SavedMarks&) const = default;
+    };
+    SavedMarks marksNow() const;
+    void marksSaved();
     core::Workspace& m_ws;
     capture::MarkingState m_marking;
     capture::AutoTraceCounter m_autoTrace;
     bool m_busy = false;
-    bool m_marksUnsaved = false;
+    bool m_marksChanged = false;  // set by marksChanged; the comparison below is the judge
+    SavedMarks m_savedMarks;
 };
 
 // Runs a plot command with the session busy; a failure is shown as a failed command. True

@@ -100,10 +100,12 @@ TEST_F(StaleResultsTest, LoadingAnotherImageOffersToSaveChangedMarks) {
     files::LoadFringeData(saved, file("first.frg").toStdString(), std::nullopt);
     EXPECT_EQ(saved.fringes.totalPoints(), points);
 
-    // Loaded fringe data are saved data: no question; after a change, No discards.
+    // Loaded fringe data are saved data, and choosing another fringe changes none: no
+    // question. After a change, No discards.
     dialogs.clearRecord();
     dialogs.chooseFiles({file("first.frg")});
     trigger("LoadFringeRecent");
+    main->session().setActiveFringe(main->workspace().activeFringe == 0 ? 1 : 0);  // no edit
     dialogs.chooseFiles({file("first.bmp")});
     trigger("LoadImage");
     EXPECT_TRUE(dialogs.messages().empty());
