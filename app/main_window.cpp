@@ -196,9 +196,9 @@ bool MainWindow::openImage(const QString& path) {
         m_dialogs.message(QStringLiteral("Invalid Picture"), QString::fromUtf8(core::kProgramName));
         return false;
     }
-    if (!m_files->offerToSaveMarks(QStringLiteral("The fringe points have changed since they were "
-                                                  "last saved. Do you want to save the fringe "
-                                                  "data before loading another image?"),
+    if (!m_files->offerToSaveMarks(QStringLiteral("The circles or fringe points have changed since "
+                                                  "they were last saved. Do you want to save the "
+                                                  "fringe data before loading another image?"),
                                    QString::fromUtf8(core::kProgramName)))
         return false;
     const QString title = QFileInfo(path).fileName();
@@ -284,8 +284,8 @@ void MainWindow::showAbout() {
 
 bool MainWindow::queryClose() {
     return m_files->offerToSaveMarks(
-        QStringLiteral("The fringe points have changed since they were last saved. Do you want "
-                       "to save the fringe data before closing DirovAzider?"),
+        QStringLiteral("The circles or fringe points have changed since they were last saved. "
+                       "Do you want to save the fringe data before closing DirovAzider?"),
         QStringLiteral(" ALERT !"));
 }
 
