@@ -3,17 +3,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
 
 #include "app/about_window.h"
 #include "app/edit_view_menus.h"
 #include "app/main_window.h"
+#include "app/recent_files.h"
+#include "app/remembered_preferences.h"
 #include "core/program_texts.h"
 #include "files/ui/file_commands.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
 #include "report/ui/report_commands.h"
 #include "session/session.h"
 
@@ -60,6 +68,9 @@ void BuildFileMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
             &FileCommands::LoadFringeBefore2_5_Click);
     Command(file, QObject::tr("Load &User Data"), "LoadUserData",
             QObject::tr("Load the notes of a test"), main, &FileCommands::LoadUserData_Click);
+    QMenu* recent = file->addMenu(QObject::tr("&Recent Files"));
+    recent->setObjectName(QStringLiteral("mnuRecentFiles"));
+    recent->setToolTipsVisible(true);
     file->addSeparator();
     Command(file, QObject::tr("&Save Fringe Data"), "SaveFringeData",
             QObject::tr("Save the circles, fringe points and analysis parameters"), main,
@@ -163,13 +174,71 @@ FrameWindow::FrameWindow(platform::Dialogs& dialogs, QWidget* parent)
                                                QStringLiteral(" - [") + caption + u']');
     });
     resize(1366, 768);
+
+    m_recent =
+        new RecentFiles(menuBar()->findChild<QMenu*>(QStringLiteral("mnuRecentFiles")), this);
+    connect(m_recent, &RecentFiles::openRequested, this, &FrameWindow::openFile);
+    connect(m_main, &MainWindow::imageOpened, m_recent, &RecentFiles::add);
+    connect(m_main->fileCommands(), &FileCommands::fringeFileUsed, m_recent, &RecentFiles::add);
+    RestorePreferences(m_main->session());
+    connect(&m_main->session(), &Session::preferencesChanged, this,
+            [this] { RememberPreferences(m_main->workspace().preferences); });
+    setAcceptDrops(true);
+}
+
+namespace {
+
+bool IsFringeFile(const QString& path) {
+    return path.endsWith(QStringLiteral(".frg"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+bool FrameWindow::openFile(const QString& path) {
+    if (m_main->session().busy()) return false;  // a drop while a command runs waits for it
+    if (!QFileInfo(path).isFile()) {
+        m_main->dialogs().message(QStringLiteral("The file %1 cannot be found.").arg(path),
+                                  QStringLiteral("Error"));
+        return false;
+    }
+    if (IsFringeFile(path)) return m_main->fileCommands()->openFringeFile(path);
+    return m_main->openImage(path);
+}
+
+void FrameWindow::openFiles(const QStringList& paths) {
+    QStringList ordered;
+    for (const QString& p : paths)
+        if (!IsFringeFile(p)) ordered.append(p);
+    for (const QString& p : paths)
+        if (IsFringeFile(p)) ordered.append(p);
+    // A fringe file belongs to the image before it: when that fails, it is not loaded.
+    for (const QString& p : ordered)
+        if (!openFile(p)) return;
+}
+
+void FrameWindow::dragEnterEvent(QDragEnterEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            return;
+        }
+}
+
+void FrameWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.append(url.toLocalFile());
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    openFiles(paths);
 }
 
 void FrameWindow::closeEvent(QCloseEvent* event) {
     if (!m_main->queryClose()) {
-        event->ignore();  // Yes: stay open so that the user can save with the File menu
+        event->ignore();  // Cancel, or the save did not happen: nothing is lost
         return;
     }
+    platform::OpenSettings()->setValue(QStringLiteral("window/geometry"), saveGeometry());
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible()) w->close();
     event->accept();
@@ -186,10 +255,17 @@ void Startup::start(int splashMs) { m_splash->start(splashMs); }
 
 void Startup::showFrame() {
     m_frame = std::make_unique<FrameWindow>(m_dialogs);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        m_frame->setGeometry(screen->availableGeometry());
-    m_frame->showMaximized();
+    const QByteArray geometry =
+        platform::OpenSettings()->value(QStringLiteral("window/geometry")).toByteArray();
+    if (!geometry.isEmpty() && m_frame->restoreGeometry(geometry)) {
+        m_frame->show();
+    } else {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            m_frame->setGeometry(screen->availableGeometry());
+        m_frame->showMaximized();
+    }
     emit frameShown();
+    if (!m_files.isEmpty()) m_frame->openFiles(m_files);
 }
 
 }  // namespace dirov::app

@@ -72,10 +72,13 @@ HelpPage MainWindowPage() {
              "PREFERENCES: colours of circles and points, cross size, point spacing and the report "
              "unit",
              "  (waves or nanometres).",
-             "EXIT: closes the program. You are asked whether you want to save first: Yes keeps "
-             "the",
-             "  program open so that you can save with the File menu, No closes it without "
-             "saving."})
+             "RECENT FILES: the last eight images and fringe files opened or saved; choose one to "
+             "open it.",
+             "EXIT: closes the program. When circles or points changed since they were last "
+             "saved, you are",
+             "  asked first: Yes saves the fringe data (and closes once saved), No closes without "
+             "saving,",
+             "  Cancel keeps the program open."})
         .menu("REPORT menu")
         .body({"Opens the one-page graphical report with the figures, the notes and five plots."})
         .menu("PRINT menu")

@@ -37,6 +37,7 @@
 #include "platform/help_window.h"
 #include "platform/picture_file.h"
 #include "platform/picture_view.h"
+#include "platform/settings.h"
 #include "platform/user_locale.h"
 #include "report/ui/report_commands.h"
 
@@ -192,8 +193,16 @@ void MainWindow::LoadImage_Click() {
     options.filter = QStringLiteral(
         "Image file (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|"
         "Other pictures (*.png;*.tif;*.tiff)|*.png;*.tif;*.tiff");
+    options.initialFolder =
+        m_workspace.ImagePath.empty()
+            ? platform::LastFolder(QStringLiteral("images"))
+            : QFileInfo(QString::fromStdString(m_workspace.ImagePath)).absolutePath();
     const QString path = m_dialogs.openFile(options).chosenPath();
     if (path.isEmpty()) return;
+    openImage(path);
+}
+
+bool MainWindow::openImage(const QString& path) {
     std::optional<QImage> picture;
     {
         platform::WaitCursor wait;
@@ -202,8 +211,13 @@ void MainWindow::LoadImage_Click() {
     if (!picture) {
         // The previous image, its marks and the workspace stay as they were.
         m_dialogs.message(QStringLiteral("Invalid Picture"), QString::fromUtf8(core::kProgramName));
-        return;
+        return false;
     }
+    if (!m_files->offerToSaveMarks(QStringLiteral("The circles or fringe points have changed since "
+                                                  "they were last saved. Do you want to save the "
+                                                  "fringe data before loading another image?"),
+                                   QString::fromUtf8(core::kProgramName)))
+        return false;
     const QString title = QFileInfo(path).fileName();
     if (m_overlay) m_overlay->close();  // its points belong to the previous picture
     m_cleanPicture = *picture;
@@ -211,6 +225,9 @@ void MainWindow::LoadImage_Click() {
     m_imageStack->setCurrentWidget(picOuter);
     m_session.newImage(path.toStdString(), title.toStdString());
     setWindowTitle(QStringLiteral("File:           ") + title);
+    platform::RememberFolder(QStringLiteral("images"), path);
+    emit imageOpened(path);
+    return true;
 }
 
 void MainWindow::showOverlayTools() {
@@ -286,12 +303,10 @@ void MainWindow::showAbout() {
 }
 
 bool MainWindow::queryClose() {
-    const platform::Answer answer =
-        m_dialogs.message(QStringLiteral("Do you want to Save  FRINGE data, ZERNIKE data and USER "
-                                         "data before closing DirovAzider ?"),
-                          QStringLiteral(" ALERT !"), platform::MessageButtons::YesNo,
-                          platform::MessageIcon::Exclamation);
-    return answer == platform::Answer::No;
+    return m_files->offerToSaveMarks(
+        QStringLiteral("The circles or fringe points have changed since they were last saved. "
+                       "Do you want to save the fringe data before closing DirovAzider?"),
+        QStringLiteral(" ALERT !"));
 }
 
 }  // namespace dirov::app

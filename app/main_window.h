@@ -108,8 +108,15 @@ class MainWindow : public QWidget {
     const QImage& cleanPicture() const { return m_cleanPicture; }
     const QString& helpTopic() const { return HelpTopic; }
 
-    // The closing question: true when the program may close (the user answered No).
+    // The closing question, asked only when the marks are unsaved: true when the program may
+    // close (No, or Yes and the fringe data saved).
     bool queryClose();
+    // Opens a picture as the image under test (the Load Image dialog, recent files, a dropped
+    // file, the command line); true when it became the image.
+    bool openImage(const QString& path);
+
+  signals:
+    void imageOpened(const QString& path);
 
   public slots:
     void CmdApply_Click();

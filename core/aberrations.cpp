@@ -96,6 +96,7 @@ double GridRms(const WavefrontGrid& g) {
 }
 
 void CalcAberrations(Workspace& ws, Progress& progress) {
+    ClearTermsAboveTop(ws);
     WavefrontGrid grid = ComputeWavefrontGrid(ws, ws.GridSize, progress);
     double pv = grid.hasExtremes ? grid.GridPeak - grid.GridValley : 0.0;
     if (pv == 0) pv = 1e-9;

@@ -23,7 +23,8 @@ LowOrderFigures ComputeLowOrderFigures(const Workspace& ws);
 // RMS about the mean of the pupil points of rows and columns 0..N-1 (0 stored as 1E-09).
 double GridRms(const struct WavefrontGrid& grid);
 
-// Refreshes the wavefront grid for ws.GridSize, writes the figures and their texts.
+// Refreshes the wavefront grid for ws.GridSize, writes the figures and their texts. Every
+// command that produces coefficients runs it, so it is where terms above the top index go.
 void CalcAberrations(Workspace& ws, Progress& progress);
 
 }  // namespace dirov::core

@@ -1,5 +1,6 @@
 #include "core/workspace.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/error.h"
@@ -159,8 +160,24 @@ void InitializeCellsandPoints(Workspace& ws) {
     ws.currentTab = TabIndex(MainTab::Image);
     ws.ImageLoaded = true;
     ws.CoefficientsValid = false;
+    ws.CoefficientsAveraged = false;
     ws.autoTracingChecked = false;
     ws.autoTracePlacement = false;
+}
+
+bool HasCurrentCoefficients(const Workspace& ws) {
+    return (ws.CoefficientsValid || ws.CoefficientsAveraged) && ws.ZernikeTopIndex > 0;
+}
+
+void RequireCurrentCoefficients(const Workspace& ws) {
+    if (!HasCurrentCoefficients(ws))
+        throw InputError(
+            "There are no Zernike coefficients for this image yet: press \"APPLY\" first.");
+}
+
+void ClearTermsAboveTop(Workspace& ws) {
+    for (int t = std::max(ws.ZernikeTopIndex + 1, 0); t < kZernikeSlots; ++t)
+        ws.ZernikeCoef[static_cast<std::size_t>(t)] = 0;
 }
 
 bool IsInsideAperture(const Workspace& ws, double x, double y) {

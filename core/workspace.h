@@ -202,6 +202,9 @@ struct Workspace {
     std::vector<double> IdealConicCoef;  // empty in standard analysis
     std::optional<float> BestFitConic;
     bool CoefficientsValid = false;
+    // Averaging fills ZernikeCoef without setting CoefficientsValid (saving still needs a fit);
+    // the averaged set is nonetheless the current test's result for the plots and reports.
+    bool CoefficientsAveraged = false;
     double RmsFitError =
         0;  // of the last fit, waves at the input wavelength (shown.rmsFitError is its text)
 
@@ -242,6 +245,16 @@ struct Workspace {
 
 // Resets the marking part of the workspace after a new image is loaded.
 void InitializeCellsandPoints(Workspace& ws);
+
+// True when ZernikeCoef belongs to the image on screen: fitted or averaged since it was loaded.
+// Loading an image keeps the previous coefficients and figures but they are no longer current.
+bool HasCurrentCoefficients(const Workspace& ws);
+// The one guard of every plot command and both reports: InputError saying to press "APPLY".
+void RequireCurrentCoefficients(const Workspace& ws);
+
+// Sets the ZernikeCoef slots above ZernikeTopIndex to 0: a fit or an average with fewer terms
+// than the one before leaves the older values there, which no figure, plot or file may read.
+void ClearTermsAboveTop(Workspace& ws);
 
 // Strictly inside the aperture and strictly outside the obstruction.
 bool IsInsideAperture(const Workspace& ws, double x, double y);

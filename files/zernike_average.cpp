@@ -53,6 +53,7 @@ void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths,
 
     core::Workspace next = ws;
     next.ZernikeTopIndex = n0;
+    next.CoefficientsAveraged = true;  // the plots and reports may show the average
     std::vector<double> average(static_cast<std::size_t>(n0) + 1, 0.0);
     for (int t = 0; t < n0; ++t) {
         double sum = 0;

@@ -107,11 +107,6 @@ SurfacePens PsfSurfacePens(bool whiteBack, bool solid, PsfShading shading, const
     return {cell, {0, 0, 0}};
 }
 
-void RequireCoefficients(const core::Workspace& ws) {
-    if (ws.ZernikeTopIndex <= 0)
-        throw InputError("There are no Zernike coefficients to plot yet: press \"APPLY\" first.");
-}
-
 const std::array<std::string, 6>& MtfModulationLabels() {
     static const std::array<std::string, 6> labels = {"0", "0.2", "0.4", "0.6", "0.8", "1"};
     return labels;

@@ -61,10 +61,6 @@ SurfacePens WavefrontSurfacePens(bool whiteBack, const RgbColor& cell);
 // with the back colour, outlined in the cell colour (black on white in "Grey scale").
 SurfacePens PsfSurfacePens(bool whiteBack, bool solid, PsfShading shading, const RgbColor& cell);
 
-// The plots draw the working coefficients: before the first "APPLY" (or averaging) there are
-// none, which is an InputError saying so.
-void RequireCoefficients(const core::Workspace& ws);
-
 // The modulation ticks of the MTF plot, "0" to "1" in steps of 0.2 (fixed texts).
 const std::array<std::string, 6>& MtfModulationLabels();
 

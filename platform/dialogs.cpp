@@ -49,6 +49,14 @@ Answer QtDialogs::message(const QString& text, const QString& title, MessageButt
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
+    if (buttons == MessageButtons::YesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int chosen = box.exec();
+        if (chosen == QMessageBox::Yes) return Answer::Yes;
+        return chosen == QMessageBox::No ? Answer::No : Answer::Cancel;
+    }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return Answer::Ok;
@@ -61,6 +69,7 @@ FileDialogResult QtDialogs::run(const FileDialogOptions& options, bool save) {
     if (options.selectedFilter >= 0 && options.selectedFilter < filters.size())
         dialog.selectNameFilter(filters[options.selectedFilter]);
     if (!options.defaultExtension.isEmpty()) dialog.setDefaultSuffix(options.defaultExtension);
+    if (!options.fileName.isEmpty()) dialog.selectFile(options.fileName);
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

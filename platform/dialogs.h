@@ -11,9 +11,9 @@ class QWidget;
 
 namespace dirov::platform {
 
-enum class MessageButtons { Ok, YesNo };
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class MessageIcon { None, Information, Exclamation, Question, Critical };
-enum class Answer { Ok, Yes, No };
+enum class Answer { Ok, Yes, No, Cancel };
 
 // Filters are written as the program's file commands give them: "Description|pattern" pairs
 // joined by "|", e.g. "Zernike Files (*.zrk)|*.zrk|All Files (*.*)|*.*"; patterns by ";".
@@ -22,6 +22,7 @@ struct FileDialogOptions {
     QString filter;
     int selectedFilter = 0;  // index of the pair shown first
     QString initialFolder;
+    QString fileName;             // the name suggested in the box; empty for none
     QString defaultExtension;     // without the dot; added when the user types none
     bool mustExist = true;        // open: the file must exist
     bool overwritePrompt = true;  // save: ask before replacing a file

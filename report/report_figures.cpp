@@ -21,7 +21,7 @@ std::string WavesFigure(double v, const core::NumberLocale& locale) {
 
 ReportFigures BuildReportFigures(const core::Workspace& ws) {
     ReportFigures out;
-    out.analysed = ws.ZernikeTopIndex > 0;
+    out.analysed = core::HasCurrentCoefficients(ws);
     if (!out.analysed) return out;
     const core::NumberLocale& locale = ws.locale;
     using R = core::FigureRow;
@@ -47,7 +47,9 @@ ReportFigures BuildReportFigures(const core::Workspace& ws) {
     for (const auto& [row, text] : magnitudes)
         rows[row] = core::IsFigureRemoved(ws.removeGroups, row) ? " Removed" : *text;
 
-    if (ws.analysisMode == core::AnalysisMode::Aspheric)
+    // Only a result fitted in aspheric analysis holds a conic: the option switched since, or an
+    // earlier aspheric fit, must not lend one to this result.
+    if (ws.analysisMode == core::AnalysisMode::Aspheric && !ws.IdealConicCoef.empty())
         out.aspheric = AsphericFigures{
             ws.surfaceDiameterText, ws.curvatureRadiusText, ws.targetConicText,
             ws.BestFitConic ? core::MdlBestConic::BestFitConicText(*ws.BestFitConic, locale)

@@ -11,7 +11,7 @@
 
 namespace dirov::report {
 
-// The conic boxes and the best fit, shown in aspheric analysis only.
+// The conic boxes and the best fit, shown only for a result of aspheric analysis.
 struct AsphericFigures {
     std::string surfaceDiameter;
     std::string curvatureRadius;
@@ -20,7 +20,7 @@ struct AsphericFigures {
 };
 
 struct ReportFigures {
-    bool analysed = false;   // false before the first "APPLY": every text is empty
+    bool analysed = false;   // false without coefficients of the current image: every text is empty
     core::FigureTexts rows;  // "0.125     (1/8.0 waves)", "79.1  nm.", " Removed", ...
     std::optional<AsphericFigures> aspheric;
 };

@@ -29,6 +29,8 @@ class Session::BusyScope {
 
 Session::Session(core::Workspace& ws, QObject* parent) : QObject(parent), m_ws(ws) {
     m_undo.setUndoLimit(200);
+    // Whatever changes the marks (a tool, a command, undoing one) says so through this signal.
+    connect(this, &Session::marksChanged, this, [this] { m_marksChanged = true; });
 }
 
 // One step of the history: the marks before and after it.
@@ -112,6 +114,20 @@ void Session::endMarksGroup() {
     pushMarksStep(m_groupName, std::move(m_groupBefore), false, false);
 }
 
+Session::SavedMarks Session::marksNow() const {
+    return {m_ws.ApertureCircle, m_ws.ObstructionCircle, m_ws.fringes};
+}
+
+void Session::marksSaved() {
+    m_savedMarks = marksNow();
+    m_marksChanged = false;
+}
+
+bool Session::marksUnsaved() const {
+    // Choosing another active fringe, or undoing back to what was saved, leaves nothing to save.
+    return m_marksChanged && !(marksNow() == m_savedMarks);
+}
+
 void Session::apply(core::Progress& progress) {
     if (m_busy) return;
     {
@@ -156,6 +172,7 @@ void Session::newImage(const std::string& path, const std::string& title) {
     emit tablesChanged();
     emit resultsChanged();
     emit analysisModeChanged();
+    marksSaved();
 }
 
 void Session::setAnalysisMode(core::AnalysisMode mode) {
@@ -188,9 +205,13 @@ void Session::loadFringeData(const std::string& path,
     if (m_ws.analysisMode != before) m_ws.shown.bestFitConic.clear();
     emit marksChanged();
     emit analysisModeChanged();
+    marksSaved();  // the marks are the file's
 }
 
-void Session::saveFringeData(const std::string& path) const { files::SaveFringeData(m_ws, path); }
+void Session::saveFringeData(const std::string& path) {
+    files::SaveFringeData(m_ws, path);
+    marksSaved();
+}
 
 void Session::saveZernikeData(const std::string& path) const { files::SaveZernikeData(m_ws, path); }
 

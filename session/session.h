@@ -35,6 +35,9 @@ class Session : public QObject {
     // Before a command reads the tables: an edit still open in a window is finished first.
     void commitEdits() { emit commitPendingEdits(); }
     const capture::MarkingState& marking() const { return m_marking; }
+    // True when the circles or fringe points changed since the fringe data were last saved or
+    // loaded, or since the image was loaded: loading another image or closing asks first.
+    bool marksUnsaved() const;
 
     // Marking on the image view. Each emits marksChanged when something changed; the
     // circle's third rim point throws InputError when the points define no circle.
@@ -89,7 +92,7 @@ class Session : public QObject {
 
     // The data files. Loading the older fringe layout passes its twips per pixel.
     void loadFringeData(const std::string& path, const std::optional<files::TwipsPerPixel>& twips);
-    void saveFringeData(const std::string& path) const;
+    void saveFringeData(const std::string& path);
     void saveZernikeData(const std::string& path) const;
     void loadUserData(const std::string& path);
     void saveUserData(const std::string& path);
@@ -120,6 +123,14 @@ class Session : public QObject {
                        bool mergesWithNext);
     void restoreMarks(const capture::MarksSnapshot& snapshot);
 
+    // What a fringe file holds of the marks, as last saved or loaded.
+    struct SavedMarks {
+        core::Circle aperture, obstruction;
+        core::FringeTables fringes;
+        bool operator==(const SavedMarks&) const = default;
+    };
+    SavedMarks marksNow() const;
+    void marksSaved();
     core::Workspace& m_ws;
     capture::MarkingState m_marking;
     capture::AutoTraceCounter m_autoTrace;
@@ -128,6 +139,8 @@ class Session : public QObject {
     int m_groupDepth = 0;
     std::string m_groupName;
     capture::MarksSnapshot m_groupBefore;
+    bool m_marksChanged = false;  // set by marksChanged; the comparison below is the judge
+    SavedMarks m_savedMarks;
 };
 
 // Runs a plot command with the session busy; a failure is shown as a failed command. True

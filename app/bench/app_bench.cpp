@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "app/frame_window.h"
@@ -15,6 +16,7 @@
 #include "imaging/ui/image_processing_window.h"
 #include "imaging/ui/processing_tool_panel.h"
 #include "platform/scripted_dialogs.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -78,6 +80,7 @@ void PlotUpdate(benchmark::State& state, dirov::core::MainTab tab, const char* o
     dirov::core::Workspace& ws = main->workspace();
     ws.ApertureCircle = {400, 300, 250};
     ws.ZernikeTopIndex = 24;
+    ws.CoefficientsValid = true;  // as a fit of this image leaves them
     const double coef[] = {0, 2.0, -1.0, 4.0, -1.5, 0.8, 0.6, -0.4, 1.2, 0.2, 0.1, -0.1, 0.05};
     for (std::size_t k = 0; k < std::size(coef); ++k) ws.ZernikeCoef[k] = coef[k];
     ws.StrehlRatio = 0.5;
@@ -150,6 +153,9 @@ BENCHMARK(ImageProcessingSliderStep12MP)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The windows remember things between runs: never in the user's own settings.
+    QTemporaryDir settings;
+    dirov::platform::UseSettingsFile(settings.filePath(QStringLiteral("settings.ini")));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -14,6 +14,7 @@
 #include "core/ui/reference_grid.h"
 #include "files/ui/average_window.h"
 #include "platform/scripted_dialogs.h"
+#include "platform/settings.h"
 #include "report/ui/report_window.h"
 
 namespace dirov::app::testing {
@@ -27,6 +28,7 @@ using report::ui::ReportWindow;
 class AppTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        platform::OpenSettings()->clear();  // each test starts as a first run
         frame = std::make_unique<FrameWindow>(dialogs);
         frame->resize(1366, 768);
         frame->show();

@@ -1,10 +1,12 @@
 #include "files/ui/file_commands.h"
 
 #include <QAction>
+#include <QDate>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -24,6 +26,7 @@
 #include "platform/canvas.h"
 #include "platform/help_window.h"
 #include "platform/picture_view.h"
+#include "report/ui/report_commands.h"
 
 namespace dirov::app::testing {
 namespace {
@@ -194,6 +197,7 @@ TEST_F(FileCommandsTest, SaveAndLoadRoundTripThroughTheMenus) {
     QLineEdit* diameter = child<QLineEdit>("TxtSurfaceDiameter");
     diameter->selectAll();
     QTest::keyClicks(diameter, "200");
+    child<QLineEdit>("Text6")->selectAll();  // over today's date
     QTest::keyClicks(child<QLineEdit>("Text6"), "2026-12-12");
     QTest::keyClicks(child<QPlainTextEdit>("Text5"), "air, then \"calm\"");
     const core::Workspace saved = main->workspace();
@@ -215,7 +219,8 @@ TEST_F(FileCommandsTest, SaveAndLoadRoundTripThroughTheMenus) {
 
     loadImage();  // a new test: everything reset
     ASSERT_EQ(main->workspace().fringes.totalPoints(), 0);
-    ASSERT_TRUE(child<QLineEdit>("Text6")->text().isEmpty());
+    ASSERT_EQ(child<QLineEdit>("Text6")->text(),
+              QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     dialogs.chooseFiles({file("out.frg")});
     trigger("LoadFringeRecent");
     dialogs.chooseFiles({file("notes.txt")});
@@ -403,6 +408,20 @@ TEST_F(FileCommandsTest, AsphericApplyOnAPerfectParaboloidShowsItsConic) {
     EXPECT_TRUE(label->text().isEmpty());  // until the next APPLY
     click("CmdApply");
     EXPECT_EQ(label->text(), QStringLiteral("  K =   -1.000"));
+
+    // The graphical report shows this result's conic, and none once a standard APPLY follows.
+    trigger("PrintFullReport");
+    ReportWindow* report = main->reportCommands()->reportWindow();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->field(QStringLiteral("Best Conic Constant Fit")),
+              QStringLiteral("  K =   -1.000"));
+    EXPECT_EQ(report->field(QStringLiteral("Surface Diam")).trimmed(), QStringLiteral("150"));
+    child<QRadioButton>("OptStandard")->click();
+    click("CmdApply");
+    trigger("PrintFullReport");
+    for (const char* caption :
+         {"Surface Diam", "Curv.Radius", "Target Conic Constant [K]", "Best Conic Constant Fit"})
+        EXPECT_TRUE(report->field(QString::fromUtf8(caption)).isEmpty()) << caption;
 }
 
 }  // namespace

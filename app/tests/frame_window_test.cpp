@@ -22,26 +22,9 @@ TEST_F(FrameWindowTest, ShowsTheProgramCaption) {
     EXPECT_EQ(frame->windowTitle().toStdString(), "DirovAzider  [Interferogram Analysis Software]");
 }
 
-TEST_F(FrameWindowTest, YesToTheClosingQuestionKeepsEverythingOpen) {
-    placePoints();
-    const int points = main->workspace().fringes.totalPoints();
-    dialogs.answer(platform::Answer::Yes);
-    EXPECT_FALSE(frame->close());
-    EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(main->workspace().fringes.totalPoints(), points);
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    const auto& asked = dialogs.messages()[0];
-    EXPECT_EQ(asked.title, QStringLiteral(" ALERT !"));
-    EXPECT_EQ(asked.text,
-              QStringLiteral("Do you want to Save  FRINGE data, ZERNIKE data and USER data before "
-                             "closing DirovAzider ?"));
-    EXPECT_EQ(asked.buttons, platform::MessageButtons::YesNo);
-}
-
-TEST_F(FrameWindowTest, NoClosesEveryWindowAndSavesNothing) {
+TEST_F(FrameWindowTest, ClosingClosesEveryWindowAndSavesNothing) {
     main->showHelp(QStringLiteral("Introduction"));
     ASSERT_TRUE(main->helpWindow()->isVisible());
-    dialogs.answer(platform::Answer::No);
     frame->findChild<QAction*>(QStringLiteral("Exit"))->trigger();
     EXPECT_FALSE(frame->isVisible());
     EXPECT_FALSE(main->helpWindow()->isVisible());
@@ -56,10 +39,11 @@ TEST_F(FrameWindowTest, MenusAndItemsInOrder) {
     QStringList items;
     for (QAction* a : file->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : Plain(a->text()));
-    EXPECT_EQ(items, QStringList({"Load Image", "Load Fringe Data", "Load User Data", "-",
-                                  "Save Fringe Data", "Save Zernike Data", "Save User Data", "-",
-                                  "Save Screen as Bitmap file", "-", "Average Zernike", "-",
-                                  "Preferences", "-", "Image Processing/Filtering", "-", "Exit"}));
+    EXPECT_EQ(items,
+              QStringList({"Load Image", "Load Fringe Data", "Load User Data", "Recent Files", "-",
+                           "Save Fringe Data", "Save Zernike Data", "Save User Data", "-",
+                           "Save Screen as Bitmap file", "-", "Average Zernike", "-", "Preferences",
+                           "-", "Image Processing/Filtering", "-", "Exit"}));
     for (const char* name :
          {"LoadFringeRecent", "LoadFringeOlder", "LoadUserData", "SaveFringeData",
           "SaveZernikeData", "SaveUserData", "AverageZernike", "SaveScreen", "Preferences",

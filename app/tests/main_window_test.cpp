@@ -100,6 +100,7 @@ TEST_F(MainWindowTest, TabsAreTheEightInOrder) {
 }
 
 TEST_F(MainWindowTest, NotesAreStoredOnlyByStore) {
+    child<QLineEdit>("Text6")->clear();  // today's date of a new test
     QTest::keyClicks(child<QLineEdit>("Text6"), "2024-05-01");
     QTest::keyClicks(child<QLineEdit>("Text7"), "A. Tester");
     click("CmdStoreUserData");

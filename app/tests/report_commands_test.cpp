@@ -194,6 +194,8 @@ TEST_F(ReportCommandsTest, TextReportPrintsTheReportLinesIntoAPdf) {
 }
 
 TEST_F(ReportCommandsTest, APrintThatFailsSaysSo) {
+    placePoints();
+    click("CmdApply");  // the text report needs a result
     pdf = dir.filePath(QStringLiteral("no such folder/report.pdf"));
     main->reportCommands()->setPrinterSource([this](const QString&) {
         auto p = std::make_unique<platform::Printer>();

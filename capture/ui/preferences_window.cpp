@@ -38,7 +38,15 @@ PreferencesWindow::PreferencesWindow(Session& session, platform::Dialogs& dialog
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &PreferencesWindow::Command1_Click);
-    layout->addWidget(ok);
+    auto* defaults = new QPushButton(tr("Restore defaults"), this);
+    defaults->setObjectName(QStringLiteral("CmdDefaults"));
+    defaults->setToolTip(tr("Show the colours, size, spacing and unit of a first start"));
+    connect(defaults, &QPushButton::clicked, this, &PreferencesWindow::CmdDefaults_Click);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(defaults);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
 
     Form_Load();
 }
@@ -140,8 +148,11 @@ QGroupBox* PreferencesWindow::buildUnits() {
     return unitFrame;
 }
 
-void PreferencesWindow::Form_Load() {
-    const core::Preferences& p = m_session.workspace().preferences;
+void PreferencesWindow::Form_Load() { showChoices(m_session.workspace().preferences); }
+
+void PreferencesWindow::CmdDefaults_Click() { showChoices(core::Preferences{}); }
+
+void PreferencesWindow::showChoices(const core::Preferences& p) {
     m_colors = {p.circleColor, p.activeFringeColor, p.otherFringeColor};
     for (int s = 0; s < 3; ++s) showSwatch(static_cast<Swatch>(s));
     // Another stored size than the three offered selects none.

@@ -1,7 +1,8 @@
 #pragma once
 // The "Preferences" window: pen colours of the marks, cross size, point spacing and the report
 // unit. It shows the workspace's preferences, lets the user change them, and stores them all
-// at "OK store"; closing it any other way keeps the old ones.
+// at "OK store"; closing it any other way keeps the old ones. "Restore defaults" shows the
+// program's first-start values, stored like any other choice at "OK store".
 #include <QDialog>
 #include <array>
 
@@ -31,7 +32,8 @@ class PreferencesWindow : public QDialog {
     void CmdApOb_Click() { chooseColor(SwatchApOb); }
     void CmdCross_Click() { chooseColor(SwatchActive); }
     void CmdNonActive_Click() { chooseColor(SwatchNonActive); }
-    void Command1_Click();  // "OK store"
+    void Command1_Click();     // "OK store"
+    void CmdDefaults_Click();  // "Restore defaults"
 
   private:
     // One frame each: cross size, pen colours, point spacing, report unit.
@@ -40,6 +42,7 @@ class PreferencesWindow : public QDialog {
     QGroupBox* buildSpacing();
     QGroupBox* buildUnits();
     void Form_Load();
+    void showChoices(const core::Preferences& p);
     void chooseColor(Swatch s);
     void showSwatch(Swatch s);
 

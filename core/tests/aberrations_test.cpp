@@ -160,3 +160,19 @@ TEST(Aberrations, AsphericAnalysisJudgesSphericalAgainstTheIdeal) {
     ws.IdealConicCoef[8] = 0.3;
     EXPECT_NEAR(ComputeLowOrderFigures(ws).spherical, 0, 1e-15);
 }
+
+TEST(Aberrations, TermsAboveTheTopIndexCountForNothing) {
+    // A 37-term fit left its values; the current result has terms 0..4 only.
+    Workspace stale = WithCoefficients({{3, 0.5}, {6, 0.7}, {8, 0.9}, {20, 2.0}}, 36);
+    stale.ZernikeTopIndex = 4;
+    Workspace clean = WithCoefficients({{3, 0.5}}, 4);
+    NullProgress none;
+    CalcAberrations(stale, none);
+    CalcAberrations(clean, none);
+    EXPECT_EQ(stale.shown, clean.shown);
+    EXPECT_EQ(stale.ComaMagnitude, clean.ComaMagnitude);
+    EXPECT_EQ(stale.SphericalMagnitude, clean.SphericalMagnitude);
+    EXPECT_DOUBLE_EQ(stale.PeakToValley, clean.PeakToValley);
+    for (int t = 5; t < kZernikeSlots; ++t)
+        EXPECT_EQ(stale.ZernikeCoef[static_cast<std::size_t>(t)], 0.0) << t;  // nor any file
+}

@@ -116,3 +116,34 @@ TEST(Workspace, RemoveGroupsCoverTheHighOrderTerms) {
     EXPECT_TRUE(IsTermRemoved(tiltOnly, 2));
     EXPECT_FALSE(IsTermRemoved(tiltOnly, 3));
 }
+
+TEST(Workspace, CoefficientsAreCurrentAfterAFitOrAnAverageUntilTheNextImage) {
+    struct Case {
+        bool fitted, averaged;
+        int top;
+        bool current;
+    };
+    const Case cases[] = {{false, false, 24, false},
+                          {true, false, 24, true},
+                          {false, true, 8, true},
+                          {true, true, 0, false}};  // no terms at all
+    for (const Case& c : cases) {
+        Workspace ws;
+        ws.CoefficientsValid = c.fitted;
+        ws.CoefficientsAveraged = c.averaged;
+        ws.ZernikeTopIndex = c.top;
+        EXPECT_EQ(HasCurrentCoefficients(ws), c.current) << c.fitted << c.averaged << c.top;
+        if (c.current) {
+            EXPECT_NO_THROW(RequireCurrentCoefficients(ws));
+            InitializeCellsandPoints(ws);  // another image: the old result stays but is stale
+            EXPECT_EQ(ws.ZernikeTopIndex, c.top);
+        }
+        EXPECT_FALSE(HasCurrentCoefficients(ws));
+        try {
+            RequireCurrentCoefficients(ws);
+            ADD_FAILURE() << "no refusal";
+        } catch (const dirov::InputError& e) {
+            EXPECT_NE(std::string(e.what()).find("press \"APPLY\" first"), std::string::npos);
+        }
+    }
+}

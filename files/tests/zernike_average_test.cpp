@@ -54,7 +54,8 @@ TEST(ZernikeAverage, TwoFilesOf25TermsAveragedLessTheReference) {
     EXPECT_EQ(ws.resultsTable.cell(26, 1), "0.000000");
     EXPECT_EQ(ws.WavesPerFringe, 0.5f);
     EXPECT_TRUE(ws.IdealConicCoef.empty());
-    EXPECT_FALSE(ws.CoefficientsValid);
+    EXPECT_FALSE(ws.CoefficientsValid);             // saving still needs a fit
+    EXPECT_TRUE(core::HasCurrentCoefficients(ws));  // but the plots may show the average
     EXPECT_GT(ws.PeakToValley, 0.0);
     EXPECT_EQ(ws.currentTab, core::TabIndex(core::MainTab::Zernike));
 }

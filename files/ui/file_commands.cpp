@@ -1,5 +1,6 @@
 #include "files/ui/file_commands.h"
 
+#include <QFileInfo>
 #include <QWidget>
 
 #include "files/fringe_file.h"
@@ -7,6 +8,7 @@
 #include "files/zernike_file.h"
 #include "platform/command_runner.h"
 #include "platform/dialogs.h"
+#include "platform/settings.h"
 #include "session/session.h"
 
 namespace dirov::files::ui {
@@ -15,12 +17,26 @@ namespace {
 
 const QString kFringeFilter = QStringLiteral("Fringe Files (*.frg)|*.frg|All Files (*.*)|*.*");
 
-platform::FileDialogOptions Options(const char* title, const QString& filter,
-                                    const char* extension) {
+const QString kDataFolder = QStringLiteral("data");
+
+// A dialog for a file of the current test: it starts in the image's folder (before any image,
+// in the folder of the last data file) and suggests the image's name with `suggested`'s
+// extension ("mirror.bmp" gives "mirror.frg").
+platform::FileDialogOptions Options(const session::Session& session, const char* title,
+                                    const QString& filter, const char* extension,
+                                    const char* suggested) {
     platform::FileDialogOptions o;
     o.title = QString::fromUtf8(title);
     o.filter = filter;
     o.defaultExtension = QString::fromUtf8(extension);
+    const QString image = QString::fromStdString(session.workspace().ImagePath);
+    if (image.isEmpty()) {
+        o.initialFolder = platform::LastFolder(kDataFolder);
+    } else {
+        const QFileInfo info(image);
+        o.initialFolder = info.absolutePath();
+        o.fileName = info.completeBaseName() + u'.' + QString::fromUtf8(suggested);
+    }
     return o;
 }
 
@@ -42,10 +58,11 @@ void FileCommands::loadFringe(bool olderLayout) {
         files::CheckImageLoaded(m_session.workspace());
         const QString path =
             m_dialogs
-                .openFile(Options(olderLayout
+                .openFile(Options(m_session,
+                                  olderLayout
                                       ? "Load Fringe Data from older versions (before 2_5 version)"
                                       : "Load Fringe Data from 2_5 version",
-                                  kFringeFilter, ""))
+                                  kFringeFilter, "", "frg"))
                 .chosenPath();
         if (path.isEmpty()) return;
         std::optional<files::TwipsPerPixel> twips;
@@ -53,16 +70,52 @@ void FileCommands::loadFringe(bool olderLayout) {
         if (olderLayout)
             twips = files::TwipsPerPixel{1440.0 / m_window.logicalDpiX(),
                                          1440.0 / m_window.logicalDpiY()};
-        platform::WaitCursor wait;
-        m_session.loadFringeData(path.toStdString(), twips);
+        {
+            platform::WaitCursor wait;
+            m_session.loadFringeData(path.toStdString(), twips);
+        }
+        platform::RememberFolder(kDataFolder, path);
+        emit fringeFileUsed(path);
     });
 }
 
-void FileCommands::SaveFringeData_Click() {
+bool FileCommands::openFringeFile(const QString& path) {
+    return platform::RunCommand(m_dialogs, [&] {
+        files::CheckImageLoaded(m_session.workspace());
+        {
+            platform::WaitCursor wait;
+            m_session.loadFringeData(path.toStdString(), std::nullopt);
+        }
+        platform::RememberFolder(kDataFolder, path);
+        emit fringeFileUsed(path);
+    });
+}
+
+void FileCommands::SaveFringeData_Click() { saveFringeData(); }
+
+bool FileCommands::saveFringeData() {
     const QString path =
-        m_dialogs.saveFile(Options("Save Fringe Data As", kFringeFilter, "frg")).chosenPath();
-    if (path.isEmpty()) return;
-    platform::RunCommand(m_dialogs, [&] { m_session.saveFringeData(path.toStdString()); });
+        m_dialogs.saveFile(Options(m_session, "Save Fringe Data As", kFringeFilter, "frg", "frg"))
+            .chosenPath();
+    if (path.isEmpty()) return false;
+    if (!platform::RunCommand(m_dialogs, [&] { m_session.saveFringeData(path.toStdString()); }))
+        return false;
+    platform::RememberFolder(kDataFolder, path);
+    emit fringeFileUsed(path);
+    return true;
+}
+
+bool FileCommands::offerToSaveMarks(const QString& question, const QString& title) {
+    if (!m_session.marksUnsaved()) return true;
+    switch (m_dialogs.message(question, title, platform::MessageButtons::YesNoCancel,
+                              platform::MessageIcon::Exclamation)) {
+        case platform::Answer::Yes:
+            return saveFringeData();
+        case platform::Answer::No:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void FileCommands::SaveZernikeData_Click() {
@@ -70,34 +123,38 @@ void FileCommands::SaveZernikeData_Click() {
         files::CheckCoefficientsValid(m_session.workspace());
         const QString path =
             m_dialogs
-                .saveFile(Options("Save Zernike Data As",
+                .saveFile(Options(m_session, "Save Zernike Data As",
                                   QStringLiteral("Zernike Files (*.zrk)|*.zrk|All Files (*.*)|*.*"),
-                                  "zrk"))
+                                  "zrk", "zrk"))
                 .chosenPath();
         if (path.isEmpty()) return;
         m_session.saveZernikeData(path.toStdString());
+        platform::RememberFolder(kDataFolder, path);
     });
 }
 
 void FileCommands::LoadUserData_Click() {
     const QString path =
         m_dialogs
-            .openFile(Options("Load User Data ",
-                              QStringLiteral("Fringe Files (*.txt)|*.txt|All Files (*.*)|*.*"), ""))
+            .openFile(Options(m_session, "Load User Data ",
+                              QStringLiteral("Fringe Files (*.txt)|*.txt|All Files (*.*)|*.*"), "",
+                              "txt"))
             .chosenPath();
     if (path.isEmpty()) return;
-    platform::RunCommand(m_dialogs, [&] { m_session.loadUserData(path.toStdString()); });
+    if (platform::RunCommand(m_dialogs, [&] { m_session.loadUserData(path.toStdString()); }))
+        platform::RememberFolder(kDataFolder, path);
 }
 
 void FileCommands::SaveUserData_Click() {
     const QString path =
         m_dialogs
-            .saveFile(Options("Save User Data As",
+            .saveFile(Options(m_session, "Save User Data As",
                               QStringLiteral("User Data Files (*.txt)|*.txt|All Files (*.*)|*.*"),
-                              "txt"))
+                              "txt", "txt"))
             .chosenPath();
     if (path.isEmpty()) return;
-    platform::RunCommand(m_dialogs, [&] { m_session.saveUserData(path.toStdString()); });
+    if (platform::RunCommand(m_dialogs, [&] { m_session.saveUserData(path.toStdString()); }))
+        platform::RememberFolder(kDataFolder, path);
 }
 
 void FileCommands::AverageZernike_Click() {

@@ -1,13 +1,16 @@
 #include "files/ui/notes_tab.h"
 
+#include <QDate>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/settings.h"
 #include "session/session.h"
 
 namespace dirov::files::ui {
@@ -76,9 +79,17 @@ NotesTab::NotesTab(Session& session, QWidget* parent)
     connect(Text5, &QPlainTextEdit::textChanged, this, [this] {
         m_session.workspace().userDataBoxes[4] = Text5->toPlainText().toStdString();
     });
+    // What the user types as operator and instrument is kept for the next test.
+    connect(Text7, &QLineEdit::textEdited, this, [](const QString& text) {
+        platform::OpenSettings()->setValue(QStringLiteral("notes/operator"), text);
+    });
+    connect(Text9, &QLineEdit::textEdited, this, [](const QString& text) {
+        platform::OpenSettings()->setValue(QStringLiteral("notes/instrument"), text);
+    });
     refreshFileName();
+    startNewTest();
     connect(&m_session, &Session::imageChanged, this, &NotesTab::refreshFileName);
-    connect(&m_session, &Session::workspaceReset, this, &NotesTab::emptyBoxes);
+    connect(&m_session, &Session::workspaceReset, this, &NotesTab::startNewTest);
     connect(&m_session, &Session::userDataChanged, this, &NotesTab::showStoredTexts);
 }
 
@@ -93,6 +104,14 @@ void NotesTab::refreshFileName() {
 void NotesTab::emptyBoxes() {
     for (QLineEdit* box : {Text6, Text7, Text9, Text8}) box->clear();
     Text5->clear();
+}
+
+void NotesTab::startNewTest() {
+    emptyBoxes();
+    Text6->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    const auto settings = platform::OpenSettings();
+    Text7->setText(settings->value(QStringLiteral("notes/operator")).toString());
+    Text9->setText(settings->value(QStringLiteral("notes/instrument")).toString());
 }
 
 void NotesTab::showStoredTexts() {

@@ -1,6 +1,7 @@
 #pragma once
 // The "Notes" tab: the loaded image's name and the five user-data boxes. The reports print
-// the stored texts, which "STORE  user data" takes from the boxes.
+// the stored texts, which "STORE  user data" takes from the boxes. A new test starts with
+// today's date and the operator and instrument typed last (remembered between runs).
 #include <QWidget>
 #include <array>
 #include <string>
@@ -23,6 +24,7 @@ class NotesTab : public QWidget {
     std::array<std::string, 5> boxTexts() const;
     void refreshFileName();
     void emptyBoxes();
+    void startNewTest();     // empty boxes but today's date and the remembered operator, instrument
     void showStoredTexts();  // the boxes take the stored texts (after "Load User Data")
 
   public slots:

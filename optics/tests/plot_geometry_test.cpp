@@ -108,11 +108,4 @@ TEST(PlotGeometry, SurfacePens) {
         EXPECT_EQ(PsfSurfacePens(c.white, c.solid, c.shading, cell), c.pens);
 }
 
-TEST(PlotGeometry, PlotsNeedCoefficients) {
-    core::Workspace ws;
-    EXPECT_THROW(RequireCoefficients(ws), InputError);
-    ws.ZernikeTopIndex = 8;
-    EXPECT_NO_THROW(RequireCoefficients(ws));
-}
-
 }  // namespace

@@ -61,7 +61,7 @@ void MtfTab::Command11_Click() {
     const std::string ratio = Text4->text().toStdString();
     optics::MtfResult mtf;
     const bool ran = RunPlotCommand(m_session, m_dialogs, [&] {
-        optics::RequireCoefficients(ws);
+        core::RequireCurrentCoefficients(ws);
         mtf = optics::UpdateMtf(ws, ratio, m_progress);
     });
     if (ran) drawPlot(mtf);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/error.h"
+#include "core/workspace.h"
 #include "optics/plot_geometry.h"
 #include "platform/canvas.h"
 #include "platform/command_runner.h"
@@ -164,7 +165,7 @@ void OverlayWindow::runOverlay() {
     const optics::OverlaySettings chosen = m_tools->chosen();
     optics::OverlayResult result;
     const bool ran = RunPlotCommand(m_session, m_dialogs, [&] {
-        optics::RequireCoefficients(m_session.workspace());
+        core::RequireCurrentCoefficients(m_session.workspace());
         result = optics::OverlayIdeal(m_session.workspace(), chosen, m_progress);
     });
     // A failed run leaves the settings, the tool window and this window as they were.

@@ -130,7 +130,7 @@ void PsfTab::UpdatePsf_Click() {
     optics::PsfResult psf;
     PicturePsfMap->clear();
     const bool ran = RunPlotCommand(m_session, m_dialogs, [&] {
-        optics::RequireCoefficients(ws);
+        core::RequireCurrentCoefficients(ws);
         psf = optics::UpdatePsf(ws, N, m_progress);
     });
     if (!ran) return;

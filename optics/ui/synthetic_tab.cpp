@@ -155,7 +155,7 @@ void SyntheticTab::CmdArt_Click() {
     const optics::SyntheticOptions o = options();
     optics::InterferogramResult result;
     const bool ran = RunPlotCommand(m_session, m_dialogs, [&] {
-        optics::RequireCoefficients(m_session.workspace());
+        core::RequireCurrentCoefficients(m_session.workspace());
         result = optics::UpdateSyntheticInterferogram(m_session.workspace(), o, m_progress);
     });
     if (!ran) return;
@@ -170,7 +170,7 @@ void SyntheticTab::CmdIdeal_Click() {
     const optics::SyntheticOptions o = options();
     optics::InterferogramResult result;
     const bool ran = RunPlotCommand(m_session, m_dialogs, [&] {
-        optics::RequireCoefficients(m_session.workspace());
+        core::RequireCurrentCoefficients(m_session.workspace());
         result = optics::UpdateIdealInterferogram(m_session.workspace(), o, m_progress);
     });
     if (!ran) return;
@@ -190,7 +190,7 @@ void SyntheticTab::CmdOverlay_Click() {
     const optics::SyntheticOptions o = options();
     optics::OverlayResult result;
     const bool ran = RunPlotCommand(m_session, m_dialogs, [&] {
-        optics::RequireCoefficients(m_session.workspace());
+        core::RequireCurrentCoefficients(m_session.workspace());
         result = optics::OverlayIdealOnSynthetic(m_session.workspace(), o, m_progress);
     });
     if (!ran) return;

@@ -173,7 +173,7 @@ void WavefrontTab::Command9_Click() {
     const int N = selectedGridSize();
     core::Workspace& ws = m_session.workspace();
     const bool ran = RunPlotCommand(m_session, m_dialogs, [&] {
-        optics::RequireCoefficients(ws);
+        core::RequireCurrentCoefficients(ws);
         ws.grid = core::ComputeWavefrontGrid(ws, N, m_progress);
         ws.GridSize = N;
     });

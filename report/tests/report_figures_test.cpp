@@ -14,6 +14,7 @@ core::Workspace Analysed() {
     core::Workspace ws;
     ws.locale = core::NumberLocale::plain();
     ws.ZernikeTopIndex = 24;
+    ws.CoefficientsValid = true;
     ws.outputWavelengthText = "632.8";
     ws.PeakToValley = 0.125;
     ws.RmsError = 0.03125;
@@ -74,15 +75,18 @@ TEST(ReportFigures, ABoxTickedNowRemovesItsRowOnly) {
     EXPECT_EQ(f.rows[R::PeakToValley], "0.125     (1/8.0 waves)");
 }
 
-TEST(ReportFigures, ConicFiguresInAsphericAnalysisOnly) {
+TEST(ReportFigures, ConicFiguresForAResultOfAsphericAnalysisOnly) {
     core::Workspace ws = Analysed();
     ws.surfaceDiameterText = "200";
     ws.curvatureRadiusText = "2400";
     ws.targetConicText = "-1";
-    ws.BestFitConic = -0.9876f;
+    ws.BestFitConic = -0.9876f;  // left by an earlier aspheric fit
+    EXPECT_FALSE(BuildReportFigures(ws).aspheric.has_value());
+    // The option switched to aspheric after a standard fit lends the result no conic.
+    ws.analysisMode = core::AnalysisMode::Aspheric;
     EXPECT_FALSE(BuildReportFigures(ws).aspheric.has_value());
 
-    ws.analysisMode = core::AnalysisMode::Aspheric;
+    ws.IdealConicCoef.assign(37, 0.1);  // what an aspheric fit keeps
     std::optional<AsphericFigures> a = BuildReportFigures(ws).aspheric;
     ASSERT_TRUE(a.has_value());
     EXPECT_EQ(a->surfaceDiameter, "200");
@@ -96,15 +100,20 @@ TEST(ReportFigures, ConicFiguresInAsphericAnalysisOnly) {
     EXPECT_EQ(a->bestFitConic, "");
 }
 
-TEST(ReportFigures, BeforeAnyAnalysisEveryTextIsEmpty) {
-    core::Workspace ws = Analysed();
-    ws.ZernikeTopIndex = 0;
-    ws.analysisMode = core::AnalysisMode::Aspheric;
-    ws.removeGroups.fill(true);
-    const ReportFigures f = BuildReportFigures(ws);
-    EXPECT_FALSE(f.analysed);
-    for (R row : core::kFigureRows) EXPECT_EQ(f.rows[row], "") << static_cast<int>(row);
-    EXPECT_FALSE(f.aspheric.has_value());
+TEST(ReportFigures, WithoutCoefficientsOfTheCurrentImageEveryTextIsEmpty) {
+    core::Workspace before = Analysed();
+    before.ZernikeTopIndex = 0;
+    core::Workspace another = Analysed();  // a new image keeps the old figures, not valid
+    core::InitializeCellsandPoints(another);
+    for (core::Workspace* ws : {&before, &another}) {
+        ws->analysisMode = core::AnalysisMode::Aspheric;
+        ws->IdealConicCoef.assign(37, 0.1);
+        ws->removeGroups.fill(true);
+        const ReportFigures f = BuildReportFigures(*ws);
+        EXPECT_FALSE(f.analysed);
+        for (R row : core::kFigureRows) EXPECT_EQ(f.rows[row], "") << static_cast<int>(row);
+        EXPECT_FALSE(f.aspheric.has_value());
+    }
 }
 
 TEST(ReportFigures, GridSizeIsAnAnalysisSizeOrElse32) {

@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "core/program_texts.h"
+#include "core/workspace.h"
 #include "platform/command_runner.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
@@ -62,6 +63,9 @@ void ReportCommands::PrintScreen_Click() {
 }
 
 void ReportCommands::PrintReport_Click() {
+    if (!platform::RunCommand(m_dialogs,
+                              [this] { core::RequireCurrentCoefficients(m_session.workspace()); }))
+        return;
     if (m_dialogs.message(QStringLiteral("Do you want to print a data report?"), DefaultTitle(),
                           platform::MessageButtons::YesNo,
                           platform::MessageIcon::Question) != platform::Answer::Yes)

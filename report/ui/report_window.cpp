@@ -56,6 +56,8 @@ ReportWindow::ReportWindow(session::Session& session, platform::Dialogs& dialogs
     layout->setMenuBar(bar);
     layout->addWidget(m_notice);
     layout->addLayout(page);
+    // A page of the previous image's figures is cleared as soon as another image is loaded.
+    connect(&m_session, &session::Session::workspaceReset, this, &ReportWindow::MnuUpdate_Click);
     // Wide enough that the left column's figures are not cut off, low enough for 768 lines.
     resize(1300, 680);
 }
@@ -192,20 +194,20 @@ void ReportWindow::MnuUpdate_Click() {
                                               {R::Coma, "Coma            (low-order)"},
                                               {R::Spherical, "Spherical Ab.(low-order)"}};
     for (const auto& [row, caption] : rows) set(caption, Q(figures.rows[row]));
+    // The conic fields show the current result only: empty in standard analysis.
+    const AsphericFigures conic = figures.aspheric.value_or(AsphericFigures{});
+    set("Surface Diam", Q(conic.surfaceDiameter));
+    set("Curv.Radius", Q(conic.curvatureRadius));
+    set("Target Conic Constant [K]", Q(conic.targetConic));
+    set("Best Conic Constant Fit", Q(conic.bestFitConic));
     if (!figures.analysed) {
-        m_notice->setText(QStringLiteral(
-            "No analysis yet: press \"APPLY\" in the main window, then update the report."));
+        m_notice->setText(
+            QStringLiteral("No Zernike coefficients for this image yet: press \"APPLY\" in the "
+                           "main window first, then update the report."));
         clearPlots();
         return;
     }
     m_notice->clear();
-    // In standard analysis the conic fields keep what an earlier aspheric update wrote.
-    if (figures.aspheric) {
-        set("Surface Diam", Q(figures.aspheric->surfaceDiameter));
-        set("Curv.Radius", Q(figures.aspheric->curvatureRadius));
-        set("Target Conic Constant [K]", Q(figures.aspheric->targetConic));
-        set("Best Conic Constant Fit", Q(figures.aspheric->bestFitConic));
-    }
     // A plot that fails ends the update where it stands and says why; the plots drawn so far stay.
     platform::RunCommand(m_dialogs, [this] { drawPlots(); });
 }

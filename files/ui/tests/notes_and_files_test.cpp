@@ -12,6 +12,7 @@
 #include "files/ui/file_commands.h"
 #include "files/ui/notes_tab.h"
 #include "platform/scripted_dialogs.h"
+#include "platform/settings.h"
 #include "session/session.h"
 
 namespace dirov::files::ui {
@@ -19,6 +20,7 @@ namespace {
 
 class NotesAndFiles : public ::testing::Test {
   protected:
+    void SetUp() override { platform::OpenSettings()->clear(); }
     core::Workspace ws;
     session::Session session{ws};
     platform::ScriptedDialogs dialogs;
