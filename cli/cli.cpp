@@ -40,6 +40,7 @@ struct Options {
     std::optional<double> twipsPerPixel;
     std::optional<std::string> saveZrk;
     Format format = Format::Text;
+    bool residuals = false;
 };
 
 double numberOption(const std::string& name, const std::string& value) {
@@ -136,6 +137,9 @@ Options parseOptions(const std::vector<std::string>& args) {
                 o.format = Format::Json;
             else
                 throw UsageError("--format must be text or json, not \"" + v + "\"");
+        } else if (arg == "--residuals") {
+            if (inlineValue) throw UsageError("--residuals takes no value");
+            o.residuals = true;
         } else if (arg == "--frg" && o.command == Command::Average) {
             o.fringeFile = value();
         } else {
@@ -193,7 +197,11 @@ int Run(const Options& o, std::ostream& out) {
     }
     const AnalysisSummary summary = SummarizeAnalysis(ws, o.command == Command::Analyze);
     if (o.format == Format::Json) {
-        out << ToJson(summary).dump() << "\n";
+        {
+            JsonWriter w(out);
+            WriteJson(w, summary, o.residuals);
+        }
+        out << "\n";
     } else {
         out << report::RenderReport(report::TextReportLines(ws));
         if (summary.confidence) out << ConfidenceText(*summary.confidence, ws.locale);
@@ -244,9 +252,10 @@ Options (defaults come from the fringe file, as loading it in the program does):
   --save-zrk OUT.zrk           Writes the working coefficients (fringes) to OUT.zrk.
   --format text|json           text: the numerical report, then (analyze) a short
                                Confidence section; json: one object with the
-                               coefficients and figures and (analyze) residuals,
-                               suspects, coefficient_sigma_waves, sigma and warnings.
+                               coefficients and figures and (analyze) suspects,
+                               coefficient_sigma_waves, sigma and warnings.
                                Default: text.
+  --residuals                  (json) Adds "residuals": every point's residual in waves.
   --help, -h                   Shows this text.
 
 Exit status: 0 on success, 1 when a file or the analysis fails, 2 on a usage error.
