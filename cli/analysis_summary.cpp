@@ -68,8 +68,9 @@ void angled(JsonWriter& w, const AngledFigure& a) {
 }
 }  // namespace
 
-void WriteJson(JsonWriter& w, const AnalysisSummary& s, bool residuals) {
+void WriteJson(JsonWriter& w, const AnalysisSummary& s, bool residuals, const std::string& file) {
     w.beginObject();
+    if (!file.empty()) w.key("file").string(file);
     w.key("terms").integer(s.terms);
     w.key("fringes").integer(s.fringes);
     w.key("points").integer(s.points);

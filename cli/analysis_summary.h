@@ -48,7 +48,9 @@ struct AnalysisSummary {
 // withFit: the coefficients come from a fit (false after averaging).
 AnalysisSummary SummarizeAnalysis(const core::Workspace& ws, bool withFit);
 // residuals: include the residual of every point (many thousands of lines on a big file).
-void WriteJson(JsonWriter& w, const AnalysisSummary& summary, bool residuals);
+// file: when not empty, written first as "file".
+void WriteJson(JsonWriter& w, const AnalysisSummary& summary, bool residuals,
+               const std::string& file = "");
 std::string JsonText(const AnalysisSummary& summary, bool residuals);
 
 // Option names of the REMOVE groups, in the order of core::RemoveGroup.

@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "cli/analysis_summary.h"
+#include "cli/batch.h"
+#include "cli/subcommands.h"
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/reference.h"
@@ -19,17 +21,14 @@ namespace dirov::cli {
 
 namespace {
 
-class UsageError : public Error {
-  public:
-    using Error::Error;
-};
-
 enum class Command { Analyze, Average };
-enum class Format { Text, Json };
+enum class Format { Text, Json, Csv, Jsonl };
 
 struct Options {
     Command command = Command::Analyze;
     std::string fringeFile;
+    std::vector<std::string> fringeFiles;  // analyze: one or several
+    unsigned jobs = 0;                     // 0: one per core
     std::vector<std::string> zernikeFiles;
     std::optional<std::string> terms;  // "Auto" or a number
     std::vector<core::RemoveGroup> remove;
@@ -135,8 +134,17 @@ Options parseOptions(const std::vector<std::string>& args) {
                 o.format = Format::Text;
             else if (v == "json")
                 o.format = Format::Json;
+            else if (v == "csv")
+                o.format = Format::Csv;
+            else if (v == "jsonl")
+                o.format = Format::Jsonl;
             else
-                throw UsageError("--format must be text or json, not \"" + v + "\"");
+                throw UsageError("--format must be text, json, csv or jsonl, not \"" + v + "\"");
+        } else if (arg == "--jobs" && o.command == Command::Analyze) {
+            const double v = numberOption(arg, value());
+            if (!(v >= 1 && v <= 1024) || v != static_cast<unsigned>(v))
+                throw UsageError("--jobs needs a whole number from 1 to 1024");
+            o.jobs = static_cast<unsigned>(v);
         } else if (arg == "--residuals") {
             if (inlineValue) throw UsageError("--residuals takes no value");
             o.residuals = true;
@@ -148,11 +156,14 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (o.aspheric && o.standard) throw UsageError("--aspheric and --standard exclude each other");
     if (o.command == Command::Analyze) {
-        if (positional.size() != 1) throw UsageError("analyze needs exactly one fringe file");
+        if (positional.empty()) throw UsageError("analyze needs a fringe file");
+        o.fringeFiles = positional;
         o.fringeFile = positional[0];
     } else {
         if (o.fringeFile.empty()) throw UsageError("average needs --frg FILE.frg");
         if (positional.empty()) throw UsageError("average needs at least one .zrk file");
+        if (o.format == Format::Csv || o.format == Format::Jsonl)
+            throw UsageError("average writes text or json");
         o.zernikeFiles = positional;
     }
     return o;
@@ -183,7 +194,42 @@ core::Workspace PrepareWorkspace(const Options& o) {
     return ws;
 }
 
-int Run(const Options& o, std::ostream& out) {
+// One file's summary row or line, for the batch formats.
+std::string BatchRecord(const Options& o, const std::string& file) {
+    Options one = o;
+    one.fringeFile = file;
+    core::Workspace ws = PrepareWorkspace(one);
+    core::NullProgress progress;
+    core::ApplyFit(ws, progress);
+    const AnalysisSummary summary = SummarizeAnalysis(ws, true);
+    if (o.format == Format::Csv) return SummaryCsvRow(file, summary) + "\n";
+    return SummaryJsonLine(file, summary, o.residuals) + "\n";
+}
+
+int Run(const Options& o, std::ostream& out, std::ostream& err) {
+    if (o.command == Command::Analyze &&
+        (o.fringeFiles.size() > 1 || o.format == Format::Csv || o.format == Format::Jsonl)) {
+        if (o.saveZrk && o.fringeFiles.size() > 1)
+            throw UsageError("--save-zrk takes one fringe file");
+        if (o.format == Format::Text || o.format == Format::Json) {
+            // Several reports one after the other, each under its file's name.
+            return RunBatch(
+                o.fringeFiles, o.jobs,
+                [&](const std::string& file) {
+                    Options one = o;
+                    one.fringeFile = file;
+                    one.fringeFiles = {file};
+                    std::ostringstream text;
+                    std::ostringstream ignored;
+                    Run(one, text, ignored);
+                    return "== " + file + "\n" + text.str();
+                },
+                "", out, err);
+        }
+        return RunBatch(
+            o.fringeFiles, o.jobs, [&](const std::string& file) { return BatchRecord(o, file); },
+            o.format == Format::Csv ? SummaryCsvHeader() + "\n" : "", out, err);
+    }
     core::Workspace ws = PrepareWorkspace(o);
     core::NullProgress progress;
     if (o.command == Command::Analyze) {
@@ -210,6 +256,17 @@ int Run(const Options& o, std::ostream& out) {
 }
 
 }  // namespace
+
+core::Workspace AnalyzedWorkspace(const std::vector<std::string>& analyzeArgs) {
+    std::vector<std::string> args = {"analyze"};
+    args.insert(args.end(), analyzeArgs.begin(), analyzeArgs.end());
+    const Options o = parseOptions(args);
+    if (o.fringeFiles.size() != 1) throw UsageError("give one fringe file");
+    core::Workspace ws = PrepareWorkspace(o);
+    core::NullProgress progress;
+    core::ApplyFit(ws, progress);
+    return ws;
+}
 
 std::string ConfidenceText(const core::FitConfidence& confidence,
                            const core::NumberLocale& locale) {
@@ -268,6 +325,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             out << HelpText();
             return kExitOk;
         }
+    if (!args.empty() && IsSubcommand(args[0])) return RunSubcommand(args, out, err);
     Options options;
     try {
         options = parseOptions(args);
@@ -276,7 +334,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitUsage;
     }
     try {
-        return Run(options, out);
+        return Run(options, out, err);
     } catch (const std::exception& e) {
         err << "dirovazider-cli: " << e.what() << "\n";
         return kExitFailure;

@@ -70,7 +70,9 @@ std::string JsonQuote(std::string_view text) {
     return out;
 }
 
-JsonWriter::JsonWriter(std::ostream& out) : m_out(out) { m_buf.reserve(kFlushSize + 4096); }
+JsonWriter::JsonWriter(std::ostream& out, bool compact) : m_out(out), m_compact(compact) {
+    m_buf.reserve(kFlushSize + 4096);
+}
 
 JsonWriter::~JsonWriter() { flush(); }
 
@@ -80,6 +82,7 @@ void JsonWriter::flush() {
 }
 
 void JsonWriter::newline(std::size_t depth) {
+    if (m_compact) return;
     m_buf += '\n';
     m_buf.append(2 * depth, ' ');
 }
@@ -89,7 +92,7 @@ void JsonWriter::beforeValue() {
     if (m_levels.empty()) return;
     Level& l = m_levels.back();
     if (l.object) return;  // key() wrote the separator
-    if (l.count) m_buf += l.flat ? ", " : ",";
+    if (l.count) m_buf += l.flat && !m_compact ? ", " : ",";
     if (!l.flat) newline(m_levels.size());
     ++l.count;
 }
@@ -101,7 +104,7 @@ JsonWriter& JsonWriter::key(std::string_view name) {
     if (l.count) m_buf += ',';
     newline(m_levels.size());
     appendQuoted(m_buf, name);
-    m_buf += ": ";
+    m_buf += m_compact ? ":" : ": ";
     ++l.count;
     return *this;
 }

@@ -12,7 +12,8 @@ namespace dirov::cli {
 
 class JsonWriter {
   public:
-    explicit JsonWriter(std::ostream& out);
+    // compact: everything on one line, no spaces (one record per line).
+    explicit JsonWriter(std::ostream& out, bool compact = false);
     ~JsonWriter();  // flushes what is buffered
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
@@ -47,6 +48,7 @@ class JsonWriter {
     std::ostream& m_out;
     std::string m_buf;
     std::vector<Level> m_levels;
+    bool m_compact = false;
 };
 
 std::string JsonQuote(std::string_view text);
