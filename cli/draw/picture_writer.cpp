@@ -57,8 +57,7 @@ T* child(const QWidget& parent, const QString& name) {
 }
 
 void check(const platform::ScriptedDialogs& dialogs) {
-    if (!dialogs.messages().empty())
-        throw Error(dialogs.messages().back().text.toStdString());
+    if (!dialogs.messages().empty()) throw Error(dialogs.messages().back().text.toStdString());
 }
 
 void resize(platform::Canvas& canvas, const PlotRequest& r) {
@@ -80,8 +79,8 @@ QImage wavefrontPicture(const PlotRequest& r, session::Session& session,
     child<QScrollBar>(tab, QStringLiteral("HScroll3"))->setValue(r.rotation[2]);
     child<QSlider>(tab, QStringLiteral("SliderRelief"))->setValue(controls.wavefrontRelief);
     child<QComboBox>(tab, QStringLiteral("Combo1"))->setCurrentIndex(r.whiteBack ? 0 : 1);
-    platform::Canvas* canvas = r.kind == PlotKind::WavefrontSurface ? tab.surfaceCanvas()
-                                                                    : tab.mapCanvas();
+    platform::Canvas* canvas =
+        r.kind == PlotKind::WavefrontSurface ? tab.surfaceCanvas() : tab.mapCanvas();
     resize(*canvas, r);
     tab.Command9_Click();
     check(dialogs);

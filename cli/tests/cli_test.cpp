@@ -185,7 +185,7 @@ TEST_F(CliTest, UsageErrorsExitWith2) {
         {},
         {"analyse", "x.frg"},
         {"analyze"},
-        {"analyze", "a.frg", "b.frg"},
+        {"analyze", "a.frg", "--jobs", "two"},
         {"analyze", "a.frg", "--terms", "12"},
         {"analyze", "a.frg", "--remove", "tilt,defocus"},
         {"analyze", "a.frg", "--aspheric", "200,2000"},
