@@ -277,8 +277,11 @@ std::string ConfidenceText(const core::FitConfidence& confidence,
 }
 
 std::string HelpText() {
-    return R"(usage: dirovazider-cli analyze FILE.frg [options]
+    return R"(usage: dirovazider-cli analyze FILE.frg [MORE.frg ...] [options]
        dirovazider-cli average --frg FILE.frg A.zrk B.zrk ... [options]
+       dirovazider-cli plot KIND FILE.frg [options] [plot options] --out OUT
+       dirovazider-cli report FILE.frg [MORE.frg ...] [options] [--notes USER.txt] --out OUT
+       dirovazider-cli compare A.frg B.frg [options] [--frg F.frg] [--out MAP]
        dirovazider-cli --help
 
 Commands:
@@ -287,6 +290,13 @@ Commands:
   average            Averages the coefficient files A.zrk B.zrk ... term by term and reports
                      the averaged wavefront; the aperture, waves per fringe and analysis type
                      come from the fringe file given with --frg.
+  plot               Draws a plot as its tab does (OUT.png, OUT.svg, OUT.pdf) or writes its
+                     numbers (OUT.json, OUT.csv). KIND: wavefront-map, wavefront-surface,
+                     profiles, psf-map, psf-surface, mtf, synthetic, ideal.
+  report             The text report (OUT.txt) or the graphical report (OUT.pdf, OUT.png) the
+                     window prints; with several files OUT holds {} for each file's name.
+  compare            The wavefront of B less that of A (.frg, or .zrk on the aperture of the
+                     other file or of --frg) as figures and, with --out, as a map.
 
 Options (defaults come from the fringe file, as loading it in the program does):
   --frg FILE.frg               (average) the fringe file of the test.
@@ -307,12 +317,34 @@ Options (defaults come from the fringe file, as loading it in the program does):
   --twips-per-pixel F          Reads FILE.frg in the older layout (before 2_5), dividing its
                                coordinates by F (15 at 96 dots per inch).
   --save-zrk OUT.zrk           Writes the working coefficients (fringes) to OUT.zrk.
-  --format text|json           text: the numerical report, then (analyze) a short
+  --format text|json|csv|jsonl text: the numerical report, then (analyze) a short
                                Confidence section; json: one object with the
                                coefficients and figures and (analyze) suspects,
                                coefficient_sigma_waves, sigma and warnings.
                                Default: text.
   --residuals                  (json) Adds "residuals": every point's residual in waves.
+  --format csv|jsonl           (analyze) One summary row or JSON line per fringe file.
+  --jobs N                     (analyze, report) Files worked on at once; default one per
+                               core. A file that fails is named and the others go on.
+
+Plot options (as the tabs set them):
+  --out OUT                    The file to write; its suffix chooses the output.
+  --size WxH                   Picture size in pixels; default the tab's.
+  --grid N                     Grid: 32, 64 or 128 (synthetic: 64, 128 or 256); for the PSF
+                               the pupil samples (the tab's 64x64 is 32).
+  --rotation X,Z,Y             The surface's rotations in degrees (-90 to 90).
+  --relief R                   The surface's relief, 1 to 10 (larger is flatter).
+  --back white|black           Back colour of the wavefront and PSF surfaces.
+  --psf-style false-colour|grey
+  --psf-surface unaberrated|unity
+  --f-number F                 MTF: the aperture ratio; 0 gives a normalised axis.
+  --null-test                  Synthetic: null test (aspheric analysis).
+  --remove-synthetic GROUP[,GROUP...]
+                               Synthetic: the groups left out (names as for --remove).
+  --colour R,G,B               Synthetic: the drawing colour, 0 to 255 each.
+  --notes USER.txt             (report) The notes: "DATE: ...", "OPERATOR: ...",
+                               "INSTRUMENT: ..." lines, the rest as free notes.
+Pictures need the build with the windows; drawing needs no display.
   --help, -h                   Shows this text.
 
 Exit status: 0 on success, 1 when a file or the analysis fails, 2 on a usage error.

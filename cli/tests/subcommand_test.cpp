@@ -235,5 +235,18 @@ TEST_F(SubcommandTest, SeveralFilesGoOnPastAFailure) {
     EXPECT_EQ(read("b.txt"), report::RenderReport(report::TextReportLines(engine("b.frg"))));
 }
 
+TEST_F(SubcommandTest, HelpListsTheSubcommandsAndResidualsAreAskedFor) {
+    ASSERT_EQ(run({"--help"}), kExitOk);
+    for (const char* word : {"plot KIND", "report FILE.frg", "compare A.frg", "--jobs",
+                             "--residuals", "--size", "--psf-style", "--notes", "jsonl"})
+        EXPECT_NE(m_out.str().find(word), std::string::npos) << word;
+
+    ASSERT_EQ(run({"analyze", path("a.frg"), "--format", "json"}), kExitOk);
+    EXPECT_EQ(m_out.str().find("\"residuals\""), std::string::npos);
+    EXPECT_NE(m_out.str().find("\"suspects\""), std::string::npos);
+    ASSERT_EQ(run({"analyze", path("a.frg"), "--format", "json", "--residuals"}), kExitOk);
+    EXPECT_NE(m_out.str().find("\"residuals\": [\n    {\n      \"fringe\": "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace dirov::cli
