@@ -26,4 +26,7 @@ double GridRms(const struct WavefrontGrid& grid);
 // Refreshes the wavefront grid for ws.GridSize, writes the figures and their texts.
 void CalcAberrations(Workspace& ws, Progress& progress);
 
+// The Strehl ratio CalcAberrations gives for an RMS error in waves.
+double StrehlOfRms(double rms);
+
 }  // namespace dirov::core

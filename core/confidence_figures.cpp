@@ -10,7 +10,9 @@
 #include "core/confidence.h"
 #include "core/fit_covariance.h"
 #include "core/progress.h"
+#include "core/wavefront_grid.h"
 #include "core/workspace.h"
+#include "core/zernike.h"
 
 namespace dirov::core {
 
@@ -67,6 +69,59 @@ Figures figuresOf(Workspace& ws, Progress& progress) {
     out.v[11] = bestFitConicOf(ws).value_or(0.0);
     return out;
 }
+
+// The figures of a coefficient draw without the texts CalcAberrations writes: the pupil nodes
+// of the figures' grid and their term values are found once, and a draw only weighs them,
+// with the same sums in the same order as SampleWavefront and GridRms, so the same bits.
+class DrawFigures {
+  public:
+    explicit DrawFigures(const Workspace& ws) : m_grid(ws.grid) {
+        m_top = std::min(WavefrontTermsOf(ws).top, kZernikeTermCount - 1);
+        const int N = m_grid.GridSize;
+        for (int i = 0; i <= N; ++i)
+            for (int j = 0; j <= N; ++j) {
+                if (!m_grid.inPupil(i, j)) continue;
+                m_cells.push_back(static_cast<std::size_t>(i * WavefrontGrid::kSide + j));
+                const std::size_t at = m_z.size();
+                m_z.resize(at + kZernikeTermCount);
+                ZernikeValues(m_top, m_grid.x(i, j), m_grid.y(i, j), m_z.data() + at);
+            }
+    }
+
+    Figures of(const Workspace& ws) {
+        const WavefrontTerms terms = WavefrontTermsOf(ws);
+        double weight[kZernikeTermCount] = {};
+        for (int k = 1; k <= m_top; ++k)
+            if (!terms.skip[static_cast<std::size_t>(k)])
+                weight[k] = terms.coef[static_cast<std::size_t>(k)];
+        double peak = -999999999.0, valley = 999999999.0;
+        for (std::size_t n = 0; n < m_cells.size(); ++n) {
+            const double* z = m_z.data() + n * kZernikeTermCount;
+            double sum = 0;
+            if (m_top >= 1)
+                for (int t = 1; t <= m_top; ++t) sum += weight[t] * z[t];
+            const double w = sum * terms.scale;
+            m_grid.values[m_cells[n]] = w;
+            if (w > peak) peak = w;
+            if (w < valley) valley = w;
+        }
+        double pv = m_cells.empty() ? 0.0 : peak - valley;
+        if (pv == 0) pv = 1e-9;
+        const double rms = GridRms(m_grid);
+        const LowOrderFigures f = ComputeLowOrderFigures(ws);
+        const double ratio = static_cast<double>(ws.WavelengthRatio);
+        Figures out{{pv, rms, StrehlOfRms(rms), f.tilt, f.tiltAngle, ratio * f.defocus,
+                     f.astigmatism, f.astigmatismAngle, f.coma, f.comaAngle, f.spherical, 0.0}};
+        out.v[11] = bestFitConicOf(ws).value_or(0.0);
+        return out;
+    }
+
+  private:
+    WavefrontGrid m_grid;  // the nominal grid: its nodes and mask; values per draw
+    int m_top = 0;
+    std::vector<std::size_t> m_cells;  // pupil nodes, row by row
+    std::vector<double> m_z;           // their term values, kZernikeTermCount each
+};
 
 // Angles are compared with the nominal one across the wrap: a full turn for tilt and coma,
 // half a turn for astigmatism, whose direction repeats every 180 degrees.
@@ -271,6 +326,7 @@ Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample
     NullProgress quiet;
     Workspace draw = ws;  // CalcAberrations runs on this copy, one coefficient set at a time
     const Figures nominal = figuresOf(draw, quiet);
+    DrawFigures drawFigures(draw);  // draw.grid is the nominal grid now
     NormalSource normal(options.seed);
     double sum[Figures::kCount] = {}, sumSq[Figures::kCount] = {};
     std::vector<double> xi(N);
@@ -282,7 +338,7 @@ Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample
             for (std::size_t j = 0; j < N; ++j) c += F[i * N + j] * xi[j];
             draw.ZernikeCoef[i] = c == 0 ? 1e-8 : c;
         }
-        const Figures f = figuresOf(draw, quiet);
+        const Figures f = drawFigures.of(draw);
         for (int k = 0; k < Figures::kCount; ++k) {
             const double dev = wrapped(f.v[k] - nominal.v[k], period(k));
             sum[k] += dev;
