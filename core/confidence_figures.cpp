@@ -94,14 +94,35 @@ class DrawFigures {
         for (int k = 1; k <= m_top; ++k)
             if (!terms.skip[static_cast<std::size_t>(k)])
                 weight[k] = terms.coef[static_cast<std::size_t>(k)];
-        double peak = -999999999.0, valley = 999999999.0;
-        for (std::size_t n = 0; n < m_cells.size(); ++n) {
+        // Four nodes at a time: four independent sums keep the adder busy, each in its order.
+        const std::size_t count = m_cells.size();
+        std::size_t n = 0;
+        for (; n + 4 <= count; n += 4) {
+            const double* z0 = m_z.data() + n * kZernikeTermCount;
+            const double* z1 = z0 + kZernikeTermCount;
+            const double* z2 = z1 + kZernikeTermCount;
+            const double* z3 = z2 + kZernikeTermCount;
+            double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+            for (int t = 1; t <= m_top; ++t) {
+                s0 += weight[t] * z0[t];
+                s1 += weight[t] * z1[t];
+                s2 += weight[t] * z2[t];
+                s3 += weight[t] * z3[t];
+            }
+            m_grid.values[m_cells[n]] = s0 * terms.scale;
+            m_grid.values[m_cells[n + 1]] = s1 * terms.scale;
+            m_grid.values[m_cells[n + 2]] = s2 * terms.scale;
+            m_grid.values[m_cells[n + 3]] = s3 * terms.scale;
+        }
+        for (; n < count; ++n) {
             const double* z = m_z.data() + n * kZernikeTermCount;
             double sum = 0;
-            if (m_top >= 1)
-                for (int t = 1; t <= m_top; ++t) sum += weight[t] * z[t];
-            const double w = sum * terms.scale;
-            m_grid.values[m_cells[n]] = w;
+            for (int t = 1; t <= m_top; ++t) sum += weight[t] * z[t];
+            m_grid.values[m_cells[n]] = sum * terms.scale;
+        }
+        double peak = -999999999.0, valley = 999999999.0;
+        for (std::size_t cell : m_cells) {
+            const double w = m_grid.values[cell];
             if (w > peak) peak = w;
             if (w < valley) valley = w;
         }
