@@ -42,15 +42,20 @@ def main():
                               "--benchmark_repetitions=5", "--benchmark_min_time=0.2",
                               "--benchmark_format=json"],
                              check=True, capture_output=True, text=True).stdout
-        medians = {}
+        medians, cpu_medians = {}, {}
         for r in json.loads(out)["benchmarks"]:
             if r.get("aggregate_name") == "median":
                 medians[r["run_name"]] = r["real_time"]  # milliseconds
+                cpu_medians[r["run_name"]] = r["cpu_time"]
 
-        times = []
-        for _ in range(max(5, int(1.0 / max(1e-3, _once(numpy, a, b))))):
-            times.append(_once(numpy, a, b))
+        # Wall and processor time both: on a loaded machine the processor time is the steadier.
+        times, cpu_times = [], []
+        for _ in range(max(5, int(1.0 / max(1e-3, _once(numpy, a, b)[0])))):
+            wall, cpu = _once(numpy, a, b)
+            times.append(wall)
+            cpu_times.append(cpu)
         lstsq_ms = statistics.median(times) * 1000
+        lstsq_cpu_ms = statistics.median(cpu_times) * 1000
 
         fringe = subprocess.run([bench, "--fringe-file"], check=True, capture_output=True,
                                 text=True).stdout.strip()
@@ -66,7 +71,8 @@ def main():
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
             peaks[name] = int(res.stderr.strip().splitlines()[-1]) / 1024.0  # kilobytes
 
-    print("numpy.linalg.lstsq 32767 x 37: %.2f ms (median of %d)" % (lstsq_ms, len(times)))
+    print("numpy.linalg.lstsq 32767 x 37: %.2f ms, processor %.2f ms (median of %d)" % (
+        lstsq_ms, lstsq_cpu_ms, len(times)))
     for name, ms in sorted(medians.items()):
         ratio = ms / lstsq_ms
         peak = peaks.get(name.split("/")[-1])
@@ -74,13 +80,15 @@ def main():
             name, ms, ratio, GOAL_RATIO, "met" if ratio <= GOAL_RATIO else "NOT met",
             "" if peak is None else "  peak %.1f MB (goal < %.0f MB: %s)" % (
                 peak, GOAL_PEAK_MB, "met" if peak < GOAL_PEAK_MB else "NOT met")))
+        print("%-36s %7.2f ms processor, ratio %.2f" % (
+            "", cpu_medians[name], cpu_medians[name] / lstsq_cpu_ms))
     return 0
 
 
 def _once(numpy, a, b):
-    t = time.perf_counter()
+    t, c = time.perf_counter(), time.process_time()
     numpy.linalg.lstsq(a, b, rcond=None)
-    return time.perf_counter() - t
+    return time.perf_counter() - t, time.process_time() - c
 
 
 if __name__ == "__main__":
