@@ -5,6 +5,7 @@
 
 #include "cli/analysis_summary.h"
 #include "cli/batch.h"
+#include "cli/plot_options.h"
 #include "cli/subcommands.h"
 #include "core/error.h"
 #include "core/progress.h"
@@ -40,6 +41,7 @@ struct Options {
     std::optional<std::string> saveZrk;
     Format format = Format::Text;
     bool residuals = false;
+    std::optional<std::string> notesFile;
 };
 
 double numberOption(const std::string& name, const std::string& value) {
@@ -145,6 +147,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (!(v >= 1 && v <= 1024) || v != static_cast<unsigned>(v))
                 throw UsageError("--jobs needs a whole number from 1 to 1024");
             o.jobs = static_cast<unsigned>(v);
+        } else if (arg == "--notes" && o.command == Command::Analyze) {
+            o.notesFile = value();
         } else if (arg == "--residuals") {
             if (inlineValue) throw UsageError("--residuals takes no value");
             o.residuals = true;
@@ -195,14 +199,14 @@ core::Workspace PrepareWorkspace(const Options& o) {
 }
 
 // One file's summary row or line, for the batch formats.
-std::string BatchRecord(const Options& o, const std::string& file) {
+std::string BatchRecord(const Options& o, const std::string& file, const std::string& date) {
     Options one = o;
     one.fringeFile = file;
     core::Workspace ws = PrepareWorkspace(one);
     core::NullProgress progress;
     core::ApplyFit(ws, progress);
     const AnalysisSummary summary = SummarizeAnalysis(ws, true);
-    if (o.format == Format::Csv) return SummaryCsvRow(file, summary) + "\n";
+    if (o.format == Format::Csv) return SummaryCsvRow(file, summary, date) + "\n";
     return SummaryJsonLine(file, summary, o.residuals) + "\n";
 }
 
@@ -226,8 +230,10 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
                 },
                 "", out, err);
         }
+        const std::string date = o.notesFile ? NotesFields(ReadNotesFile(*o.notesFile))[1] : "";
         return RunBatch(
-            o.fringeFiles, o.jobs, [&](const std::string& file) { return BatchRecord(o, file); },
+            o.fringeFiles, o.jobs,
+            [&](const std::string& file) { return BatchRecord(o, file, date); },
             o.format == Format::Csv ? SummaryCsvHeader() + "\n" : "", out, err);
     }
     core::Workspace ws = PrepareWorkspace(o);
@@ -324,6 +330,9 @@ Options (defaults come from the fringe file, as loading it in the program does):
                                Default: text.
   --residuals                  (json) Adds "residuals": every point's residual in waves.
   --format csv|jsonl           (analyze) One summary row or JSON line per fringe file.
+  --notes USER.txt             (analyze, report) The notes: "DATE: ...", "OPERATOR: ...",
+                               "INSTRUMENT: ..." lines, the rest as free notes; the csv
+                               rows take their date from it.
   --jobs N                     (analyze, report) Files worked on at once; default one per
                                core. A file that fails is named and the others go on.
 
@@ -342,8 +351,6 @@ Plot options (as the tabs set them):
   --remove-synthetic GROUP[,GROUP...]
                                Synthetic: the groups left out (names as for --remove).
   --colour R,G,B               Synthetic: the drawing colour, 0 to 255 each.
-  --notes USER.txt             (report) The notes: "DATE: ...", "OPERATOR: ...",
-                               "INSTRUMENT: ..." lines, the rest as free notes.
 Pictures need the build with the windows; drawing needs no display.
   --help, -h                   Shows this text.
 

@@ -29,13 +29,38 @@ int wholeNumber(const std::string& option, const std::string& text, int lo, int 
     return static_cast<int>(v);
 }
 
-std::string readNotes(const std::string& path) {
+}  // namespace
+
+std::array<std::string, 5> NotesFields(const std::string& text) {
+    static const char* keys[4] = {"FILE NAME", "DATE", "OPERATOR", "INSTRUMENT"};
+    std::array<std::string, 5> fields;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t colon = line.find(':');
+        bool taken = false;
+        if (colon != std::string::npos) {
+            std::string key = line.substr(0, colon);
+            for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            for (int k = 0; k < 4; ++k)
+                if (key == keys[k]) {
+                    std::string v = line.substr(colon + 1);
+                    while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+                    fields[static_cast<std::size_t>(k)] = v;
+                    taken = true;
+                }
+        }
+        if (!taken) fields[4] += (fields[4].empty() ? "" : "\n") + line;
+    }
+    return fields;
+}
+
+std::string ReadNotesFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     if (!f) throw Error(path + ": cannot be opened");
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
-
-}  // namespace
 
 const std::vector<std::string>& PlotKindNames() {
     static const std::vector<std::string> names = {
@@ -129,7 +154,7 @@ std::vector<std::string> TakePlotOptions(const std::vector<std::string>& args, P
                                         wholeNumber("--colour", parts[1], 0, 255),
                                         wholeNumber("--colour", parts[2], 0, 255)};
         } else if (arg == "--notes") {
-            r.notes = readNotes(value());
+            r.notes = ReadNotesFile(value());
         } else {
             rest.push_back(args[i]);
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The plot options that mirror the plot tabs' controls, taken out of a command line so that
 // what is left are the analysis options of `analyze`.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ const std::vector<std::string>& PlotKindNames();
 // request and controls; returns the other arguments in order.
 std::vector<std::string> TakePlotOptions(const std::vector<std::string>& args, PlotRequest& request,
                                          core::PlotControls& controls);
+
+// The notes file: "DATE: ..." style lines for the Notes tab's fields ("File Name", "DATE",
+// "OPERATOR", "INSTRUMENT"); every other line is kept as the free notes.
+std::array<std::string, 5> NotesFields(const std::string& text);
+std::string ReadNotesFile(const std::string& path);  // Error naming the file when unreadable
 
 // UsageError when --grid is not one the kind's tab offers.
 void CheckGrid(const PlotRequest& request);

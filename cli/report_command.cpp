@@ -16,33 +16,6 @@ namespace dirov::cli {
 
 namespace {
 
-// The notes file: "DATE: ..." style lines for the Notes tab's fields ("File Name", "DATE",
-// "OPERATOR", "INSTRUMENT"); every other line is kept as the free notes.
-std::array<std::string, 5> notesFields(const std::string& text) {
-    static const char* keys[4] = {"FILE NAME", "DATE", "OPERATOR", "INSTRUMENT"};
-    std::array<std::string, 5> fields;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t colon = line.find(':');
-        bool taken = false;
-        if (colon != std::string::npos) {
-            std::string key = line.substr(0, colon);
-            for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            for (int k = 0; k < 4; ++k)
-                if (key == keys[k]) {
-                    std::string v = line.substr(colon + 1);
-                    while (!v.empty() && v.front() == ' ') v.erase(v.begin());
-                    fields[static_cast<std::size_t>(k)] = v;
-                    taken = true;
-                }
-        }
-        if (!taken) fields[4] += (fields[4].empty() ? "" : "\n") + line;
-    }
-    return fields;
-}
-
 std::string stemOf(const std::string& path) {
     std::string name = files::FileNameOf(path);
     const std::size_t dot = name.rfind('.');
@@ -95,7 +68,7 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         a.insert(a.end(), options.begin(), options.end());
         core::Workspace ws = AnalyzedWorkspace(a);
         ws.plots = controls;
-        if (!request.notes.empty()) ws.userData = notesFields(request.notes);
+        if (!request.notes.empty()) ws.userData = NotesFields(request.notes);
         return ws;
     };
     if (ext == ".txt") {

@@ -230,9 +230,23 @@ TEST_F(SubcommandTest, SeveralFilesGoOnPastAFailure) {
               SummaryJsonLine(path("b.frg"), SummarizeAnalysis(engine("b.frg"), true), false));
     EXPECT_EQ(records[0].rfind("{\"file\":\"" + path("a.frg") + "\",\"terms\":", 0), 0u);
 
-    ASSERT_EQ(run({"report", path("a.frg"), path("b.frg"), "--out", path("{}.txt")}), kExitOk)
+    std::ofstream(path("notes.txt")) << "DATE: 2026-12-12\r\nOperator: Ann\nsecond polish\n";
+    ASSERT_EQ(run({"analyze", path("a.frg"), "--format", "csv", "--notes", path("notes.txt")}),
+              kExitOk);
+    EXPECT_EQ(lines(m_out.str())[1],
+              SummaryCsvRow(path("a.frg"), SummarizeAnalysis(engine("a.frg"), true), "2026-12-12"));
+    EXPECT_EQ(run({"analyze", path("a.frg"), "--format", "csv", "--notes", path("none.txt")}),
+              kExitFailure);
+    EXPECT_NE(m_err.str().find("none.txt: cannot be opened"), std::string::npos);
+
+    ASSERT_EQ(run({"report", path("a.frg"), path("b.frg"), "--out", path("{}.txt"), "--notes",
+                   path("notes.txt")}),
+              kExitOk)
         << m_err.str();
-    EXPECT_EQ(read("b.txt"), report::RenderReport(report::TextReportLines(engine("b.frg"))));
+    core::Workspace b = engine("b.frg");
+    b.userData = {"", "2026-12-12", "Ann", "", "second polish"};
+    EXPECT_EQ(read("b.txt"), report::RenderReport(report::TextReportLines(b)));
+    EXPECT_NE(read("b.txt").find("second polish"), std::string::npos);
 }
 
 TEST_F(SubcommandTest, HelpListsTheSubcommandsAndResidualsAreAskedFor) {
