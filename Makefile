@@ -7,6 +7,8 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 # WERROR=ON treats warnings as errors (CI sets it; a user's newer compiler should not stop a build).
 WERROR ?= OFF
+# Debian's python3-numpy lives beside the system interpreter, whatever python3 the PATH finds first.
+PYTHON ?= $(shell test -x /usr/bin/python3 && echo /usr/bin/python3 || echo python3)
 
 .PHONY: deps build run test test-main test-sanitize bench format clean
 
@@ -34,6 +36,10 @@ bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DDIROV_BUILD_GUI=OFF -DDIROV_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@# numpy is only the command-line benchmark's yardstick, never a build or run dependency.
+	@$(PYTHON) -c 'import numpy' 2>/dev/null || { echo "Installing python3-numpy for the benchmark comparison only"; \
+		(sudo -n apt-get install -y python3-numpy || apt-get install -y python3-numpy) >/dev/null 2>&1 || true; }
+	@$(PYTHON) bench/cli_vs_numpy.py $(BUILD)-bench
 
 # Lays out every C++ file by the project's .clang-format (a developer's tool, not a build need).
 format:

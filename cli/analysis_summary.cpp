@@ -1,5 +1,7 @@
 #include "cli/analysis_summary.h"
 
+#include <sstream>
+
 #include "cli/confidence_json.h"
 #include "core/aberrations.h"
 #include "core/progress.h"
@@ -58,42 +60,55 @@ AnalysisSummary SummarizeAnalysis(const core::Workspace& ws, bool withFit) {
 }
 
 namespace {
-Json angled(const AngledFigure& a) {
-    return Json::object()
-        .set("waves", Json::number(a.waves))
-        .set("angle_deg", Json::number(a.angleDeg));
+void angled(JsonWriter& w, const AngledFigure& a) {
+    w.beginObject();
+    w.key("waves").number(a.waves);
+    w.key("angle_deg").number(a.angleDeg);
+    w.endObject();
 }
 }  // namespace
 
-Json ToJson(const AnalysisSummary& s) {
-    Json j = Json::object();
-    j.set("terms", Json::integer(s.terms));
-    j.set("fringes", Json::integer(s.fringes));
-    j.set("points", Json::integer(s.points));
-    j.set("input_wavelength_nm", Json::number(s.inputWavelengthNm));
-    j.set("output_wavelength_nm", Json::number(s.outputWavelengthNm));
-    j.set("waves_per_fringe", Json::number(s.wavesPerFringe));
-    j.set("analysis", Json::string(s.aspheric ? "aspheric" : "standard"));
-    j.set("coefficients_fringes", Json::numbers(s.coefficientsFringes));
-    j.set("coefficients_waves", Json::numbers(s.coefficientsWaves));
-    j.set("rms_fit_waves", s.rmsFitWaves ? Json::number(*s.rmsFitWaves) : Json::null());
-    j.set("peak_to_valley_waves", Json::number(s.peakToValleyWaves));
-    j.set("rms_waves", Json::number(s.rmsWaves));
-    j.set("strehl", Json::number(s.strehl));
-    j.set("tilt", angled(s.tilt));
-    j.set("defocus_waves", Json::number(s.defocusWaves));
-    j.set("astigmatism", angled(s.astigmatism));
-    j.set("coma", angled(s.coma));
-    j.set("spherical_waves", Json::number(s.sphericalWaves));
-    Json removed = Json::array();
-    for (const std::string& r : s.removed) removed.push(Json::string(r));
-    j.set("removed", removed);
+void WriteJson(JsonWriter& w, const AnalysisSummary& s, bool residuals, const std::string& file) {
+    w.beginObject();
+    if (!file.empty()) w.key("file").string(file);
+    w.key("terms").integer(s.terms);
+    w.key("fringes").integer(s.fringes);
+    w.key("points").integer(s.points);
+    w.key("input_wavelength_nm").number(s.inputWavelengthNm);
+    w.key("output_wavelength_nm").number(s.outputWavelengthNm);
+    w.key("waves_per_fringe").number(s.wavesPerFringe);
+    w.key("analysis").string(s.aspheric ? "aspheric" : "standard");
+    w.key("coefficients_fringes").numbers(s.coefficientsFringes);
+    w.key("coefficients_waves").numbers(s.coefficientsWaves);
+    w.key("rms_fit_waves");
+    s.rmsFitWaves ? w.number(*s.rmsFitWaves) : w.null();
+    w.key("peak_to_valley_waves").number(s.peakToValleyWaves);
+    w.key("rms_waves").number(s.rmsWaves);
+    w.key("strehl").number(s.strehl);
+    angled(w.key("tilt"), s.tilt);
+    w.key("defocus_waves").number(s.defocusWaves);
+    angled(w.key("astigmatism"), s.astigmatism);
+    angled(w.key("coma"), s.coma);
+    w.key("spherical_waves").number(s.sphericalWaves);
+    w.key("removed").beginArray(true);
+    for (const std::string& r : s.removed) w.string(r);
+    w.endArray();
     if (s.aspheric) {
-        j.set("ideal_conic_coefficients", Json::numbers(s.idealConicCoefficients));
-        j.set("best_fit_conic", s.bestFitConic ? Json::number(*s.bestFitConic) : Json::null());
+        w.key("ideal_conic_coefficients").numbers(s.idealConicCoefficients);
+        w.key("best_fit_conic");
+        s.bestFitConic ? w.number(*s.bestFitConic) : w.null();
     }
-    if (s.confidence) AddConfidence(j, *s.confidence);
-    return j;
+    if (s.confidence) AddConfidence(w, *s.confidence, residuals);
+    w.endObject();
+}
+
+std::string JsonText(const AnalysisSummary& summary, bool residuals) {
+    std::ostringstream out;
+    {
+        JsonWriter w(out);
+        WriteJson(w, summary, residuals);
+    }
+    return out.str();
 }
 
 }  // namespace dirov::cli

@@ -1,7 +1,7 @@
 #pragma once
 // What the command-line tool reports of one analysis, gathered from the workspace, and its
-// JSON form. To report more (for example a "confidence" section), add fields here, fill them
-// in SummarizeAnalysis and write them in ToJson.
+// JSON form. To report more, add fields here, fill them in SummarizeAnalysis and write them
+// in WriteJson.
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,7 +47,11 @@ struct AnalysisSummary {
 
 // withFit: the coefficients come from a fit (false after averaging).
 AnalysisSummary SummarizeAnalysis(const core::Workspace& ws, bool withFit);
-Json ToJson(const AnalysisSummary& summary);
+// residuals: include the residual of every point (many thousands of lines on a big file).
+// file: when not empty, written first as "file".
+void WriteJson(JsonWriter& w, const AnalysisSummary& summary, bool residuals,
+               const std::string& file = "");
+std::string JsonText(const AnalysisSummary& summary, bool residuals);
 
 // Option names of the REMOVE groups, in the order of core::RemoveGroup.
 const std::vector<std::string>& RemoveGroupOptionNames();

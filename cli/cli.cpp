@@ -4,6 +4,9 @@
 #include <sstream>
 
 #include "cli/analysis_summary.h"
+#include "cli/batch.h"
+#include "cli/plot_options.h"
+#include "cli/subcommands.h"
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/reference.h"
@@ -19,17 +22,14 @@ namespace dirov::cli {
 
 namespace {
 
-class UsageError : public Error {
-  public:
-    using Error::Error;
-};
-
 enum class Command { Analyze, Average };
-enum class Format { Text, Json };
+enum class Format { Text, Json, Csv, Jsonl };
 
 struct Options {
     Command command = Command::Analyze;
     std::string fringeFile;
+    std::vector<std::string> fringeFiles;  // analyze: one or several
+    unsigned jobs = 0;                     // 0: one per core
     std::vector<std::string> zernikeFiles;
     std::optional<std::string> terms;  // "Auto" or a number
     std::vector<core::RemoveGroup> remove;
@@ -40,6 +40,8 @@ struct Options {
     std::optional<double> twipsPerPixel;
     std::optional<std::string> saveZrk;
     Format format = Format::Text;
+    bool residuals = false;
+    std::optional<std::string> notesFile;
 };
 
 double numberOption(const std::string& name, const std::string& value) {
@@ -134,8 +136,22 @@ Options parseOptions(const std::vector<std::string>& args) {
                 o.format = Format::Text;
             else if (v == "json")
                 o.format = Format::Json;
+            else if (v == "csv")
+                o.format = Format::Csv;
+            else if (v == "jsonl")
+                o.format = Format::Jsonl;
             else
-                throw UsageError("--format must be text or json, not \"" + v + "\"");
+                throw UsageError("--format must be text, json, csv or jsonl, not \"" + v + "\"");
+        } else if (arg == "--jobs" && o.command == Command::Analyze) {
+            const double v = numberOption(arg, value());
+            if (!(v >= 1 && v <= 1024) || v != static_cast<unsigned>(v))
+                throw UsageError("--jobs needs a whole number from 1 to 1024");
+            o.jobs = static_cast<unsigned>(v);
+        } else if (arg == "--notes" && o.command == Command::Analyze) {
+            o.notesFile = value();
+        } else if (arg == "--residuals") {
+            if (inlineValue) throw UsageError("--residuals takes no value");
+            o.residuals = true;
         } else if (arg == "--frg" && o.command == Command::Average) {
             o.fringeFile = value();
         } else {
@@ -144,11 +160,14 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (o.aspheric && o.standard) throw UsageError("--aspheric and --standard exclude each other");
     if (o.command == Command::Analyze) {
-        if (positional.size() != 1) throw UsageError("analyze needs exactly one fringe file");
+        if (positional.empty()) throw UsageError("analyze needs a fringe file");
+        o.fringeFiles = positional;
         o.fringeFile = positional[0];
     } else {
         if (o.fringeFile.empty()) throw UsageError("average needs --frg FILE.frg");
         if (positional.empty()) throw UsageError("average needs at least one .zrk file");
+        if (o.format == Format::Csv || o.format == Format::Jsonl)
+            throw UsageError("average writes text or json");
         o.zernikeFiles = positional;
     }
     return o;
@@ -179,7 +198,44 @@ core::Workspace PrepareWorkspace(const Options& o) {
     return ws;
 }
 
-int Run(const Options& o, std::ostream& out) {
+// One file's summary row or line, for the batch formats.
+std::string BatchRecord(const Options& o, const std::string& file, const std::string& date) {
+    Options one = o;
+    one.fringeFile = file;
+    core::Workspace ws = PrepareWorkspace(one);
+    core::NullProgress progress;
+    core::ApplyFit(ws, progress);
+    const AnalysisSummary summary = SummarizeAnalysis(ws, true);
+    if (o.format == Format::Csv) return SummaryCsvRow(file, summary, date) + "\n";
+    return SummaryJsonLine(file, summary, o.residuals) + "\n";
+}
+
+int Run(const Options& o, std::ostream& out, std::ostream& err) {
+    if (o.command == Command::Analyze &&
+        (o.fringeFiles.size() > 1 || o.format == Format::Csv || o.format == Format::Jsonl)) {
+        if (o.saveZrk && o.fringeFiles.size() > 1)
+            throw UsageError("--save-zrk takes one fringe file");
+        if (o.format == Format::Text || o.format == Format::Json) {
+            // Several reports one after the other, each under its file's name.
+            return RunBatch(
+                o.fringeFiles, o.jobs,
+                [&](const std::string& file) {
+                    Options one = o;
+                    one.fringeFile = file;
+                    one.fringeFiles = {file};
+                    std::ostringstream text;
+                    std::ostringstream ignored;
+                    Run(one, text, ignored);
+                    return "== " + file + "\n" + text.str();
+                },
+                "", out, err);
+        }
+        const std::string date = o.notesFile ? NotesFields(ReadNotesFile(*o.notesFile))[1] : "";
+        return RunBatch(
+            o.fringeFiles, o.jobs,
+            [&](const std::string& file) { return BatchRecord(o, file, date); },
+            o.format == Format::Csv ? SummaryCsvHeader() + "\n" : "", out, err);
+    }
     core::Workspace ws = PrepareWorkspace(o);
     core::NullProgress progress;
     if (o.command == Command::Analyze) {
@@ -193,7 +249,11 @@ int Run(const Options& o, std::ostream& out) {
     }
     const AnalysisSummary summary = SummarizeAnalysis(ws, o.command == Command::Analyze);
     if (o.format == Format::Json) {
-        out << ToJson(summary).dump() << "\n";
+        {
+            JsonWriter w(out);
+            WriteJson(w, summary, o.residuals);
+        }
+        out << "\n";
     } else {
         out << report::RenderReport(report::TextReportLines(ws));
         if (summary.confidence) out << ConfidenceText(*summary.confidence, ws.locale);
@@ -202,6 +262,17 @@ int Run(const Options& o, std::ostream& out) {
 }
 
 }  // namespace
+
+core::Workspace AnalyzedWorkspace(const std::vector<std::string>& analyzeArgs) {
+    std::vector<std::string> args = {"analyze"};
+    args.insert(args.end(), analyzeArgs.begin(), analyzeArgs.end());
+    const Options o = parseOptions(args);
+    if (o.fringeFiles.size() != 1) throw UsageError("give one fringe file");
+    core::Workspace ws = PrepareWorkspace(o);
+    core::NullProgress progress;
+    core::ApplyFit(ws, progress);
+    return ws;
+}
 
 std::string ConfidenceText(const core::FitConfidence& confidence,
                            const core::NumberLocale& locale) {
@@ -212,8 +283,11 @@ std::string ConfidenceText(const core::FitConfidence& confidence,
 }
 
 std::string HelpText() {
-    return R"(usage: dirovazider-cli analyze FILE.frg [options]
+    return R"(usage: dirovazider-cli analyze FILE.frg [MORE.frg ...] [options]
        dirovazider-cli average --frg FILE.frg A.zrk B.zrk ... [options]
+       dirovazider-cli plot KIND FILE.frg [options] [plot options] --out OUT
+       dirovazider-cli report FILE.frg [MORE.frg ...] [options] [--notes USER.txt] --out OUT
+       dirovazider-cli compare A.frg B.frg [options] [--frg F.frg] [--out MAP]
        dirovazider-cli --help
 
 Commands:
@@ -222,6 +296,13 @@ Commands:
   average            Averages the coefficient files A.zrk B.zrk ... term by term and reports
                      the averaged wavefront; the aperture, waves per fringe and analysis type
                      come from the fringe file given with --frg.
+  plot               Draws a plot as its tab does (OUT.png, OUT.svg, OUT.pdf) or writes its
+                     numbers (OUT.json, OUT.csv). KIND: wavefront-map, wavefront-surface,
+                     profiles, psf-map, psf-surface, mtf, synthetic, ideal.
+  report             The text report (OUT.txt) or the graphical report (OUT.pdf, OUT.png) the
+                     window prints; with several files OUT holds {} for each file's name.
+  compare            The wavefront of B less that of A (.frg, or .zrk on the aperture of the
+                     other file or of --frg) as figures and, with --out, as a map.
 
 Options (defaults come from the fringe file, as loading it in the program does):
   --frg FILE.frg               (average) the fringe file of the test.
@@ -242,11 +323,35 @@ Options (defaults come from the fringe file, as loading it in the program does):
   --twips-per-pixel F          Reads FILE.frg in the older layout (before 2_5), dividing its
                                coordinates by F (15 at 96 dots per inch).
   --save-zrk OUT.zrk           Writes the working coefficients (fringes) to OUT.zrk.
-  --format text|json           text: the numerical report, then (analyze) a short
+  --format text|json|csv|jsonl text: the numerical report, then (analyze) a short
                                Confidence section; json: one object with the
-                               coefficients and figures and (analyze) residuals,
-                               suspects, coefficient_sigma_waves, sigma and warnings.
+                               coefficients and figures and (analyze) suspects,
+                               coefficient_sigma_waves, sigma and warnings.
                                Default: text.
+  --residuals                  (json) Adds "residuals": every point's residual in waves.
+  --format csv|jsonl           (analyze) One summary row or JSON line per fringe file.
+  --notes USER.txt             (analyze, report) The notes: "DATE: ...", "OPERATOR: ...",
+                               "INSTRUMENT: ..." lines, the rest as free notes; the csv
+                               rows take their date from it.
+  --jobs N                     (analyze, report) Files worked on at once; default one per
+                               core. A file that fails is named and the others go on.
+
+Plot options (as the tabs set them):
+  --out OUT                    The file to write; its suffix chooses the output.
+  --size WxH                   Picture size in pixels; default the tab's.
+  --grid N                     Grid: 32, 64 or 128 (synthetic: 64, 128 or 256); for the PSF
+                               the pupil samples (the tab's 64x64 is 32).
+  --rotation X,Z,Y             The surface's rotations in degrees (-90 to 90).
+  --relief R                   The surface's relief, 1 to 10 (larger is flatter).
+  --back white|black           Back colour of the wavefront and PSF surfaces.
+  --psf-style false-colour|grey
+  --psf-surface unaberrated|unity
+  --f-number F                 MTF: the aperture ratio; 0 gives a normalised axis.
+  --null-test                  Synthetic: null test (aspheric analysis).
+  --remove-synthetic GROUP[,GROUP...]
+                               Synthetic: the groups left out (names as for --remove).
+  --colour R,G,B               Synthetic: the drawing colour, 0 to 255 each.
+Pictures need the build with the windows; drawing needs no display.
   --help, -h                   Shows this text.
 
 Exit status: 0 on success, 1 when a file or the analysis fails, 2 on a usage error.
@@ -259,6 +364,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             out << HelpText();
             return kExitOk;
         }
+    if (!args.empty() && IsSubcommand(args[0])) return RunSubcommand(args, out, err);
     Options options;
     try {
         options = parseOptions(args);
@@ -267,7 +373,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitUsage;
     }
     try {
-        return Run(options, out);
+        return Run(options, out, err);
     } catch (const std::exception& e) {
         err << "dirovazider-cli: " << e.what() << "\n";
         return kExitFailure;

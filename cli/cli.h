@@ -7,7 +7,12 @@
 #include <vector>
 
 #include "core/confidence.h"
+#include "core/error.h"
 #include "core/number_format.h"
+
+namespace dirov::core {
+struct Workspace;
+}
 
 namespace dirov::cli {
 
@@ -19,6 +24,16 @@ inline constexpr int kExitUsage = 2;
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 std::string HelpText();
+
+// A command line that cannot be run as given (exit status 2).
+class UsageError : public Error {
+  public:
+    using Error::Error;
+};
+
+// The workspace `analyze FILE [analysis options]` leaves after loading, setting the boxes and
+// fitting; the subcommands that draw or compare start from it. UsageError for a bad option.
+core::Workspace AnalyzedWorkspace(const std::vector<std::string>& analyzeArgs);
 
 // The "Confidence" section printed after the text report of an analysis.
 std::string ConfidenceText(const core::FitConfidence& confidence, const core::NumberLocale& locale);

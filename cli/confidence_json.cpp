@@ -4,10 +4,12 @@ namespace dirov::cli {
 
 namespace {
 
-Json angledSigma(const core::FigureSpread& magnitude, const core::FigureSpread& angle) {
-    return Json::object()
-        .set("waves", Json::number(magnitude.sigma))
-        .set("angle_deg", Json::number(angle.sigma));
+void angledSigma(JsonWriter& w, const core::FigureSpread& magnitude,
+                 const core::FigureSpread& angle) {
+    w.beginObject();
+    w.key("waves").number(magnitude.sigma);
+    w.key("angle_deg").number(angle.sigma);
+    w.endObject();
 }
 
 const char* kindName(core::SuspectKind kind) {
@@ -30,58 +32,68 @@ const char* issueName(core::SamplingIssue issue) {
 
 }  // namespace
 
-void AddConfidence(Json& object, const core::FitConfidence& c) {
-    Json residuals = Json::array();
-    for (const core::PointResidual& r : c.residuals)
-        residuals.push(Json::object()
-                           .set("fringe", Json::integer(r.fringe))
-                           .set("point", Json::integer(r.point))
-                           .set("x", Json::number(r.x))
-                           .set("y", Json::number(r.y))
-                           .set("residual_waves", Json::number(r.residualWaves)));
-    object.set("residuals", residuals);
-
-    Json suspects = Json::array();
-    for (const core::Suspect& s : c.suspects) {
-        Json one = Json::object();
-        one.set("kind", Json::string(kindName(s.kind))).set("fringe", Json::integer(s.fringe));
-        one.set("point",
-                s.kind == core::SuspectKind::Point ? Json::integer(s.point) : Json::null());
-        one.set("offset_waves", Json::number(s.offsetWaves));
-        one.set("offset_pixels",
-                s.kind == core::SuspectKind::Point ? Json::number(s.offsetPixels) : Json::null());
-        one.set("likely_fringe", s.likelyFringe ? Json::integer(*s.likelyFringe) : Json::null());
-        one.set("reason", Json::string(s.reason));
-        suspects.push(one);
+void AddConfidence(JsonWriter& w, const core::FitConfidence& c, bool residuals) {
+    if (residuals) {
+        w.key("residuals").beginArray(false);
+        for (const core::PointResidual& r : c.residuals) {
+            w.beginObject();
+            w.key("fringe").integer(r.fringe);
+            w.key("point").integer(r.point);
+            w.key("x").number(r.x);
+            w.key("y").number(r.y);
+            w.key("residual_waves").number(r.residualWaves);
+            w.endObject();
+        }
+        w.endArray();
     }
-    object.set("suspects", suspects);
 
-    object.set("coefficient_sigma_waves",
-               c.uncertaintiesAvailable ? Json::numbers(c.coefficientSigma) : Json::null());
+    w.key("suspects").beginArray(false);
+    for (const core::Suspect& s : c.suspects) {
+        const bool point = s.kind == core::SuspectKind::Point;
+        w.beginObject();
+        w.key("kind").string(kindName(s.kind));
+        w.key("fringe").integer(s.fringe);
+        w.key("point");
+        point ? w.integer(s.point) : w.null();
+        w.key("offset_waves").number(s.offsetWaves);
+        w.key("offset_pixels");
+        point ? w.number(s.offsetPixels) : w.null();
+        w.key("likely_fringe");
+        s.likelyFringe ? w.integer(*s.likelyFringe) : w.null();
+        w.key("reason").string(s.reason);
+        w.endObject();
+    }
+    w.endArray();
+
+    w.key("coefficient_sigma_waves");
+    c.uncertaintiesAvailable ? w.numbers(c.coefficientSigma) : w.null();
+    w.key("sigma");
     if (c.uncertaintiesAvailable && c.draws > 0) {
         const core::FigureSigmas& f = c.figures;
-        Json sigma = Json::object();
-        sigma.set("peak_to_valley_waves", Json::number(f.peakToValley.sigma));
-        sigma.set("rms_waves", Json::number(f.rms.sigma));
-        sigma.set("strehl", Json::number(f.strehl.sigma));
-        sigma.set("tilt", angledSigma(f.tilt, f.tiltAngle));
-        sigma.set("defocus_waves", Json::number(f.defocus.sigma));
-        sigma.set("astigmatism", angledSigma(f.astigmatism, f.astigmatismAngle));
-        sigma.set("coma", angledSigma(f.coma, f.comaAngle));
-        sigma.set("spherical_waves", Json::number(f.spherical.sigma));
-        if (f.bestFitConic) sigma.set("best_fit_conic", Json::number(f.bestFitConic->sigma));
-        sigma.set("draws", Json::integer(c.draws));
-        object.set("sigma", sigma);
+        w.beginObject();
+        w.key("peak_to_valley_waves").number(f.peakToValley.sigma);
+        w.key("rms_waves").number(f.rms.sigma);
+        w.key("strehl").number(f.strehl.sigma);
+        angledSigma(w.key("tilt"), f.tilt, f.tiltAngle);
+        w.key("defocus_waves").number(f.defocus.sigma);
+        angledSigma(w.key("astigmatism"), f.astigmatism, f.astigmatismAngle);
+        angledSigma(w.key("coma"), f.coma, f.comaAngle);
+        w.key("spherical_waves").number(f.spherical.sigma);
+        if (f.bestFitConic) w.key("best_fit_conic").number(f.bestFitConic->sigma);
+        w.key("draws").integer(c.draws);
+        w.endObject();
     } else {
-        object.set("sigma", Json::null());
+        w.null();
     }
 
-    Json warnings = Json::array();
-    for (const core::SamplingWarning& w : c.warnings)
-        warnings.push(Json::object()
-                          .set("kind", Json::string(issueName(w.issue)))
-                          .set("text", Json::string(w.text)));
-    object.set("warnings", warnings);
+    w.key("warnings").beginArray(false);
+    for (const core::SamplingWarning& warning : c.warnings) {
+        w.beginObject();
+        w.key("kind").string(issueName(warning.issue));
+        w.key("text").string(warning.text);
+        w.endObject();
+    }
+    w.endArray();
 }
 
 }  // namespace dirov::cli

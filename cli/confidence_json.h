@@ -5,7 +5,8 @@
 
 namespace dirov::cli {
 
-// Adds residuals, suspects, coefficient_sigma_waves, sigma and warnings to a JSON object.
-void AddConfidence(Json& object, const core::FitConfidence& confidence);
+// Writes residuals (when asked for), suspects, coefficient_sigma_waves, sigma and warnings as
+// members of the object being written.
+void AddConfidence(JsonWriter& w, const core::FitConfidence& confidence, bool residuals);
 
 }  // namespace dirov::cli

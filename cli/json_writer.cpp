@@ -1,88 +1,37 @@
 #include "cli/json_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "core/error.h"
-#include "core/number_format.h"
 
 namespace dirov::cli {
 
-Json Json::null() { return Json{}; }
+namespace {
 
-Json Json::number(double value) {
-    Json j;
-    if (std::isfinite(value)) j.m_scalar = core::formatRoundTrip(value);
-    return j;
+constexpr std::size_t kFlushSize = 1 << 16;
+
+// The shortest round-trip text, with a capital exponent mark as our files write it.
+template <typename Real>
+void appendNumber(std::string& out, Real value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    if (value == 0) {
+        out += '0';
+        return;
+    }
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    for (char* p = buf; p != res.ptr; ++p)
+        if (*p == 'e') *p = 'E';
+    out.append(buf, res.ptr);
 }
 
-Json Json::number(float value) {
-    Json j;
-    if (std::isfinite(value)) j.m_scalar = core::formatRoundTrip(value);
-    return j;
-}
-
-Json Json::integer(long long value) {
-    Json j;
-    j.m_scalar = std::to_string(value);
-    return j;
-}
-
-Json Json::string(const std::string& value) {
-    Json j;
-    j.m_scalar = JsonQuote(value);
-    return j;
-}
-
-Json Json::boolean(bool value) {
-    Json j;
-    j.m_scalar = value ? "true" : "false";
-    return j;
-}
-
-Json Json::array() {
-    Json j;
-    j.m_kind = Kind::Array;
-    return j;
-}
-
-Json Json::object() {
-    Json j;
-    j.m_kind = Kind::Object;
-    return j;
-}
-
-Json Json::numbers(const std::vector<double>& values) {
-    Json j = array();
-    for (double v : values) j.push(number(v));
-    return j;
-}
-
-Json& Json::set(const std::string& key, Json value) {
-    if (m_kind != Kind::Object) throw Error("JSON: a member can only be added to an object");
-    for (auto& member : m_members)
-        if (member.first == key) {
-            member.second = std::move(value);
-            return *this;
-        }
-    m_members.emplace_back(key, std::move(value));
-    return *this;
-}
-
-Json& Json::push(Json value) {
-    if (m_kind != Kind::Array) throw Error("JSON: an element can only be added to an array");
-    m_elements.push_back(std::move(value));
-    return *this;
-}
-
-const Json* Json::find(const std::string& key) const {
-    for (const auto& member : m_members)
-        if (member.first == key) return &member.second;
-    return nullptr;
-}
-
-std::string JsonQuote(const std::string& text) {
-    std::string out = "\"";
+void appendQuoted(std::string& out, std::string_view text) {
+    out += '"';
     for (unsigned char c : text) {
         switch (c) {
             case '"':
@@ -110,46 +59,118 @@ std::string JsonQuote(const std::string& text) {
                 }
         }
     }
-    return out + "\"";
+    out += '"';
 }
 
-void Json::write(std::string& out, int depth) const {
-    const std::string pad(static_cast<std::size_t>(2 * (depth + 1)), ' ');
-    const std::string closePad(static_cast<std::size_t>(2 * depth), ' ');
-    switch (m_kind) {
-        case Kind::Scalar:
-            out += m_scalar;
-            return;
-        case Kind::Array: {
-            bool flat = true;
-            for (const Json& e : m_elements)
-                if (e.m_kind != Kind::Scalar) flat = false;
-            out += "[";
-            for (std::size_t k = 0; k < m_elements.size(); ++k) {
-                if (k) out += flat ? ", " : ",";
-                if (!flat) out += "\n" + pad;
-                m_elements[k].write(out, depth + 1);
-            }
-            if (!flat && !m_elements.empty()) out += "\n" + closePad;
-            out += "]";
-            return;
-        }
-        case Kind::Object:
-            out += "{";
-            for (std::size_t k = 0; k < m_members.size(); ++k) {
-                out += (k ? ",\n" : "\n") + pad + JsonQuote(m_members[k].first) + ": ";
-                m_members[k].second.write(out, depth + 1);
-            }
-            if (!m_members.empty()) out += "\n" + closePad;
-            out += "}";
-            return;
-    }
-}
+}  // namespace
 
-std::string Json::dump() const {
+std::string JsonQuote(std::string_view text) {
     std::string out;
-    write(out, 0);
+    appendQuoted(out, text);
     return out;
+}
+
+JsonWriter::JsonWriter(std::ostream& out, bool compact) : m_out(out), m_compact(compact) {
+    m_buf.reserve(kFlushSize + 4096);
+}
+
+JsonWriter::~JsonWriter() { flush(); }
+
+void JsonWriter::flush() {
+    m_out.write(m_buf.data(), static_cast<std::streamsize>(m_buf.size()));
+    m_buf.clear();
+}
+
+void JsonWriter::newline(std::size_t depth) {
+    if (m_compact) return;
+    m_buf += '\n';
+    m_buf.append(2 * depth, ' ');
+}
+
+void JsonWriter::beforeValue() {
+    if (m_buf.size() >= kFlushSize) flush();
+    if (m_levels.empty()) return;
+    Level& l = m_levels.back();
+    if (l.object) return;  // key() wrote the separator
+    if (l.count) m_buf += l.flat && !m_compact ? ", " : ",";
+    if (!l.flat) newline(m_levels.size());
+    ++l.count;
+}
+
+JsonWriter& JsonWriter::key(std::string_view name) {
+    if (m_levels.empty() || !m_levels.back().object)
+        throw Error("JSON: a member can only be added to an object");
+    Level& l = m_levels.back();
+    if (l.count) m_buf += ',';
+    newline(m_levels.size());
+    appendQuoted(m_buf, name);
+    m_buf += m_compact ? ":" : ": ";
+    ++l.count;
+    return *this;
+}
+
+void JsonWriter::beginObject() {
+    beforeValue();
+    m_buf += '{';
+    m_levels.push_back({true, false, 0});
+}
+
+void JsonWriter::endObject() {
+    const Level l = m_levels.back();
+    m_levels.pop_back();
+    if (l.count) newline(m_levels.size());
+    m_buf += '}';
+}
+
+void JsonWriter::beginArray(bool flat) {
+    beforeValue();
+    m_buf += '[';
+    m_levels.push_back({false, flat, 0});
+}
+
+void JsonWriter::endArray() {
+    const Level l = m_levels.back();
+    m_levels.pop_back();
+    if (!l.flat && l.count) newline(m_levels.size());
+    m_buf += ']';
+}
+
+void JsonWriter::null() {
+    beforeValue();
+    m_buf += "null";
+}
+
+void JsonWriter::number(double value) {
+    beforeValue();
+    appendNumber(m_buf, value);
+}
+
+void JsonWriter::number(float value) {
+    beforeValue();
+    appendNumber(m_buf, value);
+}
+
+void JsonWriter::integer(long long value) {
+    beforeValue();
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    m_buf.append(buf, res.ptr);
+}
+
+void JsonWriter::string(std::string_view value) {
+    beforeValue();
+    appendQuoted(m_buf, value);
+}
+
+void JsonWriter::boolean(bool value) {
+    beforeValue();
+    m_buf += value ? "true" : "false";
+}
+
+void JsonWriter::numbers(const std::vector<double>& values) {
+    beginArray(true);
+    for (double v : values) number(v);
+    endArray();
 }
 
 }  // namespace dirov::cli

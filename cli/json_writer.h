@@ -1,44 +1,56 @@
 #pragma once
-// A small JSON value for the command-line tool's output: objects keep their insertion order,
-// numbers are written in the shortest round-trip form and a non-finite number as null.
+// The command-line tool's JSON, written straight into the output as it is produced (no tree):
+// objects keep the order their members are written in, numbers are in the shortest round-trip
+// form and a non-finite number is null. Laid out with two spaces per level; an array declared
+// flat (plain values only) stays on one line.
+#include <ostream>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace dirov::cli {
 
-class Json {
+class JsonWriter {
   public:
-    static Json null();
-    static Json number(double value);
-    static Json number(float value);  // shortest form of the 32-bit value ("0.3", not "0.30000001")
-    static Json integer(long long value);
-    static Json string(const std::string& value);
-    static Json boolean(bool value);
-    static Json array();
-    static Json object();
-    static Json numbers(const std::vector<double>& values);
+    // compact: everything on one line, no spaces (one record per line).
+    explicit JsonWriter(std::ostream& out, bool compact = false);
+    ~JsonWriter();  // flushes what is buffered
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
-    // Object member (kept in the order added; a repeated key replaces the earlier value).
-    Json& set(const std::string& key, Json value);
-    // Array element.
-    Json& push(Json value);
+    void beginObject();
+    void endObject();
+    // flat: the elements are plain values, written on one line.
+    void beginArray(bool flat);
+    void endArray();
+    // The key of the next value inside an object.
+    JsonWriter& key(std::string_view name);
 
-    bool isObject() const { return m_kind == Kind::Object; }
-    const Json* find(const std::string& key) const;
+    void null();
+    void number(double value);
+    void number(float value);  // shortest form of the 32-bit value ("0.3", not "0.30000001")
+    void integer(long long value);
+    void string(std::string_view value);
+    void boolean(bool value);
+    void numbers(const std::vector<double>& values);
 
-    // Indented with two spaces per level; arrays of plain values stay on one line.
-    std::string dump() const;
+    // Writes the buffer to the stream (done by itself every few tens of kilobytes).
+    void flush();
 
   private:
-    enum class Kind { Scalar, Array, Object };
-    void write(std::string& out, int depth) const;
-    Kind m_kind = Kind::Scalar;
-    std::string m_scalar = "null";  // the literal text of a scalar
-    std::vector<Json> m_elements;
-    std::vector<std::pair<std::string, Json>> m_members;
+    struct Level {
+        bool object = false;
+        bool flat = false;
+        int count = 0;
+    };
+    void beforeValue();
+    void newline(std::size_t depth);
+    std::ostream& m_out;
+    std::string m_buf;
+    std::vector<Level> m_levels;
+    bool m_compact = false;
 };
 
-std::string JsonQuote(const std::string& text);
+std::string JsonQuote(std::string_view text);
 
 }  // namespace dirov::cli

@@ -95,13 +95,15 @@ double GridRms(const WavefrontGrid& g) {
     return rms == 0 ? 1e-9 : rms;
 }
 
+double StrehlOfRms(double rms) { return std::pow(kE, -(kTwoPi * rms) * (kTwoPi * rms)); }
+
 void CalcAberrations(Workspace& ws, Progress& progress) {
     ClearTermsAboveTop(ws);
     WavefrontGrid grid = ComputeWavefrontGrid(ws, ws.GridSize, progress);
     double pv = grid.hasExtremes ? grid.GridPeak - grid.GridValley : 0.0;
     if (pv == 0) pv = 1e-9;
     const double rms = GridRms(grid);
-    const double strehl = std::pow(kE, -(kTwoPi * rms) * (kTwoPi * rms));
+    const double strehl = StrehlOfRms(rms);
     const LowOrderFigures f = ComputeLowOrderFigures(ws);
     const double ratio = static_cast<double>(ws.WavelengthRatio);
     const double lambdaOut = parseLenient(ws.outputWavelengthText, ws.locale);

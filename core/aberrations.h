@@ -27,4 +27,7 @@ double GridRms(const struct WavefrontGrid& grid);
 // command that produces coefficients runs it, so it is where terms above the top index go.
 void CalcAberrations(Workspace& ws, Progress& progress);
 
+// The Strehl ratio CalcAberrations gives for an RMS error in waves.
+double StrehlOfRms(double rms);
+
 }  // namespace dirov::core

@@ -2,6 +2,7 @@
 // every figure found by running coefficient samples through CalcAberrations.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "core/aberrations.h"
@@ -9,7 +10,9 @@
 #include "core/confidence.h"
 #include "core/fit_covariance.h"
 #include "core/progress.h"
+#include "core/wavefront_grid.h"
 #include "core/workspace.h"
+#include "core/zernike.h"
 
 namespace dirov::core {
 
@@ -67,6 +70,80 @@ Figures figuresOf(Workspace& ws, Progress& progress) {
     return out;
 }
 
+// The figures of a coefficient draw without the texts CalcAberrations writes: the pupil nodes
+// of the figures' grid and their term values are found once, and a draw only weighs them,
+// with the same sums in the same order as SampleWavefront and GridRms, so the same bits.
+class DrawFigures {
+  public:
+    explicit DrawFigures(const Workspace& ws) : m_grid(ws.grid) {
+        m_top = std::min(WavefrontTermsOf(ws).top, kZernikeTermCount - 1);
+        const int N = m_grid.GridSize;
+        for (int i = 0; i <= N; ++i)
+            for (int j = 0; j <= N; ++j) {
+                if (!m_grid.inPupil(i, j)) continue;
+                m_cells.push_back(static_cast<std::size_t>(i * WavefrontGrid::kSide + j));
+                const std::size_t at = m_z.size();
+                m_z.resize(at + kZernikeTermCount);
+                ZernikeValues(m_top, m_grid.x(i, j), m_grid.y(i, j), m_z.data() + at);
+            }
+    }
+
+    Figures of(const Workspace& ws) {
+        const WavefrontTerms terms = WavefrontTermsOf(ws);
+        double weight[kZernikeTermCount] = {};
+        for (int k = 1; k <= m_top; ++k)
+            if (!terms.skip[static_cast<std::size_t>(k)])
+                weight[k] = terms.coef[static_cast<std::size_t>(k)];
+        // Four nodes at a time: four independent sums keep the adder busy, each in its order.
+        const std::size_t count = m_cells.size();
+        std::size_t n = 0;
+        for (; n + 4 <= count; n += 4) {
+            const double* z0 = m_z.data() + n * kZernikeTermCount;
+            const double* z1 = z0 + kZernikeTermCount;
+            const double* z2 = z1 + kZernikeTermCount;
+            const double* z3 = z2 + kZernikeTermCount;
+            double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+            for (int t = 1; t <= m_top; ++t) {
+                s0 += weight[t] * z0[t];
+                s1 += weight[t] * z1[t];
+                s2 += weight[t] * z2[t];
+                s3 += weight[t] * z3[t];
+            }
+            m_grid.values[m_cells[n]] = s0 * terms.scale;
+            m_grid.values[m_cells[n + 1]] = s1 * terms.scale;
+            m_grid.values[m_cells[n + 2]] = s2 * terms.scale;
+            m_grid.values[m_cells[n + 3]] = s3 * terms.scale;
+        }
+        for (; n < count; ++n) {
+            const double* z = m_z.data() + n * kZernikeTermCount;
+            double sum = 0;
+            for (int t = 1; t <= m_top; ++t) sum += weight[t] * z[t];
+            m_grid.values[m_cells[n]] = sum * terms.scale;
+        }
+        double peak = -999999999.0, valley = 999999999.0;
+        for (std::size_t cell : m_cells) {
+            const double w = m_grid.values[cell];
+            if (w > peak) peak = w;
+            if (w < valley) valley = w;
+        }
+        double pv = m_cells.empty() ? 0.0 : peak - valley;
+        if (pv == 0) pv = 1e-9;
+        const double rms = GridRms(m_grid);
+        const LowOrderFigures f = ComputeLowOrderFigures(ws);
+        const double ratio = static_cast<double>(ws.WavelengthRatio);
+        Figures out{{pv, rms, StrehlOfRms(rms), f.tilt, f.tiltAngle, ratio * f.defocus,
+                     f.astigmatism, f.astigmatismAngle, f.coma, f.comaAngle, f.spherical, 0.0}};
+        out.v[11] = bestFitConicOf(ws).value_or(0.0);
+        return out;
+    }
+
+  private:
+    WavefrontGrid m_grid;  // the nominal grid: its nodes and mask; values per draw
+    int m_top = 0;
+    std::vector<std::size_t> m_cells;  // pupil nodes, row by row
+    std::vector<double> m_z;           // their term values, kZernikeTermCount each
+};
+
 // Angles are compared with the nominal one across the wrap: a full turn for tilt and coma,
 // half a turn for astigmatism, whose direction repeats every 180 degrees.
 double period(int figure) {
@@ -79,6 +156,103 @@ double wrapped(double d, double turn) {
     if (turn == 0) return d;
     d = std::remainder(d, turn);
     return d;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define DIROV_COV_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DIROV_COV_CLONES
+#endif
+
+// Points handled together: their rows stay in the cache while every sum runs over them.
+constexpr std::size_t kBlock = 256;
+
+// Adds sum_k w[k] zb[k][i] zb[k][j] to the upper triangle of g for count rows of zb, both
+// with a stride s (n rounded up to eight, zero padded); w null means 1. Eight elements of a
+// row are held in registers while the block's points are summed into them in order, so every
+// element still sums k = 1..M in order and rounds as the plain per-point loop does (no
+// multiply-add is fused).
+typedef double V4 __attribute__((vector_size(32)));
+
+// By reference: a 32-byte vector passed by value changes the calling convention by target.
+void load4(V4& v, const double* p) { std::memcpy(&v, p, sizeof v); }
+void store4(double* p, const V4& v) { std::memcpy(p, &v, sizeof v); }
+
+DIROV_COV_CLONES
+void accumulateProducts(const double* zb, const double* w, std::size_t count, std::size_t n,
+                        std::size_t s, double* g) {
+    for (std::size_t i = 0; i < n; ++i) {
+        double* row = g + i * s;
+        for (std::size_t j = i / 8 * 8; j < n; j += 8) {
+            V4 a0, a1, x0, x1;
+            load4(a0, row + j);
+            load4(a1, row + j + 4);
+            const double* zk = zb;
+            if (w) {
+                for (std::size_t k = 0; k < count; ++k, zk += s) {
+                    const double zi = w[k] * zk[i];
+                    load4(x0, zk + j);
+                    load4(x1, zk + j + 4);
+                    a0 += zi * x0;
+                    a1 += zi * x1;
+                }
+            } else {
+                for (std::size_t k = 0; k < count; ++k, zk += s) {
+                    const double zi = zk[i];
+                    load4(x0, zk + j);
+                    load4(x1, zk + j + 4);
+                    a0 += zi * x0;
+                    a1 += zi * x1;
+                }
+            }
+            store4(row + j, a0);
+            store4(row + j + 4, a1);
+        }
+    }
+}
+
+// Rows first..first+count-1 of z (stride n) into out with stride s, zero padded.
+void paddedRows(const double* z, std::size_t first, std::size_t count, std::size_t n, std::size_t s,
+                double* out) {
+    for (std::size_t k = 0; k < count; ++k) {
+        std::copy(z + (first + k) * n, z + (first + k + 1) * n, out + k * s);
+        std::fill(out + k * s + n, out + (k + 1) * s, 0.0);
+    }
+}
+
+// The n x n upper triangle of a padded s x s matrix.
+std::vector<double> unpadded(const std::vector<double>& g, std::size_t n, std::size_t s) {
+    std::vector<double> out(n * n, 0.0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i; j < n; ++j) out[i * n + j] = g[i * s + j];
+    return out;
+}
+
+// CholeskyFactor::solveLower on four rows of u (stride n) at once, one point per lane: the
+// same sums in the same order as the one-point solve, so the same bits.
+DIROV_COV_CLONES
+void solveLowerFour(const double* l, const double* inv, std::size_t n, double* u) {
+    V4 b[64];  // n <= 51 terms
+    for (std::size_t i = 0; i < n; ++i) b[i] = V4{u[i], u[n + i], u[2 * n + i], u[3 * n + i]};
+    for (std::size_t i = 0; i < n; ++i) {
+        const double* li = l + i * n;
+        V4 s0{0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0;
+        std::size_t k = 0;
+        for (; k + 4 <= i; k += 4) {
+            s0 += li[k] * b[k];
+            s1 += li[k + 1] * b[k + 1];
+            s2 += li[k + 2] * b[k + 2];
+            s3 += li[k + 3] * b[k + 3];
+        }
+        for (; k < i; ++k) s0 += li[k] * b[k];
+        b[i] = (b[i] - ((s0 + s1) + (s2 + s3))) * inv[i];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        u[i] = b[i][0];
+        u[n + i] = b[i][1];
+        u[2 * n + i] = b[i][2];
+        u[3 * n + i] = b[i][3];
+    }
 }
 
 // F with F F^T = G^-1 (sum_k w_k e_k^2 z_k z_k^T) G^-1, the least-squares covariance that lets
@@ -96,23 +270,29 @@ std::vector<double> covarianceFactor(const FitSample& sample, const CholeskyFact
     chol.solve(sol.data());
 
     // Meat of the sandwich, already whitened: B = L^-1 S L^-T = sum_k w_k e_k^2 u_k u_k^T with
-    // u_k = L^-1 z_k, whose squared norm is the leverage h_kk.
-    std::vector<double> B(N * N, 0.0), u(N);
-    for (std::size_t k = 0; k < M; ++k) {
-        const double* zk = sample.z.data() + k * N;
-        double e = sample.points[k].target;
-        for (std::size_t i = 0; i < N; ++i) e -= zk[i] * sol[i];
-        std::copy(zk, zk + N, u.begin());
-        chol.solveLower(u.data());
-        double h = 0;
-        for (double v : u) h += v * v;
-        const double w = e * e / std::max(1 - h, 1e-6);
-        for (std::size_t i = 0; i < N; ++i) {
-            const double wi = w * u[i];
-            double* bi = B.data() + i * N;
-            for (std::size_t j = i; j < N; ++j) bi[j] += wi * u[j];
+    // u_k = L^-1 z_k, whose squared norm is the leverage h_kk. A block of points at a time.
+    const std::size_t S = (N + 7) / 8 * 8;
+    std::vector<double> Bp(S * S, 0.0), u(kBlock * N), up(kBlock * S), wk(kBlock);
+    for (std::size_t first = 0; first < M; first += kBlock) {
+        const std::size_t count = std::min(kBlock, M - first);
+        std::copy(sample.z.begin() + static_cast<std::ptrdiff_t>(first * N),
+                  sample.z.begin() + static_cast<std::ptrdiff_t>((first + count) * N), u.begin());
+        std::size_t k = 0;
+        for (; k + 4 <= count && N <= 64; k += 4)
+            solveLowerFour(chol.lowerData(), chol.reciprocalDiagonal(), N, u.data() + k * N);
+        for (; k < count; ++k) chol.solveLower(u.data() + k * N);
+        for (k = 0; k < count; ++k) {
+            const double* zk = sample.z.data() + (first + k) * N;
+            double e = sample.points[first + k].target;
+            for (std::size_t i = 0; i < N; ++i) e -= zk[i] * sol[i];
+            double h = 0;
+            for (std::size_t i = 0; i < N; ++i) h += u[k * N + i] * u[k * N + i];
+            wk[k] = e * e / std::max(1 - h, 1e-6);
         }
+        paddedRows(u.data(), 0, count, N, S, up.data());
+        accumulateProducts(up.data(), wk.data(), count, N, S, Bp.data());
     }
+    std::vector<double> B = unpadded(Bp, N, S);
     double trace = 0;
     for (std::size_t i = 0; i < N; ++i) trace += B[i * N + i];
     std::vector<double> F(N * N, 0.0);
@@ -142,15 +322,14 @@ Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample
     if (M <= N) return u;
 
     // G = A^T A of the fit.
-    std::vector<double> G(N * N, 0.0);
-    for (std::size_t k = 0; k < M; ++k) {
-        const double* zk = sample.z.data() + k * N;
-        for (std::size_t i = 0; i < N; ++i) {
-            const double zi = zk[i];
-            double* gi = G.data() + i * N;
-            for (std::size_t j = i; j < N; ++j) gi[j] += zi * zk[j];
-        }
+    const std::size_t S = (N + 7) / 8 * 8;
+    std::vector<double> Gp(S * S, 0.0), zp(kBlock * S);
+    for (std::size_t first = 0; first < M; first += kBlock) {
+        const std::size_t count = std::min(kBlock, M - first);
+        paddedRows(sample.z.data(), first, count, N, S, zp.data());
+        accumulateProducts(zp.data(), nullptr, count, N, S, Gp.data());
     }
+    const std::vector<double> G = unpadded(Gp, N, S);
     CholeskyFactor chol;
     if (!chol.factor(G.data(), n)) return u;
     u.available = true;
@@ -168,6 +347,7 @@ Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample
     NullProgress quiet;
     Workspace draw = ws;  // CalcAberrations runs on this copy, one coefficient set at a time
     const Figures nominal = figuresOf(draw, quiet);
+    DrawFigures drawFigures(draw);  // draw.grid is the nominal grid now
     NormalSource normal(options.seed);
     double sum[Figures::kCount] = {}, sumSq[Figures::kCount] = {};
     std::vector<double> xi(N);
@@ -179,7 +359,7 @@ Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample
             for (std::size_t j = 0; j < N; ++j) c += F[i * N + j] * xi[j];
             draw.ZernikeCoef[i] = c == 0 ? 1e-8 : c;
         }
-        const Figures f = figuresOf(draw, quiet);
+        const Figures f = drawFigures.of(draw);
         for (int k = 0; k < Figures::kCount; ++k) {
             const double dev = wrapped(f.v[k] - nominal.v[k], period(k));
             sum[k] += dev;

@@ -38,6 +38,10 @@ class CholeskyFactor {
         const std::size_t N = static_cast<std::size_t>(m_n);
         for (std::size_t i = 0; i < N; ++i) out[i] = i >= j ? m_l[i * N + j] : 0.0;
     }
+    // L row-major n x n (zeros above the diagonal) and 1 / diag(L), for solves done elsewhere
+    // in the same order on several right-hand sides at once.
+    const double* lowerData() const { return m_l.data(); }
+    const double* reciprocalDiagonal() const { return m_inv.data(); }
     // Diagonal of G^-1.
     std::vector<double> inverseDiagonal() const;
 

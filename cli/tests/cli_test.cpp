@@ -111,7 +111,8 @@ TEST_F(CliTest, AnalyzeJsonGivesTheEngineNumbersWithEveryOption) {
                    "--save-zrk",
                    path("out.zrk"),
                    "--format",
-                   "json"}),
+                   "json",
+                   "--residuals"}),
               kExitOk)
         << m_err.str();
     const core::Workspace ws = engine(path("mirror.frg"), [](core::Workspace& w) {
@@ -127,7 +128,7 @@ TEST_F(CliTest, AnalyzeJsonGivesTheEngineNumbersWithEveryOption) {
         w.targetConicText = "-1";
     });
     const std::string json = m_out.str();
-    EXPECT_EQ(json, ToJson(SummarizeAnalysis(ws, true)).dump() + "\n");
+    EXPECT_EQ(json, JsonText(SummarizeAnalysis(ws, true), true) + "\n");
     // Spot checks against the engine's own fields, in shortest round-trip form.
     for (const std::string& expected :
          {std::string("\"terms\": 37,"), std::string("\"waves_per_fringe\": 0.25,"),
@@ -164,7 +165,7 @@ TEST_F(CliTest, AverageOfSavedFitsUsesTheFringeFileAperture) {
     ws.WavelengthRatio = core::ReadWavelengthRatio(ws);
     core::NullProgress progress;
     files::AverageZernikes(ws, {path("a.zrk"), path("b.zrk")}, progress);
-    EXPECT_EQ(m_out.str(), ToJson(SummarizeAnalysis(ws, false)).dump() + "\n");
+    EXPECT_EQ(m_out.str(), JsonText(SummarizeAnalysis(ws, false), false) + "\n");
     EXPECT_NE(m_out.str().find("\"terms\": 26,"), std::string::npos);  // 25 terms and one more
     EXPECT_NE(m_out.str().find("\"rms_fit_waves\": null,"), std::string::npos);
     std::ifstream a(path("a.zrk")), avg(path("avg.zrk"));
@@ -184,7 +185,7 @@ TEST_F(CliTest, UsageErrorsExitWith2) {
         {},
         {"analyse", "x.frg"},
         {"analyze"},
-        {"analyze", "a.frg", "b.frg"},
+        {"analyze", "a.frg", "--jobs", "two"},
         {"analyze", "a.frg", "--terms", "12"},
         {"analyze", "a.frg", "--remove", "tilt,defocus"},
         {"analyze", "a.frg", "--aspheric", "200,2000"},
@@ -246,15 +247,31 @@ TEST_F(CliTest, HelpDocumentsEveryOption) {
         EXPECT_NE(m_out.str().find(option), std::string::npos) << option;
 }
 
-TEST(Json, WritesNestedValuesInOrder) {
-    Json j = Json::object();
-    j.set("a", Json::integer(1)).set("b", Json::numbers({0.1, -2, 1e-8}));
-    j.set("c", Json::object().set("s", Json::string("q\"\n")).set("n", Json::number(std::nan(""))));
-    j.set("f", Json::number(0.3f)).set("e", Json::array());
-    EXPECT_EQ(j.dump(),
+TEST(JsonWriter, WritesNestedValuesInOrder) {
+    std::ostringstream out;
+    {
+        JsonWriter w(out);
+        w.beginObject();
+        w.key("a").integer(1);
+        w.key("b").numbers({0.1, -2, 1e-8});
+        w.key("c").beginObject();
+        w.key("s").string("q\"\n");
+        w.key("n").number(std::nan(""));
+        w.endObject();
+        w.key("f").number(0.3f);
+        w.key("e").beginArray(true);
+        w.endArray();
+        w.key("o").beginArray(false);
+        w.beginObject();
+        w.endObject();
+        w.integer(2);
+        w.endArray();
+        w.endObject();
+    }
+    EXPECT_EQ(out.str(),
               "{\n  \"a\": 1,\n  \"b\": [0.1, -2, 1E-08],\n  \"c\": {\n    \"s\": \"q\\\"\\n\",\n  "
               "  \"n\": null\n  },\n"
-              "  \"f\": 0.3,\n  \"e\": []\n}");
+              "  \"f\": 0.3,\n  \"e\": [],\n  \"o\": [\n    {},\n    2\n  ]\n}");
 }
 
 }  // namespace
