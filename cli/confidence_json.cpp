@@ -11,7 +11,19 @@ Json angledSigma(const core::FigureSpread& magnitude, const core::FigureSpread& 
 }
 
 const char* kindName(core::SuspectKind kind) {
-    return kind == core::SuspectKind::Fringe ? "fringe" : "point";
+    switch (kind) {
+        case core::SuspectKind::Fringe:
+            return "fringe";
+        case core::SuspectKind::Point:
+            return "point";
+        case core::SuspectKind::Step:
+            return "step";
+        case core::SuspectKind::Swap:
+            return "swap";
+        case core::SuspectKind::TwoFringes:
+            return "two-fringes";
+    }
+    return "other";
 }
 
 const char* issueName(core::SamplingIssue issue) {
@@ -52,6 +64,8 @@ void AddConfidence(Json& object, const core::FitConfidence& c) {
                 s.kind == core::SuspectKind::Point ? Json::number(s.offsetPixels) : Json::null());
         one.set("likely_fringe", s.likelyFringe ? Json::integer(*s.likelyFringe) : Json::null());
         one.set("reason", Json::string(s.reason));
+        one.set("last_fringe", Json::integer(s.lastFringe));
+        one.set("fix", s.fix.moves.empty() ? Json::null() : Json::string(s.fix.text));
         suspects.push(one);
     }
     object.set("suspects", suspects);
