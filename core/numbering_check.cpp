@@ -19,6 +19,11 @@ using Index = std::size_t;
 // More findings than this in one set of points means the numbering is too confused to repair
 // one mistake at a time.
 constexpr int kMaxFindings = 8;
+// A number is tried as two fringes only when its residuals' mean square exceeds this many times
+// the typical number's.
+constexpr double kSplitScatterRatio = 4;
+// ... and always the numbers with the largest residuals, this many.
+constexpr std::size_t kSplitAlways = 3;
 // Rounds of refining a guess at the second curve under one number.
 constexpr int kRefineRounds = 6;
 // Each of two curves under one number needs this many points; one stray point is a point
@@ -59,7 +64,9 @@ struct Groups {
     std::vector<int> fringe;
     std::vector<std::vector<Index>> members;
     std::vector<double> level, residualSum, count;
-    std::vector<double> w;  // L^-1 (sum of the group's Zernike rows), groups x n
+    std::vector<double> zsum;        // sum of the group's Zernike rows, groups x n
+    std::vector<double> w;           // L^-1 zsum, groups x n
+    std::vector<double> meanSquare;  // of the group's residuals
 };
 
 class NumberingSearch {
@@ -77,7 +84,8 @@ class NumberingSearch {
     double largestRatio() {
         const Index M = m_s.points.size();
         if (M <= m_n + 1 || !(m_s.wavesPerFringe > 0)) return 0;
-        if (!m_chol.factor(normalMatrix().data(), static_cast<int>(m_n))) return 0;
+        m_g = normalMatrix();
+        if (!m_chol.factor(m_g.data(), static_cast<int>(m_n))) return 0;
         const double saved = m_threshold;
         m_threshold = -std::numeric_limits<double>::infinity();
         double ratio = 0;
@@ -90,7 +98,8 @@ class NumberingSearch {
         std::vector<Suspect> found;
         const Index M = m_s.points.size();
         if (M <= m_n + 1 || !(m_s.wavesPerFringe > 0)) return found;
-        if (!m_chol.factor(normalMatrix().data(), static_cast<int>(m_n))) return found;
+        m_g = normalMatrix();
+        if (!m_chol.factor(m_g.data(), static_cast<int>(m_n))) return found;
         while (static_cast<int>(found.size()) < kMaxFindings) {
             const std::optional<Candidate> c = bestCandidate();
             if (!c) break;
@@ -106,6 +115,7 @@ class NumberingSearch {
     Index m_n;       // terms of the surface the numbering is judged against
     double m_threshold;
     std::vector<int> m_fringe;  // each point's fringe as the findings so far renumber it
+    std::vector<double> m_g;    // Z^T Z, made once: the points do not move, only their levels
     CholeskyFactor m_chol;
     std::vector<double> m_e;  // residuals against the fit at the current numbering
     double m_ssr = 0;
@@ -124,7 +134,9 @@ class NumberingSearch {
     }
     double level(Index k) const { return levelOf(m_fringe[k], m_s.wavesPerFringe); }
 
+    // The upper triangle of Z^T Z over the judging terms.
     std::vector<double> normalMatrix() const {
+        if (m_n == m_stride) return BuildFringeNormalSums(m_s.points, m_s.z, m_s.terms).G;
         std::vector<double> g(m_n * m_n, 0.0);
         for (Index k = 0; k < m_s.points.size(); ++k) {
             const double* z = zOf(k);
@@ -168,18 +180,22 @@ class NumberingSearch {
         g.level.resize(B);
         g.residualSum.assign(B, 0.0);
         g.count.resize(B);
-        g.w.assign(B * m_n, 0.0);
+        g.zsum.assign(B * m_n, 0.0);
+        g.meanSquare.assign(B, 0.0);
         for (Index b = 0; b < B; ++b) {
             g.level[b] = levelOf(g.fringe[b], m_s.wavesPerFringe);
             g.count[b] = static_cast<double>(g.members[b].size());
-            double* w = g.w.data() + b * m_n;
+            double* zs = g.zsum.data() + b * m_n;
             for (Index k : g.members[b]) {
                 g.residualSum[b] += m_e[k];
+                g.meanSquare[b] += m_e[k] * m_e[k];
                 const double* z = zOf(k);
-                for (Index i = 0; i < m_n; ++i) w[i] += z[i];
+                for (Index i = 0; i < m_n; ++i) zs[i] += z[i];
             }
-            m_chol.solveLower(w);
+            g.meanSquare[b] /= g.count[b];
         }
+        g.w = g.zsum;
+        for (Index b = 0; b < B; ++b) m_chol.solveLower(g.w.data() + b * m_n);
         return g;
     }
 
@@ -278,16 +294,24 @@ class NumberingSearch {
     // whichever of its level or the neighbouring level the refitted surface is nearer.
     void splits(const Groups& g, std::vector<Candidate>& out) const {
         const double wpf = static_cast<double>(m_s.wavesPerFringe);
-        std::vector<double> base(m_n, 0.0), gAll = normalMatrix(), gm, r(m_n), sol(m_n);
+        std::vector<double> base(m_n, 0.0), gm, r(m_n), sol(m_n);
         for (Index k = 0; k < m_s.points.size(); ++k)
             for (Index i = 0; i < m_n; ++i) base[i] += level(k) * zOf(k)[i];
         r = base;
         m_chol.solve(base.data());
         CholeskyFactor chol;
+        // Two curves under one number leave that number's residuals larger than the others':
+        // only such numbers are split.
+        std::vector<double> ms = g.meanSquare;
+        std::sort(ms.begin(), ms.end());
+        const double floor = kScatterFloorFringes * wpf;
+        const double typical = std::max(ms[ms.size() / 2], floor * floor);
+        const double largest = ms[ms.size() - std::min(ms.size(), kSplitAlways)];
         for (Index b = 0; b < g.fringe.size(); ++b) {
             const std::vector<Index>& mem = g.members[b];
             if (mem.size() < 2 * kMinCurvePoints) continue;
-            gm = gAll;
+            if (g.meanSquare[b] < std::min(largest, kSplitScatterRatio * typical)) continue;
+            gm = m_g;
             sol = r;
             for (Index k : mem) {
                 const double* z = zOf(k);
@@ -339,8 +363,8 @@ class NumberingSearch {
         for (Index o : beyond) {
             const double dd = levelOf(g.fringe[o] - shift, m_s.wavesPerFringe) - g.level[o];
             stepDelta.emplace_back(o, dd);
-            for (Index k : g.members[o])
-                for (Index j = 0; j < m_n; ++j) stepU[j] += dd * zOf(k)[j];
+            const double* zs = g.zsum.data() + o * m_n;
+            for (Index j = 0; j < m_n; ++j) stepU[j] += dd * zs[j];
         }
         for (int round = 0; round < kRefineRounds; ++round) {
             std::copy(stepU.begin(), stepU.end(), u.begin());
