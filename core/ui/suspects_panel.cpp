@@ -86,6 +86,7 @@ void SuspectsPanel::refresh() {
     }
     m_none->setVisible(m_suspects.empty());
     m_fixAll->setEnabled(!CompatibleFixes(m_suspects).empty());
+    emit suspectsChanged();
 }
 
 void SuspectsPanel::fix(int index) {

@@ -24,6 +24,9 @@ class SuspectsPanel : public QGroupBox {
     const std::vector<Suspect>& suspects() const { return m_suspects; }
     void refresh();  // judges the points against the last fit again
 
+  signals:
+    void suspectsChanged();  // the list was judged again: the image view redraws its rings
+
   public slots:
     void fix(int index);
     void fixAll();
