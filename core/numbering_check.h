@@ -9,6 +9,8 @@
 // it touches, without a refit. The largest drop is taken as a finding when it exceeds
 // `threshold` times the residual variance left after it (a likelihood ratio for Gaussian
 // scatter); the levels are then changed and the search repeated until nothing passes.
+// The surface used has at most 4 + 2 x (number of fringes) terms: with few fringes a full
+// 37-term surface can fold to pass a misnumbered fringe.
 #include <vector>
 
 #include "core/confidence.h"
