@@ -23,6 +23,7 @@
 #include "core/ui/analysis_toolbox.h"
 #include "core/ui/analysis_type_panel.h"
 #include "core/ui/reference_grid.h"
+#include "core/ui/suspects_panel.h"
 #include "core/ui/zernike_tab.h"
 #include "files/ui/file_commands.h"
 #include "files/ui/notes_tab.h"
@@ -114,6 +115,9 @@ QWidget* MainWindow::buildToolColumn() {
     ProgressBar1->setSizePolicy(keep);
     ProgressBar1->hide();
     m_progress = std::make_unique<platform::QtProgress>(ProgressBar1);
+    // The suspects sit beside the fringe tools; they fit again through the progress bar.
+    m_suspects = new SuspectsPanel(m_session, m_dialogs, *m_progress, column);
+    layout->insertWidget(layout->indexOf(m_fringeTracing) + 1, m_suspects);
     layout->addWidget(CmdApply);
     layout->addWidget(ProgressBar1);
     layout->addStretch();
@@ -177,6 +181,7 @@ void MainWindow::connectSession() {
             [this] { SSTab1->setCurrentIndex(m_workspace.currentTab); });
     connect(&m_session, &Session::marksChanged, this, &MainWindow::redrawImage);
     connect(&m_session, &Session::workspaceReset, this, &MainWindow::redrawImage);
+    connect(m_suspects, &SuspectsPanel::suspectsChanged, this, &MainWindow::redrawImage);
     connect(&m_session, &Session::preferencesChanged, this, &MainWindow::redrawImage);
     connect(&m_session, &Session::busyChanged, CmdApply,
             [this](bool busy) { CmdApply->setEnabled(!busy); });
@@ -286,6 +291,7 @@ void MainWindow::redrawImage() {
     // Zoomed, the view draws the marks over the clean picture at their screen size.
     canvas->setDisplayOverlay(m_cleanPicture,
                               capture::ui::MarksOf(m_workspace, m_session.marking()));
+    capture::ui::DrawSuspects(*canvas, m_workspace, m_suspects->suspects());
     canvas->refresh();
 }
 

@@ -36,6 +36,7 @@ namespace dirov::core::ui {
 class AberrationTab;
 class AnalysisToolbox;
 class AnalysisTypePanel;
+class SuspectsPanel;
 class ZernikeTab;
 }  // namespace dirov::core::ui
 namespace dirov::optics::ui {
@@ -62,6 +63,7 @@ using capture::ui::PreferencesWindow;
 using core::ui::AberrationTab;
 using core::ui::AnalysisToolbox;
 using core::ui::AnalysisTypePanel;
+using core::ui::SuspectsPanel;
 using core::ui::ZernikeTab;
 using files::ui::FileCommands;
 using files::ui::NotesTab;
@@ -145,6 +147,7 @@ class MainWindow : public QWidget {
     FringeTracingToolbox* m_fringeTracing = nullptr;
     AnalysisToolbox* m_analysis = nullptr;
     AnalysisTypePanel* m_analysisType = nullptr;
+    SuspectsPanel* m_suspects = nullptr;
     QPushButton* CmdApply = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     std::unique_ptr<platform::QtProgress> m_progress;

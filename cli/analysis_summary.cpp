@@ -99,6 +99,11 @@ void WriteJson(JsonWriter& w, const AnalysisSummary& s, bool residuals, const st
         s.bestFitConic ? w.number(*s.bestFitConic) : w.null();
     }
     if (s.confidence) AddConfidence(w, *s.confidence, residuals);
+    if (s.numberingFixes) {
+        w.key("numbering_fixes").beginArray(false);
+        for (const std::string& line : *s.numberingFixes) w.string(line);
+        w.endArray();
+    }
     w.endObject();
 }
 

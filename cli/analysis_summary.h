@@ -42,6 +42,7 @@ struct AnalysisSummary {
     std::vector<std::string> removed;            // ticked REMOVE groups, by option name
     std::vector<double> idealConicCoefficients;  // aspheric analysis: 0..top
     std::optional<float> bestFitConic;
+    std::optional<std::vector<std::string>> numberingFixes;  // --fix-numbering: what it changed
     std::optional<core::FitConfidence> confidence;  // after a fit: residuals, suspects, sigmas
 };
 

@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/reference.h"
+#include "core/suspect_fixes.h"
 #include "core/workspace.h"
 #include "core/zernike_fit.h"
 #include "files/free_field_reader.h"
@@ -39,6 +40,8 @@ struct Options {
     bool standard = false;
     std::optional<double> twipsPerPixel;
     std::optional<std::string> saveZrk;
+    bool fixNumbering = false;
+    std::optional<std::string> saveFrg;
     Format format = Format::Text;
     bool residuals = false;
     std::optional<std::string> notesFile;
@@ -130,6 +133,11 @@ Options parseOptions(const std::vector<std::string>& args) {
                 throw UsageError("--twips-per-pixel must be greater than 0");
         } else if (arg == "--save-zrk") {
             o.saveZrk = value();
+        } else if (arg == "--fix-numbering" && o.command == Command::Analyze) {
+            if (inlineValue) throw UsageError("--fix-numbering takes no value");
+            o.fixNumbering = true;
+        } else if (arg == "--save-frg" && o.command == Command::Analyze) {
+            o.saveFrg = value();
         } else if (arg == "--format") {
             const std::string v = value();
             if (v == "text")
@@ -198,6 +206,30 @@ core::Workspace PrepareWorkspace(const Options& o) {
     return ws;
 }
 
+// Applies the fixes of the numbering mistakes and of points on a wrong fringe, then fits again;
+// misplaced points with no fringe to go to are left for the user. Returns what was changed.
+std::vector<std::string> FixNumbering(core::Workspace& ws, core::Progress& progress) {
+    core::ConfidenceOptions options;
+    options.draws = 0;
+    std::vector<core::Suspect> fixes;
+    for (const core::Suspect& s : core::ComputeFitConfidence(ws, progress, options).suspects)
+        if (s.kind != core::SuspectKind::Point || s.likelyFringe) fixes.push_back(s);
+    fixes = core::CompatibleFixes(fixes);
+    if (fixes.empty()) return {};
+    core::Workspace next = ws;
+    next.fringes = core::FixedFringes(ws.fringes, fixes);
+    core::ApplyFit(next, progress);
+    ws = std::move(next);
+    return core::FixSummary(fixes);
+}
+
+std::string NumberingFixesText(const std::vector<std::string>& fixed) {
+    std::string text = "Numbering fixes\n";
+    if (fixed.empty()) text += " None needed.\n";
+    for (const std::string& line : fixed) text += " Fixed: " + line + "\n";
+    return text + "\n";
+}
+
 // One file's summary row or line, for the batch formats.
 std::string BatchRecord(const Options& o, const std::string& file, const std::string& date) {
     Options one = o;
@@ -215,6 +247,8 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
         (o.fringeFiles.size() > 1 || o.format == Format::Csv || o.format == Format::Jsonl)) {
         if (o.saveZrk && o.fringeFiles.size() > 1)
             throw UsageError("--save-zrk takes one fringe file");
+        if (o.saveFrg && o.fringeFiles.size() > 1)
+            throw UsageError("--save-frg takes one fringe file");
         if (o.format == Format::Text || o.format == Format::Json) {
             // Several reports one after the other, each under its file's name.
             return RunBatch(
@@ -238,8 +272,11 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     }
     core::Workspace ws = PrepareWorkspace(o);
     core::NullProgress progress;
+    std::vector<std::string> fixed;
     if (o.command == Command::Analyze) {
         core::ApplyFit(ws, progress);
+        if (o.fixNumbering) fixed = FixNumbering(ws, progress);
+        if (o.saveFrg) files::SaveFringeData(ws, *o.saveFrg);
         if (o.saveZrk) files::SaveZernikeData(ws, *o.saveZrk);
     } else {
         // The averaging keeps the stored ratio; a batch run takes it from the boxes it was given.
@@ -247,7 +284,8 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
         files::AverageZernikes(ws, o.zernikeFiles, progress);
         if (o.saveZrk) files::WriteZernikeFile(*o.saveZrk, ws.ZernikeCoef, ws.WavesPerFringe);
     }
-    const AnalysisSummary summary = SummarizeAnalysis(ws, o.command == Command::Analyze);
+    AnalysisSummary summary = SummarizeAnalysis(ws, o.command == Command::Analyze);
+    if (o.fixNumbering) summary.numberingFixes = fixed;
     if (o.format == Format::Json) {
         {
             JsonWriter w(out);
@@ -255,6 +293,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
         }
         out << "\n";
     } else {
+        if (o.fixNumbering) out << NumberingFixesText(fixed);
         out << report::RenderReport(report::TextReportLines(ws));
         if (summary.confidence) out << ConfidenceText(*summary.confidence, ws.locale);
     }
@@ -323,6 +362,10 @@ Options (defaults come from the fringe file, as loading it in the program does):
   --twips-per-pixel F          Reads FILE.frg in the older layout (before 2_5), dividing its
                                coordinates by F (15 at 96 dots per inch).
   --save-zrk OUT.zrk           Writes the working coefficients (fringes) to OUT.zrk.
+  --fix-numbering              (analyze) Fixes the fringe numbering mistakes the fit reveals
+                               (and points on a wrong fringe) before the final fit, and
+                               lists what it changed.
+  --save-frg OUT.frg           (analyze) Writes the fringe points, as fixed, to OUT.frg.
   --format text|json|csv|jsonl text: the numerical report, then (analyze) a short
                                Confidence section; json: one object with the
                                coefficients and figures and (analyze) suspects,

@@ -13,7 +13,19 @@ void angledSigma(JsonWriter& w, const core::FigureSpread& magnitude,
 }
 
 const char* kindName(core::SuspectKind kind) {
-    return kind == core::SuspectKind::Fringe ? "fringe" : "point";
+    switch (kind) {
+        case core::SuspectKind::Fringe:
+            return "fringe";
+        case core::SuspectKind::Point:
+            return "point";
+        case core::SuspectKind::Step:
+            return "step";
+        case core::SuspectKind::Swap:
+            return "swap";
+        case core::SuspectKind::TwoFringes:
+            return "two-fringes";
+    }
+    return "other";
 }
 
 const char* issueName(core::SamplingIssue issue) {
@@ -61,6 +73,9 @@ void AddConfidence(JsonWriter& w, const core::FitConfidence& c, bool residuals) 
         w.key("likely_fringe");
         s.likelyFringe ? w.integer(*s.likelyFringe) : w.null();
         w.key("reason").string(s.reason);
+        w.key("last_fringe").integer(s.lastFringe);
+        w.key("fix");
+        s.fix.moves.empty() ? w.null() : w.string(s.fix.text);
         w.endObject();
     }
     w.endArray();

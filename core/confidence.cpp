@@ -97,7 +97,7 @@ FitConfidence ComputeFitConfidence(const Workspace& ws, Progress& progress,
         throw InputError("There is no fit to judge yet: press \"APPLY\" first.");
     const FitSample sample = GatherFitSample(ws);
     if (sample.points.empty()) throw InputError("There are no fringe points to judge the fit by.");
-    ResidualAnalysis res = AnalyseResiduals(sample, options);
+    ResidualAnalysis res = FindSuspects(sample, options);
 
     FitConfidence c;
     c.pointCount = static_cast<int>(sample.points.size());

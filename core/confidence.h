@@ -44,6 +44,9 @@ struct ConfidenceOptions {
     int pointsPerTerm = 5;          // fewer points than this per term draws a warning
     double edgeRadius = 0.9;        // a side of the pupil needs a point beyond this radius
     int pointsPerFringe = 3;        // fewer points than this on a fringe draws a warning
+    // A numbering mistake is found when fixing it lowers the sum of squared residuals by more
+    // than this many residual variances (set from simulated clean measurements).
+    double numberingThreshold = 60;
 };
 
 struct PointResidual {
@@ -56,7 +59,24 @@ struct PointResidual {
     double residualWaves = 0;  // e_k of the RMS fit error: level minus ZernikeCoef surface
 };
 
-enum class SuspectKind { Fringe, Point };
+// Fringe: one fringe numbered off; Step: every fringe from one place on numbered one off (a
+// number skipped or repeated); Swap: two neighbouring fringes' numbers exchanged; TwoFringes:
+// one number holding points of two fringes; Point: a point on the wrong fringe or off it.
+enum class SuspectKind { Fringe, Point, Step, Swap, TwoFringes };
+
+// One point given a new fringe (toFringe -1: deleted). Points are named as the user numbered
+// them; the moves of one fix apply together.
+struct PointMove {
+    int fringe = 0;
+    int point = 0;
+    int toFringe = 0;
+    bool operator==(const PointMove&) const = default;
+};
+
+struct SuspectFix {
+    std::string text;  // what the fix does, for the user ("renumber fringes 7 to 12 one lower")
+    std::vector<PointMove> moves;
+};
 
 struct Suspect {
     SuspectKind kind = SuspectKind::Point;
@@ -67,6 +87,8 @@ struct Suspect {
         0;  // point: how far off its fitted fringe, by the local slope (image pixels)
     std::optional<int> likelyFringe;  // index the offset points to, when it is near whole fringes
     std::string reason;               // one line for the user
+    int lastFringe = 0;  // Step and Swap: the last fringe of the range (index); else = fringe
+    SuspectFix fix;      // empty moves: nothing the program can apply
 };
 
 struct FigureSpread {
@@ -141,6 +163,11 @@ struct ResidualAnalysis {
     bool determined = false;  // the points determine every term (the normal matrix factors)
 };
 ResidualAnalysis AnalyseResiduals(const FitSample& sample, const ConfidenceOptions& options = {});
+
+// The numbering mistakes first (core/numbering_check.h), then AnalyseResiduals on the points as
+// those fixes would number them; every suspect carries its fix. Residuals are those of the
+// points as they are.
+ResidualAnalysis FindSuspects(const FitSample& sample, const ConfidenceOptions& options = {});
 
 std::vector<SamplingWarning> CheckSampling(const FitSample& sample,
                                            const ConfidenceOptions& options = {});

@@ -52,7 +52,8 @@ std::vector<std::string> ConfidenceSectionLines(const FitConfidence& c,
     std::size_t points = 0;
     for (const Suspect& s : c.suspects) {
         if (s.kind == SuspectKind::Point && ++points > kListedPoints) continue;
-        lines.push_back(" Suspect: " + s.reason);
+        lines.push_back(" Suspect: " + s.reason +
+                        (s.fix.moves.empty() ? "" : "; fix: " + s.fix.text));
     }
     if (points > kListedPoints)
         lines.push_back(" Suspect: " + std::to_string(points - kListedPoints) +

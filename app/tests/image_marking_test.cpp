@@ -349,5 +349,39 @@ TEST_F(ImageMarkingTest, AutotracingAnsweredNoOrStartedBadlyChangesNothing) {
     EXPECT_TRUE(box->isChecked());
 }
 
+// Two neighbouring fringes of the sample swapped: after "APPLY" the suspects panel names them
+// and their points are ringed in the warning colour; "Fix all" puts them back as one step.
+TEST_F(ImageMarkingTest, SwappedFringesAreRingedAndFixAllPutsThemBack) {
+    const files::FringeFileData marked = files::ReadFringeFile(kSampleFringes);
+    int a = 0;
+    while (marked.fringes.FringePointCount(a) == 0) ++a;
+    a += 2;
+    main->session().editMarks("Load marks", [&](core::Workspace& ws) {
+        ws.ApertureCircle = marked.aperture;
+        ws.fringes = marked.fringes;
+        core::FringeTables t = ws.fringes;
+        for (int f : {a, a + 1}) {
+            const int from = f == a ? a + 1 : a;
+            t.setFringePointCount(f, marked.fringes.FringePointCount(from));
+            for (int p = 1; p <= marked.fringes.FringePointCount(from); ++p) {
+                t.FringePointX(f, p) = marked.fringes.FringePointX(from, p);
+                t.FringePointY(f, p) = marked.fringes.FringePointY(from, p);
+            }
+        }
+        ws.fringes = t;
+    });
+    const QRgb warning = qRgb(230, 120, 0);
+    EXPECT_FALSE(hasColor(warning));
+    click("CmdApply");
+    EXPECT_TRUE(hasColor(warning));
+    const auto labels = frame->findChildren<QLabel*>();
+    const QString named = QStringLiteral("fringes %1 and %2 look swapped").arg(a + 1).arg(a + 2);
+    EXPECT_TRUE(
+        std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == named; }));
+    click("CmdFixAllSuspects");
+    EXPECT_EQ(fringes(), marked.fringes);
+    EXPECT_FALSE(hasColor(warning));
+}
+
 }  // namespace
 }  // namespace dirov::app::testing

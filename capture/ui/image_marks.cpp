@@ -1,6 +1,7 @@
 #include "capture/ui/image_marks.h"
 
 #include "capture/circle_marking.h"
+#include "core/confidence.h"
 #include "core/workspace.h"
 #include "platform/plot_support.h"
 
@@ -53,6 +54,18 @@ void DrawMarks(platform::Canvas& canvas, const core::Workspace& ws,
             canvas.line(m.x, m.y - m.size, m.x, m.y + m.size, m.color);
         }
     }
+}
+
+void DrawSuspects(platform::Canvas& canvas, const core::Workspace& ws,
+                  const std::vector<core::Suspect>& suspects) {
+    const QColor warning(230, 120, 0);
+    const double radius = ws.preferences.crossSize + 3;
+    for (const core::Suspect& s : suspects)
+        for (const core::PointMove& m : s.fix.moves)
+            if (m.fringe >= 0 && m.fringe <= core::kMaxFringeIndex && m.point >= 1 &&
+                m.point <= ws.fringes.FringePointCount(m.fringe))
+                canvas.circle(ws.fringes.FringePointX(m.fringe, m.point),
+                              ws.fringes.FringePointY(m.fringe, m.point), radius, warning);
 }
 
 }  // namespace dirov::capture::ui

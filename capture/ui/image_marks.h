@@ -12,7 +12,8 @@ struct MarkingState;
 }
 namespace dirov::core {
 struct Workspace;
-}
+struct Suspect;
+}  // namespace dirov::core
 
 namespace dirov::capture::ui {
 
@@ -24,5 +25,9 @@ std::vector<platform::OverlayMark> MarksOf(const core::Workspace& ws,
 // Draws the marks over whatever the canvas holds (the clean picture), in image pixels.
 void DrawMarks(platform::Canvas& canvas, const core::Workspace& ws,
                const capture::MarkingState& marking);
+
+// Rings the points the suspects would move or delete, in a warning colour, over the marks.
+void DrawSuspects(platform::Canvas& canvas, const core::Workspace& ws,
+                  const std::vector<core::Suspect>& suspects);
 
 }  // namespace dirov::capture::ui

@@ -243,7 +243,8 @@ TEST_F(CliTest, HelpDocumentsEveryOption) {
     for (const char* option :
          {"analyze", "average", "--frg", "--terms", "--remove", "--reference", "--input-wavelength",
           "--output-wavelength", "--waves-per-fringe", "--aspheric", "--standard",
-          "--twips-per-pixel", "--save-zrk", "--format", "high-spherical", "Exit status"})
+          "--twips-per-pixel", "--save-zrk", "--fix-numbering", "--save-frg", "--format",
+          "high-spherical", "Exit status"})
         EXPECT_NE(m_out.str().find(option), std::string::npos) << option;
 }
 
@@ -272,6 +273,54 @@ TEST(JsonWriter, WritesNestedValuesInOrder) {
               "{\n  \"a\": 1,\n  \"b\": [0.1, -2, 1E-08],\n  \"c\": {\n    \"s\": \"q\\\"\\n\",\n  "
               "  \"n\": null\n  },\n"
               "  \"f\": 0.3,\n  \"e\": [],\n  \"o\": [\n    {},\n    2\n  ]\n}");
+}
+
+// Two neighbouring fringes swapped in the file: --fix-numbering puts them back before the fit
+// and says so, and --save-frg writes the fixed points.
+TEST_F(CliTest, FixNumberingRestoresSwappedFringesAndSavesThem) {
+    core::Workspace ws;
+    ws.ImageLoaded = true;
+    files::LoadFringeData(ws, path("mirror.frg"));
+    const core::FringeTables good = ws.fringes;
+    int a = 0;
+    while (ws.fringes.FringePointCount(a) == 0) ++a;
+    a += 3;
+    const core::FringeTables swapped = [&] {
+        core::FringeTables t;
+        for (int f = 0; f <= core::kMaxFringeIndex; ++f) {
+            const int from = f == a ? a + 1 : f == a + 1 ? a : f;
+            t.setFringePointCount(f, good.FringePointCount(from));
+            for (int p = 1; p <= good.FringePointCount(from); ++p) {
+                t.FringePointX(f, p) = good.FringePointX(from, p);
+                t.FringePointY(f, p) = good.FringePointY(from, p);
+            }
+        }
+        return t;
+    }();
+    ws.fringes = swapped;
+    std::filesystem::create_directories(m_dir / "bad");  // the same name, for the same report
+    files::SaveFringeData(ws, path("bad/mirror.frg"));
+
+    ASSERT_EQ(run({"analyze", path("bad/mirror.frg"), "--fix-numbering", "--save-frg",
+                   path("fixed.frg")}),
+              kExitOk)
+        << m_err.str();
+    const std::string expected = "Numbering fixes\n Fixed: fringes " + std::to_string(a + 1) +
+                                 " and " + std::to_string(a + 2) +
+                                 " look swapped -> exchange the numbers of fringes " +
+                                 std::to_string(a + 1) + " and " + std::to_string(a + 2) + "\n\n";
+    EXPECT_EQ(m_out.str().rfind(expected, 0), 0u) << m_out.str().substr(0, 300);
+    const core::Workspace clean = engine(path("mirror.frg"));
+    EXPECT_NE(m_out.str().find(report::RenderReport(report::TextReportLines(clean))),
+              std::string::npos);
+    core::Workspace saved;
+    saved.ImageLoaded = true;
+    files::LoadFringeData(saved, path("fixed.frg"));
+    EXPECT_EQ(saved.fringes, good);
+
+    // Without mistakes nothing changes.
+    ASSERT_EQ(run({"analyze", path("mirror.frg"), "--fix-numbering"}), kExitOk);
+    EXPECT_EQ(m_out.str().rfind("Numbering fixes\n None needed.\n\n", 0), 0u);
 }
 
 }  // namespace

@@ -257,13 +257,11 @@ TEST_P(MisnumberedFringe, IsFlaggedAsThatFringe) {
     EXPECT_EQ(s.point, 0);
     EXPECT_EQ(s.likelyFringe, from);
     EXPECT_NEAR(s.offsetWaves, 0.5 * rc.shift, 0.05);
-    const std::string expected = "fringe " + std::to_string(to + 1) + " sits 0.5";
-    EXPECT_EQ(s.reason.rfind(expected, 0), 0u) << s.reason;
-    EXPECT_NE(s.reason.find(rc.shift > 0
-                                ? "above the surface fitted to the others: numbered one too high?"
-                                : "below the surface fitted to the others: numbered one too low?"),
-              std::string::npos)
-        << s.reason;
+    const std::string expected = "fringe " + std::to_string(to + 1) + " looks numbered one too " +
+                                 (rc.shift > 0 ? "high" : "low") + ": it is fringe " +
+                                 std::to_string(from + 1);
+    EXPECT_EQ(s.reason, expected);
+    EXPECT_EQ(s.fix.moves.size(), static_cast<std::size_t>(ws.fringes.FringePointCount(to)));
     // Renumbered, its points agree with the surface again; with noise a 3.5-sigma rule may
     // still catch one ordinary point among hundreds, but none of the renumbered fringe.
     const auto points = OfKind(c, SuspectKind::Point);
@@ -292,13 +290,11 @@ TEST(Confidence, TwoSwappedNeighbourFringesAreBothFlagged) {
     t.setFringePointCount(26, c25);
     Apply(ws);
     const FitConfidence c = Judge(ws, 0);
-    const auto fringes = OfKind(c, SuspectKind::Fringe);
-    ASSERT_EQ(fringes.size(), 2u);
-    std::vector<int> flagged = {fringes[0].fringe, fringes[1].fringe};
-    std::sort(flagged.begin(), flagged.end());
-    EXPECT_EQ(flagged, (std::vector<int>{25, 26}));
-    for (const Suspect& s : fringes) EXPECT_EQ(s.likelyFringe, s.fringe == 25 ? 26 : 25);
-    EXPECT_TRUE(OfKind(c, SuspectKind::Point).empty());
+    ASSERT_EQ(c.suspects.size(), 1u);
+    EXPECT_EQ(c.suspects[0].kind, SuspectKind::Swap);
+    EXPECT_EQ(c.suspects[0].fringe, 25);
+    EXPECT_EQ(c.suspects[0].lastFringe, 26);
+    EXPECT_EQ(c.suspects[0].reason, "fringes 26 and 27 look swapped");
 }
 
 class PointsOnTheWrongFringe : public ::testing::TestWithParam<double> {};
@@ -332,20 +328,24 @@ TEST_P(PointsOnTheWrongFringe, FlagsExactlyThosePoints) {
 
 INSTANTIATE_TEST_SUITE_P(Confidence, PointsOnTheWrongFringe, ::testing::Values(0.0, 0.4));
 
-// A whole fringe given its neighbour's number merges into it: the fringe as a whole no longer
-// agrees with itself, so its wrong half is reported point by point.
-TEST(Confidence, AFringeMergedIntoItsNeighbourIsReportedPointByPoint) {
+// A whole fringe given its neighbour's number merges into it: one number holds two curves, and
+// the fix moves exactly the merged points back.
+TEST(Confidence, AFringeMergedIntoItsNeighbourIsReportedAsTwoFringes) {
     Workspace ws = MakeWorkspace();
     const std::vector<int> moved = MovePoints(ws, 25, 26, AllNumbers(ws, 25));
     Apply(ws);
     const FitConfidence c = Judge(ws, 0);
-    EXPECT_TRUE(OfKind(c, SuspectKind::Fringe).empty());
-    const auto points = OfKind(c, SuspectKind::Point);
+    ASSERT_EQ(c.suspects.size(), 1u) << c.suspects[1].reason;
+    const Suspect& s = c.suspects[0];
+    EXPECT_EQ(s.kind, SuspectKind::TwoFringes);
+    EXPECT_EQ(s.fringe, 26);
+    EXPECT_EQ(s.likelyFringe, 25);
+    EXPECT_EQ(s.reason.rfind("fringe 27 holds two fringes: points ", 0), 0u) << s.reason;
     std::vector<int> numbers;
-    for (const Suspect& s : points) {
-        EXPECT_EQ(s.fringe, 26);
-        EXPECT_EQ(s.likelyFringe, 25) << s.reason;
-        numbers.push_back(s.point);
+    for (const PointMove& m : s.fix.moves) {
+        EXPECT_EQ(m.fringe, 26);
+        EXPECT_EQ(m.toFringe, 25);
+        numbers.push_back(m.point);
     }
     std::sort(numbers.begin(), numbers.end());
     EXPECT_EQ(numbers, moved);
