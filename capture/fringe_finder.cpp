@@ -145,7 +145,7 @@ FringeSearch FindFringeStarts(const core::Workspace& ws, const PixelSource& pixe
     const Orientation o = FringeOrientation(pupil, pixel);
     const Vec d{std::cos(o.angle), std::sin(o.angle)};
     const Vec n{-d.y, d.x};
-    const double margin = std::max(3.0, 0.03 * a.Radius);
+    const double margin = std::max(3.0, 0.01 * a.Radius);
 
     FringeSearch found;
     Vec origin = pupil.centre, dir = d;

@@ -1,5 +1,8 @@
 #include "capture/trace_all.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "capture/circle_marking.h"
 #include "capture/fringe_finder.h"
 
@@ -14,18 +17,35 @@ TraceAllReport TraceAll(core::Workspace& ws, const Picture& picture, core::Progr
         report.apertureFound = true;
     }
     scope.setValue(20);
+    // Off the pupil the picture reads white: the dark background and obstruction would
+    // otherwise pull rim points off their fringes and lead the trace along the rim.
+    const PixelSource pupilOnly = [&next, &picture](int x, int y) -> std::uint32_t {
+        return core::IsInsideAperture(next, x, y) ? picture.pixel(x, y) : 0xFFFFFFu;
+    };
     const FringeSearch search = FindFringeStarts(next, picture.pixel);
     report.rings = search.rings;
     AutoTraceCounter counter;
     BeginAutoTracing(next, counter);
     for (const core::ImagePoint& p : search.starts) PlaceStartPoint(next, counter, p.x, p.y);
     scope.setValue(30);
-    TraceFringes(next, counter, picture.pixel);
+    // Steps of at most half the closest fringe spacing keep the trace on its fringe where the
+    // fringes crowd; the user's spacing is kept for later traces.
+    const int userSpacing = next.preferences.pointSpacing;
+    double closest = next.ApertureCircle.Radius;
+    for (std::size_t i = 1; i < search.starts.size(); ++i)
+        closest = std::min(closest, std::hypot(search.starts[i].x - search.starts[i - 1].x,
+                                               search.starts[i].y - search.starts[i - 1].y));
+    const double step = std::max(3.0, closest / 2);
+    next.preferences.pointSpacing =
+        std::clamp(static_cast<int>(std::ceil(next.ApertureCircle.Radius / step)),
+                   std::max(userSpacing, 1), core::kMaxPointNumber / 4);
+    TraceFringes(next, counter, pupilOnly);
+    next.preferences.pointSpacing = userSpacing;
     scope.setValue(60);
     const int last = next.activeFringe;
     for (int f = 0; f <= last; ++f) {
         next.activeFringe = f;
-        OptimizeFringePoints(next, picture.pixel);
+        OptimizeFringePoints(next, pupilOnly);
         if (next.fringes.FringePointCount(f) < 3)
             report.warnings.push_back("Fringe " + std::to_string(f + 1) + " has only " +
                                       std::to_string(next.fringes.FringePointCount(f)) +
