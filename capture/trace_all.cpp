@@ -5,10 +5,12 @@
 
 #include "capture/circle_marking.h"
 #include "capture/fringe_finder.h"
+#include "core/error.h"
 
 namespace dirov::capture {
 
-TraceAllReport TraceAll(core::Workspace& ws, const Picture& picture, core::Progress& progress) {
+TraceAllReport TraceAll(core::Workspace& ws, const Picture& picture, core::Progress& progress,
+                        const std::vector<core::ImagePoint>& starts) {
     core::ProgressScope scope(progress);
     TraceAllReport report;
     core::Workspace next = ws;
@@ -22,7 +24,14 @@ TraceAllReport TraceAll(core::Workspace& ws, const Picture& picture, core::Progr
     const PixelSource pupilOnly = [&next, &picture](int x, int y) -> std::uint32_t {
         return core::IsInsideAperture(next, x, y) ? picture.pixel(x, y) : 0xFFFFFFu;
     };
-    const FringeSearch search = FindFringeStarts(next, picture.pixel);
+    FringeSearch search;
+    if (starts.empty())
+        search = FindFringeStarts(next, picture.pixel);
+    else
+        search.starts = starts;
+    // The first two give the direction of the fringes.
+    if (search.starts.size() < 2)
+        throw InputError("Place at least two starting points, one on each of two fringes.");
     report.rings = search.rings;
     AutoTraceCounter counter;
     BeginAutoTracing(next, counter);

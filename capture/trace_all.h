@@ -17,8 +17,10 @@ struct TraceAllReport {
 };
 
 // Finds the aperture when none is marked, places the starting points, autotraces and
-// optimises every fringe. The workspace changes only when everything succeeded; failures
-// throw InputError with it unchanged.
-TraceAllReport TraceAll(core::Workspace& ws, const Picture& picture, core::Progress& progress);
+// optimises every fringe. Given starting points (fringe 0, 1, ... in order) replace the
+// search. The workspace changes only when everything succeeded; failures throw InputError
+// with it unchanged.
+TraceAllReport TraceAll(core::Workspace& ws, const Picture& picture, core::Progress& progress,
+                        const std::vector<core::ImagePoint>& starts = {});
 
 }  // namespace dirov::capture

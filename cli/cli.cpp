@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/analysis_summary.h"
+#include "cli/trace_command.h"
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/reference.h"
@@ -256,9 +257,11 @@ Exit status: 0 on success, 1 when a file or the analysis fails, 2 on a usage err
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") {
-            out << HelpText();
+            out << HelpText() << TraceHelpText();
             return kExitOk;
         }
+    if (!args.empty() && args[0] == "trace")
+        return RunTrace({args.begin() + 1, args.end()}, out, err);
     Options options;
     try {
         options = parseOptions(args);
