@@ -280,7 +280,8 @@ std::vector<Point> RimPoints(const GreyImage& g, double threshold, double cx, do
 // Places each rim point again on the full picture, where the grey level along the ray passes
 // half-way between the levels on either side, so the edge is found to a pixel whatever the
 // lighting. Points whose profile shows no clear step are dropped.
-std::vector<Point> RefineOnPicture(const Picture& pic, const Fit& f, double contrast) {
+std::vector<Point> RefineOnPicture(const Picture& pic, const Fit& f, double contrast,
+                                   bool brightInside) {
     std::vector<Point> pts;
     const int reach = 2 * static_cast<int>(std::ceil(f.r / 100.0)) + 4;
     const int across = 2;
@@ -306,21 +307,27 @@ std::vector<Point> RefineOnPicture(const Picture& pic, const Fit& f, double cont
         }
         if (!ok) continue;
         const int n = static_cast<int>(q.size());
-        // Levels a little way in from either end of the window.
-        double in = 0, out = 0;
-        for (int i = 0; i < 3; ++i) {
-            in += q[static_cast<std::size_t>(i)] / 3;
-            out += q[static_cast<std::size_t>(n - 1 - i)] / 3;
-        }
-        if (std::abs(in - out) < 0.3 * contrast) continue;
-        const double mid = (in + out) / 2;
+        // The dark level at the dark end of the window; the bright level is the brightest
+        // on the disc's side, since a dark fringe may run along the rim.
+        auto mean3 = [&](int i) {
+            return (q[static_cast<std::size_t>(i - 1)] + q[static_cast<std::size_t>(i)] +
+                    q[static_cast<std::size_t>(i + 1)]) /
+                   3;
+        };
+        const int darkEnd = brightInside ? n - 2 : 1;
+        const double dark = mean3(darkEnd);
+        double bright = dark;
+        for (int i = brightInside ? 1 : n / 2; i < (brightInside ? n / 2 : n - 1); ++i)
+            bright = std::max(bright, mean3(i));
+        if (bright - dark < 0.3 * contrast) continue;
+        const double mid = (bright + dark) / 2;
         std::optional<double> edge;
         for (int i = 1; i < n; ++i) {
             const double p = q[static_cast<std::size_t>(i - 1)], v = q[static_cast<std::size_t>(i)];
             if ((p - mid) * (v - mid) <= 0 && p != v) {
                 const double at = i - 1 + (p - mid) / (p - v) - reach;
-                // The crossing nearest the coarse rim.
-                if (!edge || std::abs(at) < std::abs(*edge)) edge = at;
+                // The crossing nearest the dark side: the rim itself, not a fringe's edge.
+                if (!edge || (brightInside ? at > *edge : at < *edge)) edge = at;
             }
         }
         if (edge) pts.push_back({f.cx + (f.r + *edge) * ux, f.cy + (f.r + *edge) * uy});
@@ -334,10 +341,11 @@ core::Circle ToPicture(const GreyImage& g, const Fit& f) {
 
 // The coarse circle refined on the full picture, keeping the coarse one when too few rim
 // points show a clear step there.
-core::Circle Refine(const Picture& pic, const GreyImage& g, const Fit& coarse, double contrast) {
+core::Circle Refine(const Picture& pic, const GreyImage& g, const Fit& coarse, double contrast,
+                    bool brightInside) {
     const core::Circle c = ToPicture(g, coarse);
     const Fit start{c.CenterX, c.CenterY, c.Radius};
-    const std::vector<Point> pts = RefineOnPicture(pic, start, contrast);
+    const std::vector<Point> pts = RefineOnPicture(pic, start, contrast, brightInside);
     const std::vector<Point> near = Inliers(pts, start, 1.5 * g.step + 2);
     if (near.size() < 24) return c;
     Fit f = LeastSquares(near, start);
@@ -385,7 +393,7 @@ core::Circle FindAperture(const Picture& pic) {
         cy = f->cy;
     }
     if (!f) throw InputError(none);
-    return Refine(pic, g, *f, l.bright - l.dark);
+    return Refine(pic, g, *f, l.bright - l.dark, true);
 }
 
 core::Circle FindObstruction(const Picture& pic, const core::Circle& aperture) {
@@ -397,13 +405,28 @@ core::Circle FindObstruction(const Picture& pic, const core::Circle& aperture) {
     const double cx = g.fromPicture(aperture.CenterX), cy = g.fromPicture(aperture.CenterY);
     const double r = aperture.Radius / g.step;
     const char* none =
-        "No central obstruction was found: the centre of the aperture is not dark. Mark the "
-        "obstruction by hand if there is one.";
+        "No central obstruction was found: no dark disc surrounds the centre of the aperture. "
+        "Mark the obstruction by hand if there is one.";
     if (l.bright - l.dark < 20 || g.bilinear(cx, cy) >= l.threshold) throw InputError(none);
     const std::vector<Point> pts = RimPoints(g, l.threshold, cx, cy, 0.9 * r, Crossing::FirstRise);
-    const std::optional<Fit> f = RobustCircle(pts, 0.03 * r, 0.85 * r);
-    if (!f || Inliers(pts, *f, Tolerance(f->r)).size() < kRays / 3) throw InputError(none);
-    return Refine(pic, g, *f, l.bright - l.dark);
+    // Smaller dark patches are the wide dark fringes near the centre of rings, which the fill
+    // leaves dark; real obstructions are larger than a tenth of the aperture.
+    const int fill = std::max(2, std::min(g.width, g.height) / 60);
+    const std::optional<Fit> f = RobustCircle(pts, std::max(0.1 * r, 2.5 * fill), 0.85 * r);
+    // An obstruction is seen whole about the centre: most rays meet its rim. A dark fringe
+    // through the centre meets only the rays across it.
+    if (!f || Inliers(pts, *f, Tolerance(f->r)).size() < kRays * 3 / 5) throw InputError(none);
+    // About the aperture's centre and dark all through, unlike a dark ring fringe.
+    if (std::hypot(f->cx - cx, f->cy - cy) > 0.15 * r) throw InputError(none);
+    int inside = 0, dark = 0;
+    for (double y = -f->r; y <= f->r; y += 1)
+        for (double x = -f->r; x <= f->r; x += 1)
+            if (x * x + y * y < 0.8 * f->r * f->r) {
+                ++inside;
+                if (g.bilinear(f->cx + x, f->cy + y) < l.threshold) ++dark;
+            }
+    if (dark < 0.8 * inside) throw InputError(none);
+    return Refine(pic, g, *f, l.bright - l.dark, false);
 }
 
 }  // namespace dirov::capture

@@ -18,8 +18,8 @@ struct Picture {
 // InputError when the picture shows no such disc.
 core::Circle FindAperture(const Picture& picture);
 
-// The rim of the dark disc about the aperture's centre. Throws InputError when the centre
-// of the aperture is not dark or no round rim surrounds it.
+// The rim of the dark disc about the aperture's centre, at least a tenth of its radius.
+// Throws InputError when no disc that is dark all through surrounds the centre.
 core::Circle FindObstruction(const Picture& picture, const core::Circle& aperture);
 
 }  // namespace dirov::capture

@@ -151,12 +151,13 @@ FringeSearch FindFringeStarts(const core::Workspace& ws, const PixelSource& pixe
     Vec origin = pupil.centre, dir = d;
     double tFrom = -a.Radius, tTo = a.Radius;
     if (o.ringCentre) {
-        // Closed rings: from their centre outwards, on the side with the longer way to the rim.
+        // Closed rings: from their centre outwards, past the aperture's centre where the way to
+        // the rim is longest.
         found.rings = true;
         origin = *o.ringCentre;
-        const Vec away{origin.x - pupil.centre.x, origin.y - pupil.centre.y};
-        const double len = std::hypot(away.x, away.y);
-        if (len > 0.05 * a.Radius) dir = {away.x / len, away.y / len};
+        const Vec across{pupil.centre.x - origin.x, pupil.centre.y - origin.y};
+        const double len = std::hypot(across.x, across.y);
+        if (len > 0.05 * a.Radius) dir = {across.x / len, across.y / len};
         tFrom = 0;
         tTo = 2 * a.Radius;
     } else if (pupil.obstruction > 0) {

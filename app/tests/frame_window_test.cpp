@@ -51,7 +51,7 @@ TEST_F(FrameWindowTest, NoClosesEveryWindowAndSavesNothing) {
 TEST_F(FrameWindowTest, MenusAndItemsInOrder) {
     QStringList top;
     for (QAction* a : frame->menuBar()->actions()) top << Plain(a->text());
-    EXPECT_EQ(top, QStringList({"File", "Report", "Help", "About"}));
+    EXPECT_EQ(top, QStringList({"File", "Edit", "Report", "Help", "About"}));
     auto* file = frame->findChild<QMenu*>(QStringLiteral("mnuFile"));
     QStringList items;
     for (QAction* a : file->actions())

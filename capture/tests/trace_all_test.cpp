@@ -76,7 +76,8 @@ std::vector<TraceCase> TraceCases() {
     tilt.coef[2] = -1.5;
     cases.push_back({"10 tilted straight fringes, 640 x 480", tilt});
     testing::PhotoRecipe rings = Base(800, 600, 260);
-    rings.coef[3] = 2;  // 7 rings and a dark spot in the centre
+    rings.coef[3] = 2;     // 8 rings
+    rings.coef[0] = 0.25;  // the rim half-way between dark rings
     cases.push_back({"power rings, 800 x 600", rings});
     testing::PhotoRecipe astig = Base(1024, 768, 340);
     astig.coef[1] = 3;
