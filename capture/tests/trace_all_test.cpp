@@ -8,47 +8,13 @@
 #include "capture/fringe_finder.h"
 #include "core/error.h"
 #include "core/progress.h"
-#include "core/testing/synthetic.h"
 #include "core/testing/synthetic_photo.h"
-#include "core/zernike_fit.h"
 
 namespace dirov::capture {
 namespace {
 
 Picture PictureOf(const testing::Photo& photo) {
     return {[&photo](int x, int y) { return photo.rgb(x, y); }, photo.width, photo.height};
-}
-
-// RMS over the true pupil of the fitted less the true wavefront, piston removed, for the
-// better of the two signs (the numbering direction of the fringes is a convention).
-double WavefrontError(const core::Workspace& ws, const testing::PhotoRecipe& truth) {
-    core::NullProgress progress;
-    const core::FitResult fit =
-        core::FitZernike(ws, core::CollectFitPoints(ws, 0.5f), 36, 0.5f, progress);
-    std::array<double, 51> fitted{};
-    for (std::size_t t = 0; t < fit.coef.size(); ++t) fitted[t] = fit.coef[t];
-    const core::Circle& a = ws.ApertureCircle;
-    double best = 1e9;
-    for (double sign : {1.0, -1.0}) {
-        double sum = 0, sum2 = 0;
-        int n = 0;
-        for (double y = -1; y <= 1; y += 0.02)
-            for (double x = -1; x <= 1; x += 0.02) {
-                const double rho = std::hypot(x, y);
-                if (rho >= 1 || rho * truth.radius <= truth.obstructionRadius) continue;
-                const double px = truth.centerX + x * truth.radius;
-                const double py = truth.centerY + y * truth.radius;
-                const double w =
-                    sign * testing::SyntheticWavefront(fitted, 36, (px - a.CenterX) / a.Radius,
-                                                       (py - a.CenterY) / a.Radius);
-                const double d = w - testing::SyntheticWavefront(truth.coef, 36, x, y);
-                sum += d;
-                sum2 += d * d;
-                ++n;
-            }
-        best = std::min(best, std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n))));
-    }
-    return best;
 }
 
 struct TraceCase {
@@ -124,7 +90,7 @@ TEST(TraceAll, TheWavefrontOfTheAutomaticTraceIsWithinAFiftiethOfAWave) {
         EXPECT_NEAR(a.CenterX, c.recipe.centerX, tol);
         EXPECT_NEAR(a.CenterY, c.recipe.centerY, tol);
         EXPECT_NEAR(a.Radius, c.recipe.radius, tol);
-        const double error = WavefrontError(ws, c.recipe);
+        const double error = testing::TracedWavefrontError(ws, c.recipe);
         EXPECT_LT(error, 0.05);
         std::cout << c.name << ": " << report.fringes << " fringes, " << ws.fringes.totalPoints()
                   << " points, aperture off by (" << a.CenterX - c.recipe.centerX << ", "

@@ -5,7 +5,9 @@
 #include <numbers>
 #include <random>
 
+#include "core/progress.h"
 #include "core/testing/synthetic.h"
+#include "core/zernike_fit.h"
 
 namespace dirov::testing {
 
@@ -90,6 +92,35 @@ Photo RenderPhoto(const PhotoRecipe& r) {
         p.grey[i] = static_cast<std::uint8_t>(std::clamp(std::lround(g), 0L, 255L));
     }
     return p;
+}
+
+double TracedWavefrontError(const core::Workspace& ws, const PhotoRecipe& truth) {
+    core::NullProgress progress;
+    const core::FitResult fit =
+        core::FitZernike(ws, core::CollectFitPoints(ws, 0.5f), 36, 0.5f, progress);
+    std::array<double, 51> fitted{};
+    for (std::size_t t = 0; t < fit.coef.size(); ++t) fitted[t] = fit.coef[t];
+    const core::Circle& a = ws.ApertureCircle;
+    double best = 1e9;
+    for (double sign : {1.0, -1.0}) {
+        double sum = 0, sum2 = 0;
+        int n = 0;
+        for (double y = -1; y <= 1; y += 0.02)
+            for (double x = -1; x <= 1; x += 0.02) {
+                const double rho = std::hypot(x, y);
+                if (rho >= 1 || rho * truth.radius <= truth.obstructionRadius) continue;
+                const double px = truth.centerX + x * truth.radius;
+                const double py = truth.centerY + y * truth.radius;
+                const double w = sign * SyntheticWavefront(fitted, 36, (px - a.CenterX) / a.Radius,
+                                                           (py - a.CenterY) / a.Radius);
+                const double d = w - SyntheticWavefront(truth.coef, 36, x, y);
+                sum += d;
+                sum2 += d * d;
+                ++n;
+            }
+        best = std::min(best, std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n))));
+    }
+    return best;
 }
 
 }  // namespace dirov::testing

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/workspace.h"
+
 namespace dirov::testing {
 
 struct PhotoRecipe {
@@ -29,5 +31,10 @@ struct Photo {
 };
 
 Photo RenderPhoto(const PhotoRecipe& recipe);
+
+// RMS over the true pupil of the wavefront fitted (37 terms) to the fringe points of ws less
+// the true one, in waves, piston removed, for the better of the two signs (the numbering
+// direction of the fringes is a convention).
+double TracedWavefrontError(const core::Workspace& ws, const PhotoRecipe& truth);
 
 }  // namespace dirov::testing
