@@ -135,36 +135,12 @@ std::vector<double> Minima(const std::vector<double>& p) {
     return out;
 }
 
-}  // namespace
-
-FringeSearch FindFringeStarts(const core::Workspace& ws, const PixelSource& pixel) {
-    const core::Circle& a = ws.ApertureCircle;
-    if (!(a.Radius > 0))
-        throw InputError("The aperture circle is not defined: find or mark the aperture first.");
-    Pupil pupil{{a.CenterX, a.CenterY}, a.Radius, ws.ObstructionCircle.Radius};
-    const Orientation o = FringeOrientation(pupil, pixel);
-    const Vec d{std::cos(o.angle), std::sin(o.angle)};
-    const Vec n{-d.y, d.x};
-    const double margin = std::max(3.0, 0.01 * a.Radius);
-
-    FringeSearch found;
-    Vec origin = pupil.centre, dir = d;
-    double tFrom = -a.Radius, tTo = a.Radius;
-    if (o.ringCentre) {
-        // Closed rings: from their centre outwards, past the aperture's centre where the way to
-        // the rim is longest.
-        found.rings = true;
-        origin = *o.ringCentre;
-        const Vec across{pupil.centre.x - origin.x, pupil.centre.y - origin.y};
-        const double len = std::hypot(across.x, across.y);
-        if (len > 0.05 * a.Radius) dir = {across.x / len, across.y / len};
-        tFrom = 0;
-        tTo = 2 * a.Radius;
-    } else if (pupil.obstruction > 0) {
-        // Half-way between the obstruction and the rim, so that no fringe hides behind it.
-        const double off = 0.5 * (pupil.obstruction + a.Radius);
-        origin = {pupil.centre.x + off * n.x, pupil.centre.y + off * n.y};
-    }
+// The dark fringes along the line origin + t dir, tFrom <= t <= tTo, over its longest run
+// inside the pupil, in order along the line; also where that run begins and ends.
+std::vector<core::ImagePoint> DarkFringesAlong(const Pupil& pupil, const PixelSource& pixel,
+                                               Vec origin, Vec dir, double tFrom, double tTo,
+                                               double margin, core::ImagePoint* from = nullptr,
+                                               core::ImagePoint* to = nullptr) {
     // The profile across the fringes, a few pixels wide against noise, over the longest run of
     // the line inside the pupil.
     std::vector<double> run, best;
@@ -201,21 +177,60 @@ FringeSearch FindFringeStarts(const core::Workspace& ws, const PixelSource& pixe
         const double sigma = std::clamp(spacing / 10, 2.0, 20.0);
         if (sigma > 2.0) minima = Minima(Smooth(best, sigma));
     }
-    if (minima.size() < 2)
+    std::vector<core::ImagePoint> points;
+    for (double m : minima) {
+        const double t = bestStart + m;
+        points.push_back({origin.x + t * dir.x, origin.y + t * dir.y});
+    }
+    if (from) *from = {origin.x + bestStart * dir.x, origin.y + bestStart * dir.y};
+    const double end = bestStart + static_cast<double>(best.size()) - 1;
+    if (to) *to = {origin.x + end * dir.x, origin.y + end * dir.y};
+    return points;
+}
+
+}  // namespace
+
+FringeSearch FindFringeStarts(const core::Workspace& ws, const PixelSource& pixel) {
+    const core::Circle& a = ws.ApertureCircle;
+    if (!(a.Radius > 0))
+        throw InputError("The aperture circle is not defined: find or mark the aperture first.");
+    Pupil pupil{{a.CenterX, a.CenterY}, a.Radius, ws.ObstructionCircle.Radius};
+    const Orientation o = FringeOrientation(pupil, pixel);
+    const Vec d{std::cos(o.angle), std::sin(o.angle)};
+    const Vec n{-d.y, d.x};
+    const double margin = std::max(3.0, 0.01 * a.Radius);
+
+    FringeSearch found;
+    Vec origin = pupil.centre, dir = d;
+    double tFrom = -a.Radius, tTo = a.Radius;
+    if (o.ringCentre) {
+        // Closed rings: from their centre outwards, past the aperture's centre where the way to
+        // the rim is longest.
+        found.rings = true;
+        origin = *o.ringCentre;
+        const Vec across{pupil.centre.x - origin.x, pupil.centre.y - origin.y};
+        const double len = std::hypot(across.x, across.y);
+        if (len > 0.05 * a.Radius) dir = {across.x / len, across.y / len};
+        tFrom = 0;
+        tTo = 2 * a.Radius;
+    } else if (pupil.obstruction > 0) {
+        // Half-way between the obstruction and the rim, so that no fringe hides behind it.
+        const double off = 0.5 * (pupil.obstruction + a.Radius);
+        origin = {pupil.centre.x + off * n.x, pupil.centre.y + off * n.y};
+    }
+    found.starts = DarkFringesAlong(pupil, pixel, origin, dir, tFrom, tTo, margin, &found.lineFrom,
+                                    &found.lineTo);
+    // Across the first line, for fringes that curve away from it; rings all cross the first.
+    if (!o.ringCentre)
+        found.crossStarts = DarkFringesAlong(pupil, pixel, origin, n, -a.Radius, a.Radius, margin);
+    if (found.starts.size() < 2)
         throw InputError(
             "Fewer than two dark fringes were found across the aperture: place the starting "
             "points by hand.");
-    if (static_cast<int>(minima.size()) > core::kMaxFringeIndex + 1)
+    if (static_cast<int>(found.starts.size()) > core::kMaxFringeIndex + 1)
         throw InputError(
             "More than 101 dark fringes were found: the picture is too dense to "
             "trace.");
-    for (double m : minima) {
-        const double t = bestStart + m;
-        found.starts.push_back({origin.x + t * dir.x, origin.y + t * dir.y});
-    }
-    found.lineFrom = {origin.x + bestStart * dir.x, origin.y + bestStart * dir.y};
-    const double end = bestStart + static_cast<double>(best.size()) - 1;
-    found.lineTo = {origin.x + end * dir.x, origin.y + end * dir.y};
     return found;
 }
 

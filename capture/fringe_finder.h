@@ -12,6 +12,9 @@ struct FringeSearch {
     std::vector<core::ImagePoint> starts;  // in order along the line: fringe 0, 1, ...
     core::ImagePoint lineFrom, lineTo;     // the line the fringes were found on
     bool rings = false;                    // closed rings: the line runs from their centre out
+    // Dark fringes on a second line at right angles through the same point, in order along
+    // it, for fringes that the first line misses (none for rings).
+    std::vector<core::ImagePoint> crossStarts;
 };
 
 // Finds the dark fringes inside the pupil of ws (aperture less obstruction). The line runs

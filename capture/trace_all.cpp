@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "capture/circle_marking.h"
 #include "capture/fringe_finder.h"
@@ -58,6 +59,95 @@ void CutAtJumps(core::FringeTables& t, int f) {
     t.setFringePointCount(f, static_cast<int>(kept.size()));
 }
 
+double SegmentDistance(const core::ImagePoint& q, const core::ImagePoint& a,
+                       const core::ImagePoint& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / l2, 0.0, 1.0) : 0;
+    return std::hypot(q.x - a.x - t * dx, q.y - a.y - t * dy);
+}
+
+// The traced fringe passing within `tolerance` of q, or -1. Only steps between neighbouring
+// points count: the jump from the forward run's end back to the backward run is no path.
+int FringeThrough(const core::FringeTables& t, const core::ImagePoint& q, double step,
+                  double tolerance) {
+    int best = -1;
+    double bestDistance = tolerance;
+    for (int f = 0; f <= core::kMaxFringeIndex; ++f) {
+        const int n = t.FringePointCount(f);
+        for (int k = 1; k <= n; ++k) {
+            const core::ImagePoint a{t.FringePointX(f, k), t.FringePointY(f, k)};
+            const int next = k < n ? k + 1 : k;
+            const core::ImagePoint b{t.FringePointX(f, next), t.FringePointY(f, next)};
+            if (std::hypot(b.x - a.x, b.y - a.y) > 2 * step) continue;
+            const double d = SegmentDistance(q, a, b);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = f;
+            }
+        }
+    }
+    return best;
+}
+
+// Fringes on the second line that no traced fringe passes through, numbered on from their
+// traced neighbours along that line and traced on their own. Left out, with a warning, when
+// the two lines disagree about the numbering.
+void AddCrossFringes(core::Workspace& next, const std::vector<core::ImagePoint>& cross,
+                     const PixelSource& pixel, std::vector<std::string>& warnings) {
+    if (cross.size() < 2) return;
+    const double step = next.ApertureCircle.Radius / std::max(next.preferences.pointSpacing, 1);
+    std::vector<int> match(cross.size(), -1);
+    for (std::size_t k = 0; k < cross.size(); ++k) {
+        double spacing = 1e30;
+        if (k > 0) spacing = std::hypot(cross[k].x - cross[k - 1].x, cross[k].y - cross[k - 1].y);
+        if (k + 1 < cross.size())
+            spacing = std::min(
+                spacing, std::hypot(cross[k + 1].x - cross[k].x, cross[k + 1].y - cross[k].y));
+        match[k] = FringeThrough(next.fringes, cross[k], step, 0.3 * spacing);
+    }
+    // The numbering along the second line: consecutive found fringes one number apart, all
+    // the same way round.
+    int sign = 0;
+    std::optional<std::size_t> ref;
+    for (std::size_t k = 0; k < cross.size(); ++k) {
+        if (match[k] < 0) continue;
+        if (ref) {
+            const int df = match[k] - match[*ref];
+            const int dk = static_cast<int>(k - *ref);
+            const int s = df == dk ? 1 : df == -dk ? -1 : 0;
+            if (s == 0 || (sign != 0 && s != sign)) {
+                warnings.push_back(
+                    "The fringes across the second line are numbered unlike the first; only "
+                    "the first line's fringes were traced.");
+                return;
+            }
+            sign = s;
+        }
+        ref = k;
+    }
+    if (sign == 0) return;  // one found fringe or none: no way round to number on
+    for (std::size_t k = 0; k < cross.size(); ++k) {
+        if (match[k] >= 0) continue;
+        const int f = match[*ref] + sign * (static_cast<int>(k) - static_cast<int>(*ref));
+        if (f < 0 || f > core::kMaxFringeIndex || next.fringes.FringePointCount(f) > 0) continue;
+        // Traced alone, its direction across the second line.
+        core::Workspace alone = next;
+        AutoTraceCounter counter;
+        BeginAutoTracing(alone, counter);
+        const std::size_t other = k + 1 < cross.size() ? k + 1 : k - 1;
+        PlaceStartPoint(alone, counter, cross[k].x, cross[k].y);
+        PlaceStartPoint(alone, counter, cross[other].x, cross[other].y);
+        TraceFringes(alone, counter, pixel);
+        const int n = alone.fringes.FringePointCount(0);
+        for (int p = 1; p <= n; ++p) {
+            next.fringes.FringePointX(f, p) = alone.fringes.FringePointX(0, p);
+            next.fringes.FringePointY(f, p) = alone.fringes.FringePointY(0, p);
+        }
+        next.fringes.setFringePointCount(f, n);
+        CutAtJumps(next.fringes, f);
+    }
+}
+
 }  // namespace
 
 TraceAllReport TraceAll(core::Workspace& ws, const Picture& picture, core::Progress& progress,
@@ -101,20 +191,24 @@ TraceAllReport TraceAll(core::Workspace& ws, const Picture& picture, core::Progr
                    std::max(userSpacing, 1), core::kMaxPointNumber / 4);
     TraceFringes(next, counter, pupilOnly);
     for (int f = 0; f <= next.activeFringe; ++f) CutAtJumps(next.fringes, f);
+    if (starts.empty()) AddCrossFringes(next, search.crossStarts, pupilOnly, report.warnings);
     next.preferences.pointSpacing = userSpacing;
     scope.setValue(60);
-    const int last = next.activeFringe;
+    int last = 0;
+    for (int f = 0; f <= core::kMaxFringeIndex; ++f)
+        if (next.fringes.FringePointCount(f) > 0) last = f;
     for (int f = 0; f <= last; ++f) {
         next.activeFringe = f;
         OptimizeFringePoints(next, pupilOnly);
-        if (next.fringes.FringePointCount(f) < 3)
+        const int count = next.fringes.FringePointCount(f);
+        if (count > 0 && count < 3)
             report.warnings.push_back("Fringe " + std::to_string(f + 1) + " has only " +
                                       std::to_string(next.fringes.FringePointCount(f)) +
                                       " points: check it.");
         scope.setValue(60 + 39 * (f + 1) / (last + 1));
     }
     next.activeFringe = last;
-    report.fringes = last + 1;
+    report.fringes = next.fringes.numberOfFringes();
     core::CommitCommand(ws, std::move(next));
     return report;
 }

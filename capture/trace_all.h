@@ -11,7 +11,7 @@ namespace dirov::capture {
 
 struct TraceAllReport {
     bool apertureFound = false;  // the aperture was found here rather than marked before
-    int fringes = 0;
+    int fringes = 0;             // traced fringes (those with points)
     bool rings = false;
     std::vector<std::string> warnings;
 };

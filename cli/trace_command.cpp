@@ -158,7 +158,7 @@ int Trace(const TraceOptions& o, std::ostream& out) {
         j.set("rings", Json::boolean(report.rings));
         j.set("fringes", Json::integer(report.fringes));
         Json counts = Json::array();
-        for (int f = 0; f < report.fringes; ++f)
+        for (int f = 0; f <= ws.activeFringe; ++f)
             counts.push(Json::integer(ws.fringes.FringePointCount(f)));
         j.set("points_per_fringe", std::move(counts));
         j.set("total_points", Json::integer(ws.fringes.totalPoints()));
