@@ -197,6 +197,11 @@ void Session::editMarks(const std::string& what,
     emit marksChanged();
 }
 
+void Session::circleFound(capture::CircleKind kind) {
+    capture::MarkingAfterFoundCircle(m_marking, kind);
+    emit marksChanged();
+}
+
 void Session::beginAutoTracing() {
     capture::BeginAutoTracing(m_ws, m_autoTrace);
     m_marking.lastPlaced.reset();

@@ -49,6 +49,9 @@ class Session : public QObject {
     // Any other change to the marks (circles, fringe points, the active fringe), run as one
     // step: `what` names it for the Edit menu. change may throw dirov::Error before it writes.
     void editMarks(const std::string& what, const std::function<void(core::Workspace&)>& change);
+    // A circle found in the picture and stored by editMarks: the view draws it and the
+    // toolboxes stand as after its third rim point.
+    void circleFound(capture::CircleKind kind);
     // Autotracing: "YES" of the question, unticking the box or "NO", a left press while
     // placing, "Perform  AUTOTRACING" and "Optimize Fringe Points". The last two read the
     // clean picture through pixel and throw InputError with the workspace unchanged.

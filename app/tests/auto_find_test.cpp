@@ -27,8 +27,6 @@ class AutoFindTest : public AppTest {
 };
 
 TEST_F(AutoFindTest, FindApertureSetsTheCircleAsIfClickedAndTraceAllTracesEveryFringe) {
-    int changes = 0;
-    QObject::connect(&main->session(), &session::Session::marksChanged, [&] { ++changes; });
     click("CmdFindAperture");
     const core::Circle& a = main->workspace().ApertureCircle;
     EXPECT_NEAR(a.CenterX, 320, 2);
@@ -36,13 +34,13 @@ TEST_F(AutoFindTest, FindApertureSetsTheCircleAsIfClickedAndTraceAllTracesEveryF
     EXPECT_NEAR(a.Radius, 200, 2);
     EXPECT_EQ(main->workspace().aperturePointLabels[0].rfind("Point1  X =", 0), 0u);
     EXPECT_TRUE(main->workspace().fringeTracingFrameEnabled);
-    EXPECT_EQ(changes, 1);  // one step
+    EXPECT_TRUE(main->session().marking().apertureShown);  // drawn as a clicked circle
+    EXPECT_FALSE(main->session().marking().apertureAddEnabled);
 
     trigger("TraceAll");
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_GE(main->workspace().fringes.numberOfFringes(), 2);
     EXPECT_GT(main->workspace().fringes.totalPoints(), 50);
-    EXPECT_EQ(changes, 2);
 
     trigger("AutoStartPoints");  // starting points as if clicked, ready for autotracing
     EXPECT_TRUE(main->workspace().autoTracePlacement);

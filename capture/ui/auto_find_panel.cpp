@@ -75,6 +75,7 @@ void AutoFindPanel::findAperture() {
         m_session.editMarks("Find Aperture", [&](core::Workspace& ws) {
             StoreFoundCircle(ws, CircleKind::Aperture, c);
         });
+        m_session.circleFound(CircleKind::Aperture);
     });
 }
 
@@ -87,6 +88,7 @@ void AutoFindPanel::findObstruction() {
         m_session.editMarks("Find Obstruction", [&](core::Workspace& ws) {
             StoreFoundCircle(ws, CircleKind::Obstruction, c);
         });
+        m_session.circleFound(CircleKind::Obstruction);
     });
 }
 
