@@ -16,10 +16,11 @@ struct TraceAllReport {
     std::vector<std::string> warnings;
 };
 
-// Finds the aperture when none is marked, places the starting points, autotraces and
-// optimises every fringe. Given starting points (fringe 0, 1, ... in order) replace the
-// search. The workspace changes only when everything succeeded; failures throw InputError
-// with it unchanged.
+// Finds the aperture when none is marked, places the starting points, autotraces (each
+// fringe cut where it turns sharply onto a neighbour; fringes met only by a second line at
+// right angles added) and optimises every fringe. Given starting points (fringe 0, 1, ... in order)
+// replace the search. The workspace changes only when everything succeeded; failures throw
+// InputError with it unchanged.
 TraceAllReport TraceAll(core::Workspace& ws, const Picture& picture, core::Progress& progress,
                         const std::vector<core::ImagePoint>& starts = {});
 
