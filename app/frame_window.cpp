@@ -18,6 +18,7 @@
 #include "app/main_window.h"
 #include "app/recent_files.h"
 #include "app/remembered_preferences.h"
+#include "capture/ui/auto_find_panel.h"
 #include "core/program_texts.h"
 #include "files/ui/file_commands.h"
 #include "platform/dialogs.h"
@@ -151,10 +152,35 @@ void BuildHelpMenu(QMenuBar* bar, MainWindow* main) {
 
 }  // namespace
 
+// The automatic marking commands, in the Edit menu (made here when there is none yet).
+void AddAutoFindActions(QMenuBar* bar, MainWindow* main) {
+    QMenu* edit = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->text() == QObject::tr("&Edit")) edit = a->menu();
+    if (!edit) edit = bar->addMenu(QObject::tr("&Edit"));
+    if (!edit->isEmpty()) edit->addSeparator();
+    capture::ui::AutoFindPanel* panel = main->autoFindPanel();
+    const struct {
+        const char* name;
+        const char* caption;
+        void (capture::ui::AutoFindPanel::*slot)();
+    } items[] = {
+        {"FindAperture", "Find Aperture", &capture::ui::AutoFindPanel::findAperture},
+        {"FindObstruction", "Find Obstruction", &capture::ui::AutoFindPanel::findObstruction},
+        {"AutoStartPoints", "Auto Start Points", &capture::ui::AutoFindPanel::autoStartPoints},
+        {"TraceAll", "Trace All", &capture::ui::AutoFindPanel::traceAll}};
+    for (const auto& item : items) {
+        QAction* action = edit->addAction(QString::fromUtf8(item.caption));
+        action->setObjectName(QString::fromUtf8(item.name));
+        QObject::connect(action, &QAction::triggered, panel, item.slot);
+    }
+}
+
 void BuildMainMenu(QMenuBar* bar, MainWindow* main, QWidget* frame) {
     BuildFileMenu(bar, main, frame);
     BuildEditMenu(bar, main);
     BuildViewMenu(bar, main);
+    AddAutoFindActions(bar, main);
     BuildReportMenu(bar, main);
     BuildHelpMenu(bar, main);
 }

@@ -12,6 +12,7 @@
 
 #include "app/about_window.h"
 #include "app/help_pages.h"
+#include "capture/ui/auto_find_panel.h"
 #include "capture/ui/circle_toolbox.h"
 #include "capture/ui/fringe_tracing_toolbox.h"
 #include "capture/ui/image_marks.h"
@@ -92,6 +93,10 @@ QWidget* MainWindow::buildToolColumn() {
     m_fringeTracing = new FringeTracingToolbox(
         m_session, m_dialogs, [this] { return m_cleanPicture; }, column);
     layout->addWidget(m_fringeTracing);
+    m_autoFind = new capture::ui::AutoFindPanel(
+        m_session, m_dialogs, [this] { return m_cleanPicture; },
+        [this]() -> core::Progress& { return *m_progress; }, column);
+    layout->addWidget(m_autoFind);
     m_analysis = new AnalysisToolbox(m_session, column);
     layout->addWidget(m_analysis);
     m_analysisType = new AnalysisTypePanel(m_session, column);

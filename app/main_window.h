@@ -27,6 +27,7 @@ namespace dirov::imaging::ui {
 class ImageProcessingWindow;
 }
 namespace dirov::capture::ui {
+class AutoFindPanel;
 class CircleToolbox;
 class FringeTracingToolbox;
 class ImageViewInput;
@@ -108,6 +109,7 @@ class MainWindow : public QWidget {
     OverlayWindow* overlayWindow() const { return m_overlay; }  // null until first opened
     PreferencesWindow* preferencesWindow() const { return m_preferences; }  // null while closed
     const QImage& cleanPicture() const { return m_cleanPicture; }
+    capture::ui::AutoFindPanel* autoFindPanel() const { return m_autoFind; }
     const QString& helpTopic() const { return HelpTopic; }
 
     // The closing question, asked only when the marks are unsaved: true when the program may
@@ -168,6 +170,7 @@ class MainWindow : public QWidget {
     OverlayWindow* m_overlay = nullptr;
     PreferencesWindow* m_preferences = nullptr;
     QString HelpTopic;
+    capture::ui::AutoFindPanel* m_autoFind = nullptr;
     QImage m_cleanPicture;  // PictureFalse: the picture as loaded, never drawn on
     FileCommands* m_files = nullptr;
     ReportCommands* m_reports = nullptr;

@@ -13,6 +13,19 @@ std::array<std::string, 3>& LabelsOf(core::Workspace& ws, CircleKind kind) {
     return kind == CircleKind::Aperture ? ws.aperturePointLabels : ws.obstructionPointLabels;
 }
 
+// The workspace side of a completed circle.
+void StoreCircle(core::Workspace& ws, CircleKind kind, const core::Circle& circle) {
+    ws.circlePoints.clear();
+    if (kind == CircleKind::Aperture) {
+        ws.ApertureCircle = circle;
+        ws.fringeTracingFrameEnabled = true;
+        ws.obstructionFrameEnabled = true;
+    } else {
+        ws.ObstructionCircle = circle;
+        ws.fringeTracingFrameEnabled = true;
+    }
+}
+
 }  // namespace
 
 void ResetMarking(MarkingState& m) { m = MarkingState{}; }
@@ -71,21 +84,32 @@ RimPointResult AddRimPoint(core::Workspace& ws, MarkingState& m, double x, doubl
         throw;
     }
     LabelsOf(ws, kind)[2] = RimPointLabel(3, p, ws.locale);
-    ws.circlePoints.clear();
+    StoreCircle(ws, kind, circle);
+    MarkingAfterFoundCircle(m, kind);
+    return RimPointResult::CircleCompleted;
+}
+
+void StoreFoundCircle(core::Workspace& ws, CircleKind kind, const core::Circle& circle) {
+    const double pi = std::acos(-1.0);
+    for (int k = 0; k < 3; ++k) {
+        const double a = pi / 2 + k * 2 * pi / 3;
+        // Rounded as a click would be, to the pixel.
+        const core::ImagePoint p{std::round(circle.CenterX + circle.Radius * std::cos(a)),
+                                 std::round(circle.CenterY - circle.Radius * std::sin(a))};
+        LabelsOf(ws, kind)[static_cast<std::size_t>(k)] = RimPointLabel(k + 1, p, ws.locale);
+    }
+    StoreCircle(ws, kind, circle);
+}
+
+void MarkingAfterFoundCircle(MarkingState& m, CircleKind kind) {
     m.mode.reset();
     if (kind == CircleKind::Aperture) {
-        ws.ApertureCircle = circle;
         m.apertureShown = true;
-        ws.fringeTracingFrameEnabled = true;
-        ws.obstructionFrameEnabled = true;
         m.apertureAddEnabled = false;
         m.obstructionAddEnabled = true;
     } else {
-        ws.ObstructionCircle = circle;
-        ws.fringeTracingFrameEnabled = true;
         m.obstructionAddEnabled = false;
     }
-    return RimPointResult::CircleCompleted;
 }
 
 void ClearCircle(core::Workspace& ws, MarkingState& m, CircleKind kind) {

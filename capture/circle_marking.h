@@ -36,6 +36,12 @@ enum class RimPointResult { Ignored, Added, CircleCompleted };
 // circles keep their values.
 RimPointResult AddRimPoint(core::Workspace& ws, MarkingState& m, double x, double y);
 
+// A circle found in the picture, stored as if its three rim points at 90, 210 and 330 degrees
+// had been clicked: the circle, the rim point labels and the panels it enables.
+void StoreFoundCircle(core::Workspace& ws, CircleKind kind, const core::Circle& circle);
+// The toolboxes after a circle was found: as after the third rim point.
+void MarkingAfterFoundCircle(MarkingState& m, CircleKind kind);
+
 // "Clear" of either toolbox.
 void ClearCircle(core::Workspace& ws, MarkingState& m, CircleKind kind);
 

@@ -7,6 +7,7 @@
 #include "cli/batch.h"
 #include "cli/plot_options.h"
 #include "cli/subcommands.h"
+#include "cli/trace_command.h"
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/reference.h"
@@ -404,10 +405,12 @@ Exit status: 0 on success, 1 when a file or the analysis fails, 2 on a usage err
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") {
-            out << HelpText();
+            out << HelpText() << TraceHelpText();
             return kExitOk;
         }
     if (!args.empty() && IsSubcommand(args[0])) return RunSubcommand(args, out, err);
+    if (!args.empty() && args[0] == "trace")
+        return RunTrace({args.begin() + 1, args.end()}, out, err);
     Options options;
     try {
         options = parseOptions(args);

@@ -322,6 +322,11 @@ void Session::editMarks(const std::string& what,
     emit marksChanged();
 }
 
+void Session::circleFound(capture::CircleKind kind) {
+    capture::MarkingAfterFoundCircle(m_marking, kind);
+    emit marksChanged();
+}
+
 void Session::beginAutoTracing() {
     recordMarks("Start AutoTracing", [&] {
         capture::BeginAutoTracing(m_ws, m_autoTrace);

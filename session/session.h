@@ -65,6 +65,9 @@ class Session : public QObject {
     void redo();
     void beginMarksGroup(const std::string& what);
     void endMarksGroup();
+    // A circle found in the picture and stored by editMarks: the view draws it and the
+    // toolboxes stand as after its third rim point.
+    void circleFound(capture::CircleKind kind);
     // Autotracing: "YES" of the question, unticking the box or "NO", a left press while
     // placing, "Perform  AUTOTRACING" and "Optimize Fringe Points". The last two read the
     // clean picture through pixel and throw InputError with the workspace unchanged.
