@@ -1,0 +1,30 @@
+#include "imaging/cpu_paths.h"
+
+#include <atomic>
+
+namespace dirov::imaging {
+
+namespace {
+
+bool processorHasAvx2() {
+#if DIROV_HAVE_AVX2_PATHS
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+std::atomic<bool>& avx2Enabled() {
+    static std::atomic<bool> enabled{processorHasAvx2()};
+    return enabled;
+}
+
+}  // namespace
+
+bool Avx2PathsEnabled() { return avx2Enabled().load(std::memory_order_relaxed); }
+
+void SetAvx2PathsEnabled(bool enabled) {
+    avx2Enabled().store(enabled && processorHasAvx2(), std::memory_order_relaxed);
+}
+
+}  // namespace dirov::imaging
