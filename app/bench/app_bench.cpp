@@ -1,12 +1,15 @@
 // Start-up to a usable main window, "APPLY" on 5,000 points up to the repainted results, and
 // each plot tab's update at its largest grid up to the repainted plot.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <cstdio>
 #include <memory>
 
 #include "app/frame_window.h"
@@ -115,6 +118,21 @@ BENCHMARK_CAPTURE(PlotUpdate, Synthetic256, dirov::core::MainTab::Synthetic, "Op
                   "CmdArt", 0)
     ->Unit(benchmark::kMillisecond);
 
+double residentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 // One brightness slider step on a 12-megapixel picture in the image processing window, up to
 // the repainted result: the transform, the conversion for display and the repaint.
 void ImageProcessingSliderStep12MP(benchmark::State& state) {
@@ -129,6 +147,8 @@ void ImageProcessingSliderStep12MP(benchmark::State& state) {
     }
     MainWindow* main = frame.mainWindow();
     main->transferImage(picture);
+    picture = QImage();  // the main window holds its own
+    const double before = peakMegabytes();
     main->showImageProcessing();
     auto* window = main->imageProcessingWindow();
     window->showTool(dirov::imaging::Tool::Brightness);
@@ -141,6 +161,14 @@ void ImageProcessingSliderStep12MP(benchmark::State& state) {
         window->repaint();
     }
     state.counters["runs"] = window->previewRuns();
+    // Goals: under 20 ms per step (CPU time; wall time too on an idle machine), and the whole
+    // program's peak memory under 150 MB.
+    state.counters["peak_MB"] = peakMegabytes();
+    // What the processing window added to the peak, and what the program holds after the steps.
+    state.counters["window_MB"] = peakMegabytes() - before;
+    state.counters["resident_MB"] = residentMegabytes();
+    state.counters["goal_ms"] = 20;
+    state.counters["goal_peak_MB"] = 150;
     dialogs.answer(dirov::platform::Answer::No);
 }
 BENCHMARK(ImageProcessingSliderStep12MP)->Unit(benchmark::kMillisecond);
