@@ -49,7 +49,7 @@ struct ToolSetup {
     const char* menuText;  // the item of the "&Image Processing" menu
     const char* caption;   // the panel's caption
     PanelControls controls;
-    bool modal;           // the panel holds the window until "APPLY" or "&Exit"
+    bool modal;  // as designed; the window shows every panel modeless so its menus stay usable
     bool separatorAfter;  // the menu draws a separator below the item
 };
 

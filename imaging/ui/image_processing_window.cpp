@@ -63,6 +63,10 @@ void ImageProcessingWindow::buildMenus() {
         ->setObjectName(QStringLiteral("mnuOpen"));
     file->addAction(QStringLiteral("Save &As..."), this, &ImageProcessingWindow::mnuSaveAs_Click)
         ->setObjectName(QStringLiteral("mnuSaveAs"));
+    file->addSeparator();
+    QAction* exitItem = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    exitItem->setObjectName(QStringLiteral("mnuClose"));
+    exitItem->setShortcut(QKeySequence::Close);
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Image Processing"));
     for (const ToolSetup& setup : ToolSetups()) {
         QAction* item = tools->addAction(QString::fromUtf8(setup.menuText));
