@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "core/number_format.h"
+#include "imaging/cpu_paths.h"
 #include "imaging/transforms.h"
+
+#if DIROV_HAVE_AVX2_PATHS
+#include <immintrin.h>
+#endif
 
 namespace dirov::imaging {
 
@@ -52,17 +57,70 @@ std::uint8_t blend(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t 
 
 }  // namespace
 
-PixelGrid FlipVertical(const PixelGrid& in) {
-    PixelGrid out = PixelGrid::forOverwrite(in.width(), in.height());
+void FlipVertical(const PixelGrid& in, PixelGrid& out) {
+    out.reshape(in.width(), in.height());
     for (int y = 0; y < in.height(); ++y)
         std::copy_n(in.row(y), in.width(), out.row(in.height() - 1 - y));
+}
+
+PixelGrid FlipVertical(const PixelGrid& in) {
+    PixelGrid out;
+    FlipVertical(in, out);
     return out;
 }
 
+namespace {
+
+// Byte by byte: a loop over three-byte records does not vectorise.
+void flipRowPortable(const std::uint8_t* src, std::uint8_t* dst, std::size_t width,
+                     std::size_t from) {
+    for (std::size_t x = from; x < width; ++x) {
+        const std::size_t p = 3 * (width - 1 - x);
+        dst[3 * x] = src[p];
+        dst[3 * x + 1] = src[p + 1];
+        dst[3 * x + 2] = src[p + 2];
+    }
+}
+
+#if DIROV_HAVE_AVX2_PATHS
+// Five pixels per shuffle. Each load starts one byte before its five source pixels and each
+// store writes one byte past its five target pixels (overwritten by the next store), so both
+// stay inside the row while six or more pixels remain.
+DIROV_TARGET_AVX2 void flipRowAvx2(const std::uint8_t* src, std::uint8_t* dst, std::size_t width) {
+    const __m128i reverse = _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, 0);
+    std::size_t x = 0;
+    for (; x + 6 <= width; x += 5) {
+        const std::size_t p = 3 * (width - 5 - x);
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + p - 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * x), _mm_shuffle_epi8(v, reverse));
+    }
+    flipRowPortable(src, dst, width, x);
+}
+#endif
+
+}  // namespace
+
+void FlipHorizontal(const PixelGrid& in, PixelGrid& out) {
+    out.reshape(in.width(), in.height());
+    const auto width = static_cast<std::size_t>(in.width());
+    const bool avx2 = Avx2PathsEnabled();
+    for (int y = 0; y < in.height(); ++y) {
+        const std::uint8_t* src = reinterpret_cast<const std::uint8_t*>(in.row(y));
+        std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(out.row(y));
+#if DIROV_HAVE_AVX2_PATHS
+        if (avx2) {
+            flipRowAvx2(src, dst, width);
+            continue;
+        }
+#endif
+        flipRowPortable(src, dst, width, 0);
+    }
+    (void)avx2;
+}
+
 PixelGrid FlipHorizontal(const PixelGrid& in) {
-    PixelGrid out = PixelGrid::forOverwrite(in.width(), in.height());
-    for (int y = 0; y < in.height(); ++y)
-        std::reverse_copy(in.row(y), in.row(y) + in.width(), out.row(y));
+    PixelGrid out;
+    FlipHorizontal(in, out);
     return out;
 }
 

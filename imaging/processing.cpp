@@ -90,10 +90,10 @@ void RunTool(Tool tool, const PixelGrid& start, const ToolSettings& s, PixelGrid
             InvertColours(start, out);
             return;
         case Tool::FlipHorizontal:
-            out = FlipHorizontal(start);
+            FlipHorizontal(start, out);
             return;
         case Tool::FlipVertical:
-            out = FlipVertical(start);
+            FlipVertical(start, out);
             return;
         case Tool::ReScale:
             out = Rescaled(start, s.scaleText, s.locale);
@@ -123,8 +123,6 @@ namespace {
 // (a bad kernel, a table that cannot be allocated).
 bool writesInPlace(Tool tool) {
     switch (tool) {
-        case Tool::FlipHorizontal:
-        case Tool::FlipVertical:
         case Tool::ReScale:
         case Tool::Rotate:
             return false;

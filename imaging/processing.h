@@ -89,7 +89,7 @@ class ProcessingImages {
     // Returns whether it ran. A tool that throws leaves both pictures as they were.
     bool preview(Tool tool, const ToolSettings& settings);
     // Whether preview(tool) writes over the result's pixels where they are, rather than
-    // replacing the result's storage (flips, rescale, rotation, or a result of another size).
+    // replacing the result's storage (rescale, rotation, or a result of another size).
     bool previewKeepsResultStorage(Tool tool) const;
     // "APPLY": the result becomes the base the next tool starts from.
 

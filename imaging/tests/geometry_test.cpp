@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "imaging/cpu_paths.h"
+
 namespace dirov::imaging {
 namespace {
 
@@ -39,6 +41,25 @@ TEST(Geometry, FlipsMirrorRowsOrColumns) {
             EXPECT_EQ(horizontal(x, y), picture(3 - x, y));
         }
     }
+}
+
+TEST(Geometry, HorizontalFlipOfEveryRowLengthOnBothPaths) {
+    // Widths around the five-pixel steps of the vector loop and its scalar tail; the output
+    // grid is reused, as the window does.
+    const bool avx2 = Avx2PathsEnabled();
+    for (const bool vector : {true, false}) {
+        SetAvx2PathsEnabled(vector && avx2);
+        PixelGrid out;
+        for (int width = 1; width <= 23; ++width) {
+            const PixelGrid picture = randomGrid(width, 3, static_cast<unsigned>(width));
+            FlipHorizontal(picture, out);
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(out(x, y), picture(width - 1 - x, y)) << width << " " << vector;
+            }
+        }
+    }
+    SetAvx2PathsEnabled(avx2);
 }
 
 TEST(Geometry, StretchHalvesDoublesAndKeeps) {
