@@ -14,6 +14,14 @@ bool processorHasAvx2() {
 #endif
 }
 
+bool processorHasVbmi() {
+#if DIROV_HAVE_AVX2_PATHS
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+#else
+    return false;
+#endif
+}
+
 std::atomic<bool>& avx2Enabled() {
     static std::atomic<bool> enabled{processorHasAvx2()};
     return enabled;
@@ -22,6 +30,11 @@ std::atomic<bool>& avx2Enabled() {
 }  // namespace
 
 bool Avx2PathsEnabled() { return avx2Enabled().load(std::memory_order_relaxed); }
+
+bool VbmiPathsEnabled() {
+    static const bool supported = processorHasVbmi();
+    return supported && Avx2PathsEnabled();
+}
 
 void SetAvx2PathsEnabled(bool enabled) {
     avx2Enabled().store(enabled && processorHasAvx2(), std::memory_order_relaxed);

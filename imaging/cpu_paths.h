@@ -5,16 +5,23 @@
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define DIROV_HAVE_AVX2_PATHS 1
 #define DIROV_TARGET_AVX2 __attribute__((target("avx2")))
+// Byte permutes across a whole 64-byte register: a 256-entry table lookup in three
+// instructions, which AVX2's 16-entry shuffles cannot match.
+#define DIROV_TARGET_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 #else
 #define DIROV_HAVE_AVX2_PATHS 0
 #define DIROV_TARGET_AVX2
+#define DIROV_TARGET_VBMI
 #endif
 
 namespace dirov::imaging {
 
 // True where the AVX2 loops run: the processor has AVX2 and they are not switched off.
 bool Avx2PathsEnabled();
-// Switches the AVX2 loops off (or back on where the processor has AVX2), for tests.
+// True where the AVX-512 byte-permute loops run: the processor has them and the vector loops
+// are not switched off.
+bool VbmiPathsEnabled();
+// Switches the AVX2 and AVX-512 loops off (or back on where the processor has AVX2), for tests.
 void SetAvx2PathsEnabled(bool enabled);
 
 }  // namespace dirov::imaging

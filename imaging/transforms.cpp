@@ -6,6 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/cpu_paths.h"
+
+#if DIROV_HAVE_AVX2_PATHS
+#include <immintrin.h>
+#endif
+
 namespace dirov::imaging {
 
 namespace {
@@ -55,10 +61,71 @@ SumTable greyTable() {
 
 int channelSum(const BitmapPixel& p) { return p.Red + p.Green + p.Blue; }
 
+#if DIROV_HAVE_AVX2_PATHS
+// The 256-entry table in four registers; a byte's top bit picks the half, its low seven bits
+// the entry within the half.
+struct VbmiTable {
+    __m512i t0, t1, t2, t3;
+};
+
+DIROV_TARGET_VBMI inline VbmiTable loadTable(const ChannelTable& table) {
+    return {_mm512_loadu_si512(table.data()), _mm512_loadu_si512(table.data() + 64),
+            _mm512_loadu_si512(table.data() + 128), _mm512_loadu_si512(table.data() + 192)};
+}
+
+DIROV_TARGET_VBMI inline __m512i lookUp(const VbmiTable& t, __m512i bytes) {
+    const __m512i low = _mm512_permutex2var_epi8(t.t0, bytes, t.t1);
+    const __m512i high = _mm512_permutex2var_epi8(t.t2, bytes, t.t3);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high);
+}
+
+// Bytes [0, count) through the tables of their channels, byte i being channel i % 3;
+// returns how many bytes it did (whole 64-byte blocks).
+DIROV_TARGET_VBMI std::size_t mapBytesVbmi(const std::uint8_t* src, std::uint8_t* dst,
+                                           std::size_t count, const ChannelTable& blue,
+                                           const ChannelTable& green, const ChannelTable& red) {
+    const VbmiTable b = loadTable(blue), g = loadTable(green), r = loadTable(red);
+    const bool oneTable = &blue == &green && &green == &red;
+    // Which bytes of a block are green and red, for the block's start modulo 3.
+    __mmask64 greenMask[3] = {}, redMask[3] = {};
+    for (unsigned phase = 0; phase < 3; ++phase) {
+        for (unsigned j = 0; j < 64; ++j) {
+            const unsigned channel = (phase + j) % 3;
+            if (channel == 1) greenMask[phase] |= __mmask64{1} << j;
+            if (channel == 2) redMask[phase] |= __mmask64{1} << j;
+        }
+    }
+    std::size_t i = 0;
+    unsigned phase = 0;
+    for (; i + 64 <= count; i += 64) {
+        const __m512i bytes = _mm512_loadu_si512(src + i);
+        __m512i mapped = lookUp(b, bytes);
+        if (!oneTable) {
+            mapped = _mm512_mask_blend_epi8(greenMask[phase], mapped, lookUp(g, bytes));
+            mapped = _mm512_mask_blend_epi8(redMask[phase], mapped, lookUp(r, bytes));
+            phase = (phase + 1) % 3;  // 64 bytes are 21 pixels and one byte
+        }
+        _mm512_storeu_si512(dst + i, mapped);
+    }
+    return i;
+}
+#endif
+
 // Looks up two bytes at a time in a 65536-entry table built from the one-byte table: half the
 // lookups, and the table (128 KiB) still sits in the second-level cache.
 void applyToBytes(const PixelGrid& in, const ChannelTable& table, PixelGrid& out) {
     if (&out != &in) out.reshape(in.width(), in.height());
+    const std::uint8_t* src = in.bytes();
+    std::uint8_t* dst = out.bytes();
+    const std::size_t count = in.pixelCount() * 3;
+    std::size_t i = 0;
+#if DIROV_HAVE_AVX2_PATHS
+    if (VbmiPathsEnabled()) {
+        i = mapBytesVbmi(src, dst, count, table, table, table);
+        for (; i < count; ++i) dst[i] = table[src[i]];
+        return;
+    }
+#endif
     std::vector<std::uint16_t> pairs(65536);
     for (std::size_t high = 0; high < 256; ++high) {
         for (std::size_t low = 0; low < 256; ++low) {
@@ -66,10 +133,6 @@ void applyToBytes(const PixelGrid& in, const ChannelTable& table, PixelGrid& out
             pairs[high << 8 | low] = static_cast<std::uint16_t>(table[high] << 8 | table[low]);
         }
     }
-    const std::uint8_t* src = in.bytes();
-    std::uint8_t* dst = out.bytes();
-    const std::size_t count = in.pixelCount() * 3;
-    std::size_t i = 0;
     for (; i + 2 <= count; i += 2) {
         std::uint16_t word;
         std::memcpy(&word, src + i, 2);
@@ -85,7 +148,13 @@ void applyPerChannel(const PixelGrid& in, const ChannelTable& red, const Channel
     const BitmapPixel* src = in.data();
     BitmapPixel* dst = out.data();
     const std::size_t count = in.pixelCount();
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t first = 0;
+#if DIROV_HAVE_AVX2_PATHS
+    if (VbmiPathsEnabled())
+        first = mapBytesVbmi(in.bytes(), out.bytes(), count * 3, blue, green, red) / 3;
+#endif
+    // From the first pixel the block loop did not finish (it may have done a part of it).
+    for (std::size_t i = first; i < count; ++i) {
         const BitmapPixel p = src[i];
         dst[i] = {blue[p.Blue], green[p.Green], red[p.Red]};
     }

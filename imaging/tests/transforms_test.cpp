@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
+
+#include "imaging/cpu_paths.h"
 
 namespace dirov::imaging {
 namespace {
@@ -111,6 +114,41 @@ TEST(Transforms, OutputMayBeTheInput) {
     AdjustBrightness(inPlace, 30, inPlace);
     AdjustSaturation(inPlace, 40, inPlace);
     EXPECT_EQ(inPlace, AdjustSaturation(AdjustBrightness(picture, 30), 40));
+}
+
+// c + (255 - c) k towards white or c + c k towards black, exactly, rounded half to even.
+std::uint8_t towards(int c, int position, bool whiteWhenPositive) {
+    const double k = static_cast<float>(position) / 100.0f;
+    const double v = (k > 0) == whiteWhenPositive && k != 0 ? c + (255 - c) * k : c + c * k;
+    return static_cast<std::uint8_t>(std::fmin(std::fmax(std::nearbyint(v), 0), 255));
+}
+
+TEST(Transforms, TableToolsMatchTheirFormulasOnBothVectorPaths) {
+    // Widths around the 64-byte blocks of the vector loop (21 pixels and a byte) and their tails.
+    const bool vector = Avx2PathsEnabled();
+    for (const bool on : {true, false}) {
+        SetAvx2PathsEnabled(on && vector);
+        for (const int width : {1, 21, 22, 43, 64, 107}) {
+            const PixelGrid picture = randomGrid(width, 3);
+            for (const int position : {-100, -37, 35, 50, 100}) {
+                const PixelGrid bright = AdjustBrightness(picture, position);
+                const PixelGrid balanced = BalanceColour(picture, position, -position, 50);
+                for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
+                    const BitmapPixel p = picture.data()[i];
+                    ASSERT_EQ(bright.data()[i], (BitmapPixel{towards(p.Blue, position, true),
+                                                             towards(p.Green, position, true),
+                                                             towards(p.Red, position, true)}))
+                        << width << " " << position << " " << on;
+                    // Green and blue take the branches the other way round.
+                    ASSERT_EQ(balanced.data()[i], (BitmapPixel{towards(p.Blue, 50, false),
+                                                               towards(p.Green, -position, false),
+                                                               towards(p.Red, position, true)}))
+                        << width << " " << position << " " << on;
+                }
+            }
+        }
+    }
+    SetAvx2PathsEnabled(vector);
 }
 
 TEST(Transforms, EmptyGridsStayEmpty) {
