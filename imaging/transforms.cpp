@@ -109,6 +109,47 @@ DIROV_TARGET_VBMI std::size_t mapBytesVbmi(const std::uint8_t* src, std::uint8_t
     }
     return i;
 }
+
+// Pixels [0, count) through fromGrey of their rounded grey mean, floor((2 sum + 3) / 6) =
+// (2 sum + 3) x 10923 >> 16 (exact for sums up to 765), written to all three channels; returns
+// how many pixels it did (blocks of 16).
+DIROV_TARGET_VBMI std::size_t greyVbmi(const std::uint8_t* src, std::uint8_t* dst,
+                                       std::size_t count, const ChannelTable& fromGrey) {
+    const VbmiTable table = loadTable(fromGrey);
+    alignas(64) std::uint8_t pick[3][64] = {};
+    alignas(64) std::uint8_t spread[64] = {};
+    for (unsigned k = 0; k < 16; ++k) {
+        for (unsigned c = 0; c < 3; ++c) {
+            pick[c][2 * k] = static_cast<std::uint8_t>(3 * k + c);  // into 16-bit lane k
+            spread[3 * k + c] = static_cast<std::uint8_t>(2 * k);   // lane k's low byte
+        }
+    }
+    const __m512i pickBlue = _mm512_load_si512(pick[0]);
+    const __m512i pickGreen = _mm512_load_si512(pick[1]);
+    const __m512i pickRed = _mm512_load_si512(pick[2]);
+    const __m512i spreadGrey = _mm512_load_si512(spread);
+    const __mmask64 lowBytes = 0x55555555;  // the low bytes of lanes 0..15
+    const __mmask64 block = (__mmask64{1} << 48) - 1;
+    const __m512i three = _mm512_set1_epi16(3);
+    // Masked with an explicit zero rather than maskz: GCC 12's maskz header warns falsely.
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i sixth = _mm512_set1_epi16(10923);
+    std::size_t p = 0;
+    // A block reads 64 bytes from its first pixel, so 22 pixels must remain.
+    for (; p + 22 <= count; p += 16) {
+        const __m512i v = _mm512_loadu_si512(src + 3 * p);
+        const __m512i sum = _mm512_add_epi16(
+            _mm512_add_epi16(_mm512_mask_permutexvar_epi8(zero, lowBytes, pickBlue, v),
+                             _mm512_mask_permutexvar_epi8(zero, lowBytes, pickGreen, v)),
+            _mm512_mask_permutexvar_epi8(zero, lowBytes, pickRed, v));
+        const __m512i twice = _mm512_add_epi16(_mm512_add_epi16(sum, sum), three);
+        const __m512i grey = _mm512_mulhi_epu16(twice, sixth);
+        const __m512i mapped = lookUp(table, grey);
+        _mm512_mask_storeu_epi8(dst + 3 * p, block,
+                                _mm512_mask_permutexvar_epi8(zero, block, spreadGrey, mapped));
+    }
+    return p;
+}
 #endif
 
 // Looks up two bytes at a time in a 65536-entry table built from the one-byte table: half the
@@ -160,13 +201,20 @@ void applyPerChannel(const PixelGrid& in, const ChannelTable& red, const Channel
     }
 }
 
-// One grey value from the channel sum, written to all three channels.
-void applyToSum(const PixelGrid& in, const SumTable& table, PixelGrid& out) {
+// Each pixel's three channels become fromGrey of its rounded grey mean.
+void applyToGrey(const PixelGrid& in, const ChannelTable& fromGrey, PixelGrid& out) {
     if (&out != &in) out.reshape(in.width(), in.height());
+    const SumTable grey = greyTable();
+    SumTable table{};
+    for (std::size_t sum = 0; sum < table.size(); ++sum) table[sum] = fromGrey[grey[sum]];
     const BitmapPixel* src = in.data();
     BitmapPixel* dst = out.data();
     const std::size_t count = in.pixelCount();
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+#if DIROV_HAVE_AVX2_PATHS
+    if (VbmiPathsEnabled()) i = greyVbmi(in.bytes(), out.bytes(), count, fromGrey);
+#endif
+    for (; i < count; ++i) {
         const std::uint8_t v = table[static_cast<std::size_t>(channelSum(src[i]))];
         dst[i] = {v, v, v};
     }
@@ -207,12 +255,10 @@ PixelGrid AdjustContrast(const PixelGrid& in, int position) {
 }
 
 void ThresholdImage(const PixelGrid& in, float threshold, PixelGrid& out) {
-    const SumTable grey = greyTable();
-    SumTable table{};
-    for (std::size_t sum = 0; sum < table.size(); ++sum) {
-        table[sum] = static_cast<double>(grey[sum]) < static_cast<double>(threshold) ? 0 : 255;
-    }
-    applyToSum(in, table, out);
+    ChannelTable table{};
+    for (std::size_t g = 0; g < table.size(); ++g)
+        table[g] = static_cast<double>(g) < static_cast<double>(threshold) ? 0 : 255;
+    applyToGrey(in, table, out);
 }
 
 PixelGrid ThresholdImage(const PixelGrid& in, float threshold) {
@@ -260,7 +306,11 @@ PixelGrid AdjustSaturation(const PixelGrid& in, int position) {
     return intoNewGrid(in, [&](PixelGrid& out) { AdjustSaturation(in, position, out); });
 }
 
-void ConvertToGreyScale(const PixelGrid& in, PixelGrid& out) { applyToSum(in, greyTable(), out); }
+void ConvertToGreyScale(const PixelGrid& in, PixelGrid& out) {
+    ChannelTable same{};
+    for (std::size_t g = 0; g < same.size(); ++g) same[g] = static_cast<std::uint8_t>(g);
+    applyToGrey(in, same, out);
+}
 
 PixelGrid ConvertToGreyScale(const PixelGrid& in) {
     return intoNewGrid(in, [&](PixelGrid& out) { ConvertToGreyScale(in, out); });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -145,6 +146,33 @@ TEST(Transforms, TableToolsMatchTheirFormulasOnBothVectorPaths) {
                                                                towards(p.Red, position, true)}))
                         << width << " " << position << " " << on;
                 }
+            }
+        }
+    }
+    SetAvx2PathsEnabled(vector);
+}
+
+TEST(Transforms, GreyToolsMatchTheirFormulasOnBothVectorPaths) {
+    // Every channel sum 0..765 once, then random pixels over widths around the 16-pixel blocks.
+    PixelGrid sums(766, 1);
+    for (int s = 0; s <= 765; ++s)
+        sums(s, 0) = rgb(std::min(s, 255), std::clamp(s - 255, 0, 255), std::max(s - 510, 0));
+    std::vector<PixelGrid> pictures{sums};
+    for (const int width : {1, 16, 21, 22, 23, 38, 70}) pictures.push_back(randomGrid(width, 2));
+    const bool vector = Avx2PathsEnabled();
+    for (const bool on : {true, false}) {
+        SetAvx2PathsEnabled(on && vector);
+        for (const PixelGrid& picture : pictures) {
+            PixelGrid inPlace = picture;
+            ConvertToGreyScale(inPlace, inPlace);
+            const PixelGrid binary = ThresholdImage(picture, 126.5f);
+            for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
+                const BitmapPixel p = picture.data()[i];
+                const auto g =
+                    static_cast<std::uint8_t>(std::nearbyint((p.Red + p.Green + p.Blue) / 3.0));
+                ASSERT_EQ(inPlace.data()[i], (BitmapPixel{g, g, g})) << i << " " << on;
+                const std::uint8_t b = g < 126.5 ? 0 : 255;
+                ASSERT_EQ(binary.data()[i], (BitmapPixel{b, b, b})) << i << " " << on;
             }
         }
     }
