@@ -91,8 +91,10 @@ void sumRowExact(const std::uint8_t* const* src, const ExactKernel& k, std::size
 }
 
 // The common case: integer weights whose sums stay within 16 bits, and a denominator known at
-// compile time so its division becomes a multiply; the compiler vectorises all of it.
-template <int D>
+// compile time so its division becomes a multiply; the compiler vectorises all of it. A
+// symmetric kernel (all edge weights equal, all corner weights equal, as in the six filters)
+// adds its neighbours before it multiplies: three products instead of nine.
+template <int D, bool Symmetric>
 inline void sumRowSmall(const std::uint8_t* const* src, const std::int16_t* w, std::size_t count,
                         std::uint8_t* out) {
     const std::uint8_t *s0 = src[0], *s1 = src[1], *s2 = src[2], *s3 = src[3], *s4 = src[4],
@@ -100,20 +102,29 @@ inline void sumRowSmall(const std::uint8_t* const* src, const std::int16_t* w, s
     const std::int16_t w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3], w4 = w[4], w5 = w[5], w6 = w[6],
                        w7 = w[7], w8 = w[8];
     for (std::size_t b = 0; b < count; ++b) {
-        auto sum = static_cast<std::int16_t>(w0 * s0[b] + w1 * s1[b] + w2 * s2[b] + w3 * s3[b] +
-                                             w4 * s4[b] + w5 * s5[b] + w6 * s6[b] + w7 * s7[b] +
-                                             w8 * s8[b]);
+        std::int16_t sum;
+        if constexpr (Symmetric) {
+            sum = static_cast<std::int16_t>(w4 * s4[b] + w1 * (s1[b] + s3[b] + s5[b] + s7[b]) +
+                                            w0 * (s0[b] + s2[b] + s6[b] + s8[b]));
+        } else {
+            sum = static_cast<std::int16_t>(w0 * s0[b] + w1 * s1[b] + w2 * s2[b] + w3 * s3[b] +
+                                            w4 * s4[b] + w5 * s5[b] + w6 * s6[b] + w7 * s7[b] +
+                                            w8 * s8[b]);
+        }
         // Beyond these bounds the byte is 0 or 255 anyway; within them 2 sum + 3 D is
         // positive and fits 16 bits.
         sum = std::clamp<std::int16_t>(sum, -D, 256 * D);
-        // 2 sum + 3 D = 2 D q1 + r: q1 - 1 is sum / D rounded half up, and r == 0 marks a tie.
+        // 2 sum + 3 D = 2 D q1 + r: q1 - 1 is sum / D rounded half up, and r == 0 marks a tie,
+        // which only an even D can have.
         const auto t = static_cast<std::uint16_t>(2 * sum + 3 * D);
         const auto q1 = static_cast<std::uint16_t>(t / (2 * D));
-        const auto r = static_cast<std::uint16_t>(t - q1 * (2 * D));
         auto q = static_cast<std::int16_t>(q1 - 1);
-        // r - 1 wraps to a value with the top bit set exactly when r == 0 (r < 2 D is small).
-        const auto tie = static_cast<std::uint16_t>(static_cast<std::uint16_t>(r - 1) >> 15);
-        q = static_cast<std::int16_t>(q - (tie & q & 1));
+        if constexpr (D % 2 == 0) {
+            const auto r = static_cast<std::uint16_t>(t - q1 * (2 * D));
+            // r - 1 wraps to a value with the top bit set exactly when r == 0 (r < 2 D).
+            const auto tie = static_cast<std::uint16_t>(static_cast<std::uint16_t>(r - 1) >> 15);
+            q = static_cast<std::int16_t>(q - (tie & q & 1));
+        }
         out[b] = static_cast<std::uint8_t>(std::clamp<std::int16_t>(q, 0, 255));
     }
 }
@@ -121,52 +132,64 @@ inline void sumRowSmall(const std::uint8_t* const* src, const std::int16_t* w, s
 using SmallRow = void (*)(const std::uint8_t* const*, const std::int16_t*, std::size_t,
                           std::uint8_t*);
 
-template <int D>
+template <int D, bool Symmetric>
 void sumRowPortable(const std::uint8_t* const* src, const std::int16_t* w, std::size_t count,
                     std::uint8_t* out) {
-    sumRowSmall<D>(src, w, count, out);
+    sumRowSmall<D, Symmetric>(src, w, count, out);
 }
 
-template <int D>
+template <int D, bool Symmetric>
 DIROV_TARGET_AVX2 void sumRowAvx2(const std::uint8_t* const* src, const std::int16_t* w,
                                   std::size_t count, std::uint8_t* out) {
-    sumRowSmall<D>(src, w, count, out);
+    sumRowSmall<D, Symmetric>(src, w, count, out);
+}
+
+template <int D, bool Symmetric>
+DIROV_TARGET_AVX512BW void sumRowAvx512(const std::uint8_t* const* src, const std::int16_t* w,
+                                        std::size_t count, std::uint8_t* out) {
+    sumRowSmall<D, Symmetric>(src, w, count, out);
 }
 
 // The denominators of the six filters and a few more that a kernel of simple fractions has.
-template <int D>
+template <int D, bool Symmetric>
 SmallRow pickRow(bool avx2) {
-    return avx2 ? &sumRowAvx2<D> : &sumRowPortable<D>;
+    if (avx2 && Avx512BwPathsEnabled()) return &sumRowAvx512<D, Symmetric>;
+    return avx2 ? &sumRowAvx2<D, Symmetric> : &sumRowPortable<D, Symmetric>;
 }
 
-SmallRow smallRowFor(std::int64_t denominator, bool avx2) {
+template <int D>
+SmallRow pickRow(bool avx2, bool symmetric) {
+    return symmetric ? pickRow<D, true>(avx2) : pickRow<D, false>(avx2);
+}
+
+SmallRow smallRowFor(std::int64_t denominator, bool avx2, bool symmetric) {
     switch (denominator) {
         case 1:
-            return pickRow<1>(avx2);
+            return pickRow<1>(avx2, symmetric);
         case 2:
-            return pickRow<2>(avx2);
+            return pickRow<2>(avx2, symmetric);
         case 3:
-            return pickRow<3>(avx2);
+            return pickRow<3>(avx2, symmetric);
         case 4:
-            return pickRow<4>(avx2);
+            return pickRow<4>(avx2, symmetric);
         case 5:
-            return pickRow<5>(avx2);
+            return pickRow<5>(avx2, symmetric);
         case 6:
-            return pickRow<6>(avx2);
+            return pickRow<6>(avx2, symmetric);
         case 8:
-            return pickRow<8>(avx2);
+            return pickRow<8>(avx2, symmetric);
         case 9:
-            return pickRow<9>(avx2);
+            return pickRow<9>(avx2, symmetric);
         case 10:
-            return pickRow<10>(avx2);
+            return pickRow<10>(avx2, symmetric);
         case 12:
-            return pickRow<12>(avx2);
+            return pickRow<12>(avx2, symmetric);
         case 15:
-            return pickRow<15>(avx2);
+            return pickRow<15>(avx2, symmetric);
         case 16:
-            return pickRow<16>(avx2);
+            return pickRow<16>(avx2, symmetric);
         case 20:
-            return pickRow<20>(avx2);
+            return pickRow<20>(avx2, symmetric);
         default:
             return nullptr;
     }
@@ -263,8 +286,12 @@ void ConvolveImage(const PixelGrid& in, const Kernel& kernel, PixelGrid& out) {
     std::int64_t size = 0;
     for (std::int64_t w : exact.weight) size += w < 0 ? -w : w;
     // The 16-bit loop needs every sum, and 2 x 256 D + 3 D, within 16 bits.
-    SmallRow smallRow =
-        size * 255 <= 32767 ? smallRowFor(exact.denominator, Avx2PathsEnabled()) : nullptr;
+    const auto& n = exact.weight;
+    const bool symmetric = n[1] == n[3] && n[1] == n[5] && n[1] == n[7] && n[0] == n[2] &&
+                           n[0] == n[6] && n[0] == n[8];
+    SmallRow smallRow = size * 255 <= 32767
+                            ? smallRowFor(exact.denominator, Avx2PathsEnabled(), symmetric)
+                            : nullptr;
     std::array<std::int16_t, 9> smallWeights{};
     for (std::size_t t = 0; t < 9; ++t)
         smallWeights[t] = static_cast<std::int16_t>(smallRow ? exact.weight[t] : 0);

@@ -31,6 +31,15 @@ std::atomic<bool>& avx2Enabled() {
 
 bool Avx2PathsEnabled() { return avx2Enabled().load(std::memory_order_relaxed); }
 
+bool Avx512BwPathsEnabled() {
+#if DIROV_HAVE_AVX2_PATHS
+    static const bool supported = __builtin_cpu_supports("avx512bw");
+#else
+    static const bool supported = false;
+#endif
+    return supported && Avx2PathsEnabled();
+}
+
 bool VbmiPathsEnabled() {
     static const bool supported = processorHasVbmi();
     return supported && Avx2PathsEnabled();

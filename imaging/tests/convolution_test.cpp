@@ -171,6 +171,19 @@ TEST(Convolution, OtherKernelsAreSummedExactlyToo) {
     EXPECT_EQ(ConvolveImage(picture, fractions),
               referenceConvolve(picture, {{{-16, 12, 0}, {0, 8, -42}, {3, 0, 54}}, 24}));
 
+    // Quarters in no symmetric pattern, which the 16-bit loop takes term by term.
+    Kernel quarters;
+    quarters(-1, -1) = 0.25f;
+    quarters(0, 1) = -0.5f;
+    quarters(1, 0) = 1.25f;
+    quarters(0, 0) = 0.75f;
+    const PixelGrid expected = referenceConvolve(picture, {{{1, 0, 0}, {0, 3, -2}, {0, 5, 0}}, 4});
+    EXPECT_EQ(ConvolveImage(picture, quarters), expected);
+    const bool avx2 = Avx2PathsEnabled();
+    SetAvx2PathsEnabled(false);
+    EXPECT_EQ(ConvolveImage(picture, quarters), expected);
+    SetAvx2PathsEnabled(avx2);
+
     // Weights that are no simple fraction count at their exact binary value, which a double
     // sums exactly here.
     Kernel binary;
