@@ -1,5 +1,6 @@
 #include "imaging/transforms.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -150,6 +151,54 @@ DIROV_TARGET_VBMI std::size_t greyVbmi(const std::uint8_t* src, std::uint8_t* ds
     }
     return p;
 }
+
+// c + ((c - grey) k + 2^14 >> 15), clamped to 0..255, in 16-bit lanes.
+DIROV_TARGET_VBMI inline __m512i saturate(__m512i c, __m512i grey, __m512i k) {
+    const __m512i moved = _mm512_add_epi16(c, _mm512_mulhrs_epi16(_mm512_sub_epi16(c, grey), k));
+    return _mm512_min_epi16(_mm512_max_epi16(moved, _mm512_setzero_si512()),
+                            _mm512_set1_epi16(255));
+}
+
+// Saturation of pixels [0, count) as c + ((c - g) K + 2^14 >> 15), clamped, g the rounded grey
+// mean; the caller has checked that this gives the exact table for every channel and grey.
+// Returns how many pixels it did (blocks of 16).
+DIROV_TARGET_VBMI std::size_t saturateVbmi(const std::uint8_t* src, std::uint8_t* dst,
+                                           std::size_t count, std::int16_t factor) {
+    alignas(64) std::uint8_t pick[3][64] = {};
+    alignas(64) std::uint8_t merge[64] = {};
+    for (unsigned k = 0; k < 16; ++k) {
+        for (unsigned c = 0; c < 3; ++c) pick[c][2 * k] = static_cast<std::uint8_t>(3 * k + c);
+        merge[3 * k] = static_cast<std::uint8_t>(2 * k);           // blue, low byte of lane k
+        merge[3 * k + 1] = static_cast<std::uint8_t>(2 * k + 1);   // green, its high byte
+        merge[3 * k + 2] = static_cast<std::uint8_t>(64 + 2 * k);  // red, from the second
+    }
+    const __m512i pickBlue = _mm512_load_si512(pick[0]);
+    const __m512i pickGreen = _mm512_load_si512(pick[1]);
+    const __m512i pickRed = _mm512_load_si512(pick[2]);
+    const __m512i mergeChannels = _mm512_load_si512(merge);
+    const __mmask64 lowBytes = 0x55555555;
+    const __mmask64 block = (__mmask64{1} << 48) - 1;
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i three = _mm512_set1_epi16(3);
+    const __m512i sixth = _mm512_set1_epi16(10923);
+    const __m512i k = _mm512_set1_epi16(factor);
+    std::size_t p = 0;
+    for (; p + 22 <= count; p += 16) {
+        const __m512i v = _mm512_loadu_si512(src + 3 * p);
+        const __m512i blue = _mm512_mask_permutexvar_epi8(zero, lowBytes, pickBlue, v);
+        const __m512i green = _mm512_mask_permutexvar_epi8(zero, lowBytes, pickGreen, v);
+        const __m512i red = _mm512_mask_permutexvar_epi8(zero, lowBytes, pickRed, v);
+        const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(blue, green), red);
+        const __m512i grey =
+            _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_add_epi16(sum, sum), three), sixth);
+        const __m512i blueGreen = _mm512_or_si512(saturate(blue, grey, k),
+                                                  _mm512_slli_epi16(saturate(green, grey, k), 8));
+        _mm512_mask_storeu_epi8(
+            dst + 3 * p, block,
+            _mm512_permutex2var_epi8(blueGreen, mergeChannels, saturate(red, grey, k)));
+    }
+    return p;
+}
 #endif
 
 // Looks up two bytes at a time in a 65536-entry table built from the one-byte table: half the
@@ -292,9 +341,26 @@ void AdjustSaturation(const PixelGrid& in, int position, PixelGrid& out) {
     const BitmapPixel* src = in.data();
     BitmapPixel* dst = out.data();
     const std::size_t count = in.pixelCount();
+    std::size_t i = 0;
+#if DIROV_HAVE_AVX2_PATHS
+    if (VbmiPathsEnabled()) {
+        // A 16-bit fixed-point factor, used only where it reproduces the whole table (it
+        // cannot where k (c - g) falls on exact halves, as for k = 0.5).
+        const auto factor =
+            static_cast<std::int16_t>(std::clamp(std::lround(k * 32768), -32768L, 32767L));
+        bool exact = true;
+        for (int g = 0; g < 256 && exact; ++g) {
+            for (int c = 0; c < 256 && exact; ++c) {
+                const int moved = c + (((c - g) * factor + 16384) >> 15);
+                exact = std::clamp(moved, 0, 255) == table[static_cast<std::size_t>(g * 256 + c)];
+            }
+        }
+        if (exact) i = saturateVbmi(in.bytes(), out.bytes(), count, factor);
+    }
+#endif
     // A local pointer: byte stores may alias the vector's own, which would reload it per pixel.
     const std::uint8_t* byGrey = table.data();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (; i < count; ++i) {
         const BitmapPixel p = src[i];
         const std::uint8_t* row =
             byGrey + 256 * std::size_t{grey[static_cast<std::size_t>(channelSum(p))]};

@@ -179,6 +179,34 @@ TEST(Transforms, GreyToolsMatchTheirFormulasOnBothVectorPaths) {
     SetAvx2PathsEnabled(vector);
 }
 
+TEST(Transforms, SaturationMatchesItsFormulaOnBothVectorPaths) {
+    // Positions whose factor meets exact halves (50) and those that never do, over widths
+    // around the 16-pixel blocks.
+    const bool vector = Avx2PathsEnabled();
+    for (const bool on : {true, false}) {
+        SetAvx2PathsEnabled(on && vector);
+        for (const int width : {1, 21, 22, 38, 70}) {
+            const PixelGrid picture = randomGrid(width, 3);
+            for (const int position : {-100, -63, -50, 0, 40, 50, 77, 100}) {
+                const double k = static_cast<float>(position) / 100.0f;
+                const PixelGrid out = AdjustSaturation(picture, position);
+                for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
+                    const BitmapPixel p = picture.data()[i];
+                    const double g = std::nearbyint((p.Red + p.Green + p.Blue) / 3.0);
+                    const auto channel = [&](int c) {
+                        return static_cast<std::uint8_t>(
+                            std::fmin(std::fmax(std::nearbyint(c + k * (c - g)), 0), 255));
+                    };
+                    ASSERT_EQ(out.data()[i],
+                              (BitmapPixel{channel(p.Blue), channel(p.Green), channel(p.Red)}))
+                        << width << " " << position << " " << on;
+                }
+            }
+        }
+    }
+    SetAvx2PathsEnabled(vector);
+}
+
 TEST(Transforms, EmptyGridsStayEmpty) {
     const PixelGrid empty;
     EXPECT_TRUE(ConvertToGreyScale(empty).empty());
