@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "imaging/cpu_paths.h"
@@ -209,8 +210,13 @@ PixelGrid turnPixelByPixel(const PixelGrid& source, int width, int height, float
 
 TEST(Geometry, RotationRunsMatchThePixelByPixelTurn) {
     // Thin and tiny sources give runs of one pixel or none; wide targets cross several strips.
-    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 40},
-                               std::pair{300, 2}, std::pair{150, 97}}) {
+    // Both the vector and the portable sampling.
+    const bool avx2 = Avx2PathsEnabled();
+    for (const auto& [w, h, vector] :
+         {std::tuple{1, 1, true}, std::tuple{2, 2, true}, std::tuple{3, 40, true},
+          std::tuple{300, 2, true}, std::tuple{150, 97, true}, std::tuple{150, 97, false},
+          std::tuple{3, 40, false}}) {
+        SetAvx2PathsEnabled(vector && avx2);
         const PixelGrid source = randomGrid(w, h, 7);
         std::vector<int> angles{90, 180, 270};
         for (int degrees = 0; degrees < 360; degrees += 7) angles.push_back(degrees);
@@ -218,9 +224,10 @@ TEST(Geometry, RotationRunsMatchThePixelByPixelTurn) {
             const float a = RotationAngle(degrees);
             const PixelGrid turned = RotateImage(source, a);
             EXPECT_EQ(turned, turnPixelByPixel(source, turned.width(), turned.height(), a))
-                << w << " x " << h << " by " << degrees;
+                << w << " x " << h << " by " << degrees << (vector ? "" : ", portable");
         }
     }
+    SetAvx2PathsEnabled(avx2);
     // A target larger than the turned picture (the window may keep a bigger view).
     const PixelGrid source = randomGrid(31, 17, 8);
     PixelGrid target(200, 90);
