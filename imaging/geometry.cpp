@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -197,6 +198,11 @@ DIROV_TARGET_AVX2 int sampleAvx2(const PixelGrid& source, double cxt, double ca,
     // Drops every fourth byte in each 16-byte half: four pixels of three bytes.
     const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
                                           1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    // Eight target rows down, the same column reads about 8 cos a source rows lower and
+    // 8 sin a pixels to the left.
+    const std::ptrdiff_t ahead =
+        3 *
+        (std::lround(8 * ca) * static_cast<std::ptrdiff_t>(source.width()) - std::lround(8 * sa));
     int x = from;
     for (; x + 10 <= to; x += 8) {
         const __m256d x0 = _mm256_setr_pd(x, x + 1, x + 2, x + 3);
@@ -210,6 +216,14 @@ DIROV_TARGET_AVX2 int sampleAvx2(const PixelGrid& source, double cxt, double ca,
                              _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(d0, saV), yRowV)));
         const __m256i offset =
             _mm256_mullo_epi32(_mm256_add_epi32(_mm256_mullo_epi32(iy, width), ix), three);
+        // The source rows a few target rows further down are not in a pattern the hardware
+        // prefetcher follows.
+        // Integer arithmetic: the address may lie outside the picture, which a prefetch
+        // allows but a pointer may not.
+        _mm_prefetch(reinterpret_cast<const char*>(
+                         reinterpret_cast<std::uintptr_t>(src) +
+                         static_cast<std::uintptr_t>(_mm256_cvtsi256_si32(offset) + ahead)),
+                     _MM_HINT_T0);
         const __m256i pixels = _mm256_shuffle_epi8(_mm256_i32gather_epi32(src, offset, 1), pack);
         std::uint8_t* at = out + 3 * static_cast<std::size_t>(x);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(pixels));
