@@ -379,7 +379,7 @@ void RotateImage(const PixelGrid& source, PixelGrid& target, float a) {
     const bool vector = Avx2PathsEnabled() && source.pixelCount() < (std::size_t{1} << 29);
     // Sampled in strips of target columns: a strip's source pixels stay in the cache from one
     // target row to the next, whatever the angle.
-    constexpr int Strip = 64;
+    constexpr int Strip = 512;
     for (int x0 = 0; x0 < width; x0 += Strip) {
         for (int y = 0; y < target.height(); ++y) {
             const int from = std::max(first[static_cast<std::size_t>(y)], x0);
