@@ -33,13 +33,21 @@ test-sanitize: deps
 	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DDIROV_BUILD_GUI=OFF -DDIROV_BUILD_BENCH=ON >/dev/null
+	@dpkg-query -W -f='$${Status}' python3-pil 2>/dev/null | grep -q "install ok installed" || { \
+	  echo "Installing python3-pil, needed only by the picture-load benchmark's PIL comparison"; \
+	  $$( [ "$$(id -u)" -ne 0 ] && echo sudo ) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3-pil >/dev/null \
+	  || echo "python3-pil could not be installed: the PIL comparison will be skipped"; }
+	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DDIROV_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@echo "== $(BUILD)-bench/app/app_bench"; QT_QPA_PLATFORM=offscreen $(BUILD)-bench/app/app_bench --benchmark_min_time=0.2
 	@# numpy is only the command-line benchmark's yardstick, never a build or run dependency.
 	@$(PYTHON) -c 'import numpy' 2>/dev/null || { echo "Installing python3-numpy for the benchmark comparison only"; \
 		(sudo -n apt-get install -y python3-numpy || apt-get install -y python3-numpy) >/dev/null 2>&1 || true; }
-	@$(PYTHON) bench/cli_vs_numpy.py $(BUILD)-bench
+	@# The command-line figures come from the plain build: the drawing build's tool also loads Qt.
+	@cmake -S . -B $(BUILD)-bench-plain -DCMAKE_BUILD_TYPE=Release -DDIROV_BUILD_GUI=OFF -DDIROV_BUILD_BENCH=ON >/dev/null
+	@cmake --build $(BUILD)-bench-plain -j $(JOBS) --target dirovazider-cli cli_bench
+	@$(PYTHON) bench/cli_vs_numpy.py $(BUILD)-bench-plain
 
 # Lays out every C++ file by the project's .clang-format (a developer's tool, not a build need).
 format:
@@ -47,4 +55,4 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-bench $(BUILD)-bench-plain

@@ -7,135 +7,191 @@
 #include <vector>
 
 #include "core/error.h"
+#include "imaging/cpu_paths.h"
 
 namespace dirov::imaging {
 
 namespace {
 
-// Keeps every tabulated term and running sum within 16 bits: 2 x 255 x 64 + 1 < 32767.
 constexpr float MaxTotalWeight = 64.0f;
+// Keeps the exact binary weights within 2^39 when scaled to integers, so sums fit 64 bits.
+constexpr float MinWeight = 1.0f / 65536.0f;
+constexpr std::int64_t MaxDenominator = 4096;
 
-// Term order of the running sum: column offset outer, row offset inner.
-struct Term {
-    int dx;
-    int dy;
-    std::size_t weight;  // index into the distinct weights
+// The kernel as integers over one denominator, indexed (dy + 1) * 3 + (dx + 1).
+struct ExactKernel {
+    std::array<std::int64_t, 9> weight{};
+    std::int64_t denominator = 1;
 };
 
-// Adding p * w to an integer sum and rounding half to even gives sum + step, plus one more
-// when p * w ends in exactly .5 (a tie) and sum + step is odd. step and tie depend on p and w
-// only, so the exact running sum becomes integer adds over tabulated rows.
-std::int16_t encode(int step, bool tie) {
-    return static_cast<std::int16_t>(2 * step + (tie ? 1 : 0));
-}
+std::size_t termIndex(int dx, int dy) { return static_cast<std::size_t>((dy + 1) * 3 + dx + 1); }
 
-std::int16_t exactCode(int p, float weight) {
-    const double product = p * static_cast<double>(weight);  // exact in double
-    const double whole = std::floor(product);
-    const double fraction = product - whole;
-    return encode(static_cast<int>(whole) + (fraction > 0.5 ? 1 : 0), fraction == 0.5);
-}
-
-// The same code from a single-precision product: rounded to the nearest integer r by the
-// 1.5 x 2^23 trick (which the compiler vectorises), a tie where the product is r +- 0.5.
-// Right whenever the product is exact or never near a half; checked per weight below.
-constexpr float RoundingMagic = 12582912.0f;
-
-inline std::int16_t floatCode(std::uint8_t p, float weight) {
-    const float v = static_cast<float>(p) * weight;
-    const float r = (v + RoundingMagic) - RoundingMagic;
-    const float d = v - r;
-    const auto whole = static_cast<int>(r);
-    return d == 0.5f    ? encode(whole, true)
-           : d == -0.5f ? encode(whole - 1, true)
-                        : encode(whole, false);
-}
-
-struct WeightTable {
-    float weight = 0;
-    bool useFloat = false;  // floatCode gives exactCode for every byte
-    bool anyTie = false;
-    std::array<std::int16_t, 256> code{};
-};
-
-WeightTable tabulate(float weight) {
-    WeightTable table;
-    table.weight = weight;
-    table.useFloat = true;
-    for (int p = 0; p < 256; ++p) {
-        const std::int16_t code = exactCode(p, weight);
-        table.code[static_cast<std::size_t>(p)] = code;
-        table.anyTie = table.anyTie || (code & 1) != 0;
-        table.useFloat = table.useFloat && floatCode(static_cast<std::uint8_t>(p), weight) == code;
-    }
-    return table;
-}
-
-// The two hot loops are built twice, for AVX2 and for plain x86-64, and the loader picks one.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define DIROV_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define DIROV_VECTOR_CLONES
-#endif
-
-// Coded rows hold 2 step + tie when the kernel has ties anywhere, otherwise just step.
-DIROV_VECTOR_CLONES void codeRow(const WeightTable& table, bool ties, const std::uint8_t* src,
-                                 std::size_t count, std::int16_t* out) {
-    const float w = table.weight;
-    if (!table.useFloat) {
-        for (std::size_t b = 0; b < count; ++b) {
-            const std::int16_t code = table.code[src[b]];
-            out[b] = ties ? code : static_cast<std::int16_t>(code >> 1);
-        }
-    } else if (ties) {
-        for (std::size_t b = 0; b < count; ++b) out[b] = floatCode(src[b], w);
-    } else {
-        for (std::size_t b = 0; b < count; ++b) {
-            const float v = static_cast<float>(src[b]) * w;
-            out[b] = static_cast<std::int16_t>((v + RoundingMagic) - RoundingMagic);
+// Whether every weight is the float nearest some n / denominator. Below 64 in size floats lie
+// closer together than 1 / 4096, so at most one n can match.
+bool overDenominator(const Kernel& kernel, std::int64_t denominator, ExactKernel& exact) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const float w = kernel(dy, dx);
+            const std::int64_t n =
+                std::llround(static_cast<double>(w) * static_cast<double>(denominator));
+            if (static_cast<float>(n) / static_cast<float>(denominator) != w) return false;
+            exact.weight[termIndex(dx, dy)] = n;
         }
     }
+    exact.denominator = denominator;
+    return true;
 }
 
-inline std::uint8_t clampToByte(std::int16_t sum) {
-    return static_cast<std::uint8_t>(sum < 0 ? 0 : sum > 255 ? 255 : sum);
-}
-
-inline std::int16_t add16(std::int16_t a, std::int16_t b) {
-    return static_cast<std::int16_t>(a + b);
-}
-
-// Nine coded neighbours per output byte; the pointers are already offset to the term's
-// neighbour, so the loops are plain 16-bit integer work that the compiler vectorises.
-DIROV_VECTOR_CLONES void sumRow(const std::int16_t* const* rows, bool ties, std::size_t count,
-                                std::uint8_t* out) {
-    const std::int16_t *c0 = rows[0], *c1 = rows[1], *c2 = rows[2], *c3 = rows[3], *c4 = rows[4],
-                       *c5 = rows[5], *c6 = rows[6], *c7 = rows[7], *c8 = rows[8];
-    if (!ties) {
-        for (std::size_t b = 0; b < count; ++b) {
-            const std::int16_t sum = add16(add16(add16(add16(c0[b], c1[b]), add16(c2[b], c3[b])),
-                                                 add16(add16(c4[b], c5[b]), add16(c6[b], c7[b]))),
-                                           c8[b]);
-            out[b] = clampToByte(sum);
-        }
-        return;
+ExactKernel exactKernel(const Kernel& kernel) {
+    ExactKernel exact;
+    for (std::int64_t d = 1; d <= MaxDenominator; ++d) {
+        if (overDenominator(kernel, d, exact)) return exact;
     }
-    const auto add = [](std::int16_t sum, std::int16_t code) {
-        const auto s = static_cast<std::int16_t>(sum + (code >> 1));
-        return static_cast<std::int16_t>(s + (code & s & 1));
-    };
+    // No simple fraction: every float is a binary fraction with a 24-bit numerator.
+    int shift = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            int exponent = 0;
+            if (kernel(dy, dx) != 0) {
+                std::frexp(kernel(dy, dx), &exponent);
+                shift = std::max(shift, 24 - exponent);
+            }
+        }
+    }
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            exact.weight[termIndex(dx, dy)] =
+                static_cast<std::int64_t>(std::ldexp(static_cast<double>(kernel(dy, dx)), shift));
+        }
+    }
+    exact.denominator = std::int64_t{1} << shift;
+    return exact;
+}
+
+// sum / denominator rounded half to even, clamped to a byte.
+std::uint8_t roundToByte(std::int64_t sum, std::int64_t denominator) {
+    std::int64_t q = sum / denominator;
+    std::int64_t r = sum % denominator;
+    if (r < 0) {
+        q -= 1;
+        r += denominator;
+    }
+    if (2 * r > denominator || (2 * r == denominator && (q & 1) != 0)) ++q;
+    return static_cast<std::uint8_t>(std::clamp<std::int64_t>(q, 0, 255));
+}
+
+// Any kernel, one byte at a time.
+void sumRowExact(const std::uint8_t* const* src, const ExactKernel& k, std::size_t count,
+                 std::uint8_t* out) {
     for (std::size_t b = 0; b < count; ++b) {
-        std::int16_t sum = 0;
-        sum = add(sum, c0[b]);
-        sum = add(sum, c1[b]);
-        sum = add(sum, c2[b]);
-        sum = add(sum, c3[b]);
-        sum = add(sum, c4[b]);
-        sum = add(sum, c5[b]);
-        sum = add(sum, c6[b]);
-        sum = add(sum, c7[b]);
-        sum = add(sum, c8[b]);
-        out[b] = clampToByte(sum);
+        std::int64_t sum = 0;
+        for (std::size_t t = 0; t < 9; ++t) sum += k.weight[t] * src[t][b];
+        out[b] = roundToByte(sum, k.denominator);
+    }
+}
+
+// The common case: integer weights whose sums stay within 16 bits, and a denominator known at
+// compile time so its division becomes a multiply; the compiler vectorises all of it. A
+// symmetric kernel (all edge weights equal, all corner weights equal, as in the six filters)
+// adds its neighbours before it multiplies: three products instead of nine.
+template <int D, bool Symmetric>
+inline void sumRowSmall(const std::uint8_t* const* src, const std::int16_t* w, std::size_t count,
+                        std::uint8_t* out) {
+    const std::uint8_t *s0 = src[0], *s1 = src[1], *s2 = src[2], *s3 = src[3], *s4 = src[4],
+                       *s5 = src[5], *s6 = src[6], *s7 = src[7], *s8 = src[8];
+    const std::int16_t w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3], w4 = w[4], w5 = w[5], w6 = w[6],
+                       w7 = w[7], w8 = w[8];
+    for (std::size_t b = 0; b < count; ++b) {
+        std::int16_t sum;
+        if constexpr (Symmetric) {
+            sum = static_cast<std::int16_t>(w4 * s4[b] + w1 * (s1[b] + s3[b] + s5[b] + s7[b]) +
+                                            w0 * (s0[b] + s2[b] + s6[b] + s8[b]));
+        } else {
+            sum = static_cast<std::int16_t>(w0 * s0[b] + w1 * s1[b] + w2 * s2[b] + w3 * s3[b] +
+                                            w4 * s4[b] + w5 * s5[b] + w6 * s6[b] + w7 * s7[b] +
+                                            w8 * s8[b]);
+        }
+        // Beyond these bounds the byte is 0 or 255 anyway; within them 2 sum + 3 D is
+        // positive and fits 16 bits.
+        sum = std::clamp<std::int16_t>(sum, -D, 256 * D);
+        // 2 sum + 3 D = 2 D q1 + r: q1 - 1 is sum / D rounded half up, and r == 0 marks a tie,
+        // which only an even D can have.
+        const auto t = static_cast<std::uint16_t>(2 * sum + 3 * D);
+        const auto q1 = static_cast<std::uint16_t>(t / (2 * D));
+        auto q = static_cast<std::int16_t>(q1 - 1);
+        if constexpr (D % 2 == 0) {
+            const auto r = static_cast<std::uint16_t>(t - q1 * (2 * D));
+            // r - 1 wraps to a value with the top bit set exactly when r == 0 (r < 2 D).
+            const auto tie = static_cast<std::uint16_t>(static_cast<std::uint16_t>(r - 1) >> 15);
+            q = static_cast<std::int16_t>(q - (tie & q & 1));
+        }
+        out[b] = static_cast<std::uint8_t>(std::clamp<std::int16_t>(q, 0, 255));
+    }
+}
+
+using SmallRow = void (*)(const std::uint8_t* const*, const std::int16_t*, std::size_t,
+                          std::uint8_t*);
+
+template <int D, bool Symmetric>
+void sumRowPortable(const std::uint8_t* const* src, const std::int16_t* w, std::size_t count,
+                    std::uint8_t* out) {
+    sumRowSmall<D, Symmetric>(src, w, count, out);
+}
+
+template <int D, bool Symmetric>
+DIROV_TARGET_AVX2 void sumRowAvx2(const std::uint8_t* const* src, const std::int16_t* w,
+                                  std::size_t count, std::uint8_t* out) {
+    sumRowSmall<D, Symmetric>(src, w, count, out);
+}
+
+template <int D, bool Symmetric>
+DIROV_TARGET_AVX512BW void sumRowAvx512(const std::uint8_t* const* src, const std::int16_t* w,
+                                        std::size_t count, std::uint8_t* out) {
+    sumRowSmall<D, Symmetric>(src, w, count, out);
+}
+
+// The denominators of the six filters and a few more that a kernel of simple fractions has.
+template <int D, bool Symmetric>
+SmallRow pickRow(bool avx2) {
+    if (avx2 && Avx512BwPathsEnabled()) return &sumRowAvx512<D, Symmetric>;
+    return avx2 ? &sumRowAvx2<D, Symmetric> : &sumRowPortable<D, Symmetric>;
+}
+
+template <int D>
+SmallRow pickRow(bool avx2, bool symmetric) {
+    return symmetric ? pickRow<D, true>(avx2) : pickRow<D, false>(avx2);
+}
+
+SmallRow smallRowFor(std::int64_t denominator, bool avx2, bool symmetric) {
+    switch (denominator) {
+        case 1:
+            return pickRow<1>(avx2, symmetric);
+        case 2:
+            return pickRow<2>(avx2, symmetric);
+        case 3:
+            return pickRow<3>(avx2, symmetric);
+        case 4:
+            return pickRow<4>(avx2, symmetric);
+        case 5:
+            return pickRow<5>(avx2, symmetric);
+        case 6:
+            return pickRow<6>(avx2, symmetric);
+        case 8:
+            return pickRow<8>(avx2, symmetric);
+        case 9:
+            return pickRow<9>(avx2, symmetric);
+        case 10:
+            return pickRow<10>(avx2, symmetric);
+        case 12:
+            return pickRow<12>(avx2, symmetric);
+        case 15:
+            return pickRow<15>(avx2, symmetric);
+        case 16:
+            return pickRow<16>(avx2, symmetric);
+        case 20:
+            return pickRow<20>(avx2, symmetric);
+        default:
+            return nullptr;
     }
 }
 
@@ -147,6 +203,10 @@ void checkKernel(const Kernel& kernel) {
             if (!std::isfinite(w)) {
                 throw Error("filter weight at (" + std::to_string(i) + ", " + std::to_string(j) +
                             ") is not a number");
+            }
+            if (w != 0 && std::fabs(w) < MinWeight) {
+                throw Error("filter weight at (" + std::to_string(i) + ", " + std::to_string(j) +
+                            ") is below 1/65536 in size; use 0 or a larger weight");
             }
             total += std::fabs(w);
         }
@@ -222,51 +282,37 @@ void ConvolveImage(const PixelGrid& in, const Kernel& kernel, PixelGrid& out) {
     std::fill_n(out.row(height - 1), width, BitmapPixel{});
     for (int y = 1; y < height - 1; ++y) out(0, y) = out(width - 1, y) = BitmapPixel{};
 
-    std::vector<WeightTable> tables;
-    std::vector<Term> terms;
-    for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            const float w = kernel(dy, dx);
-            auto found = std::find_if(tables.begin(), tables.end(),
-                                      [w](const WeightTable& t) { return t.weight == w; });
-            if (found == tables.end()) {
-                tables.push_back(tabulate(w));
-                found = tables.end() - 1;
-            }
-            terms.push_back({dx, dy, static_cast<std::size_t>(found - tables.begin())});
-        }
-    }
-    const bool ties =
-        std::any_of(tables.begin(), tables.end(), [](const WeightTable& t) { return t.anyTie; });
+    const ExactKernel exact = exactKernel(kernel);
+    std::int64_t size = 0;
+    for (std::int64_t w : exact.weight) size += w < 0 ? -w : w;
+    // The 16-bit loop needs every sum, and 2 x 256 D + 3 D, within 16 bits.
+    const auto& n = exact.weight;
+    const bool symmetric = n[1] == n[3] && n[1] == n[5] && n[1] == n[7] && n[0] == n[2] &&
+                           n[0] == n[6] && n[0] == n[8];
+    SmallRow smallRow = size * 255 <= 32767
+                            ? smallRowFor(exact.denominator, Avx2PathsEnabled(), symmetric)
+                            : nullptr;
+    std::array<std::int16_t, 9> smallWeights{};
+    for (std::size_t t = 0; t < 9; ++t)
+        smallWeights[t] = static_cast<std::int16_t>(smallRow ? exact.weight[t] : 0);
 
-    // Three coded rows per distinct weight, reused as the window moves down; rows of a zero
-    // weight stay 0.
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    std::vector<std::int16_t> codes(tables.size() * 3 * rowBytes, 0);
-    const auto slot = [&](std::size_t weight, int y) {
-        return (weight * 3 + static_cast<std::size_t>(y % 3)) * rowBytes;
-    };
-    const auto codeInputRow = [&](int y) {
-        const std::uint8_t* src = in.bytes() + rowBytes * static_cast<std::size_t>(y);
-        for (std::size_t d = 0; d < tables.size(); ++d) {
-            if (tables[d].weight != 0)
-                codeRow(tables[d], ties, src, rowBytes, codes.data() + slot(d, y));
-        }
-    };
-
-    codeInputRow(0);
-    codeInputRow(1);
     const std::size_t count = rowBytes - 6;
-    const std::int16_t* rows[9];
+    const std::uint8_t* src[9];
     for (int y = 1; y < height - 1; ++y) {
-        codeInputRow(y + 1);
-        for (std::size_t k = 0; k < 9; ++k) {
-            const Term& t = terms[k];
-            // Output byte 3 + b reads neighbour byte 3 + b + 3 dx.
-            rows[k] =
-                codes.data() + slot(t.weight, y + t.dy) + static_cast<std::size_t>(3 + 3 * t.dx);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                // Output byte 3 + b reads neighbour byte 3 + b + 3 dx.
+                src[termIndex(dx, dy)] = in.bytes() + rowBytes * static_cast<std::size_t>(y + dy) +
+                                         static_cast<std::size_t>(3 + 3 * dx);
+            }
         }
-        sumRow(rows, ties, count, out.bytes() + rowBytes * static_cast<std::size_t>(y) + 3);
+        std::uint8_t* target = out.bytes() + rowBytes * static_cast<std::size_t>(y) + 3;
+        if (smallRow) {
+            smallRow(src, smallWeights.data(), count, target);
+        } else {
+            sumRowExact(src, exact, count, target);
+        }
     }
 }
 

@@ -1,8 +1,12 @@
 #pragma once
-// 3 x 3 filters. The result keeps a one-pixel black frame; inside it each channel is the
-// running sum of the nine weighted neighbours, rounded (halves to even) after every term, in
-// the order: column offset -1, 0, 1 outer, row offset -1, 0, 1 inner. So the uniform filter
-// turns a flat 100 into 99: 100 / 9 rounds to 11 nine times.
+// 3 x 3 filters. The result keeps a one-pixel black frame; inside it each channel is the exact
+// sum of the nine weighted neighbours, rounded once (halves to even) and clamped to 0..255. A
+// filter whose weights add up to 1 therefore keeps a flat area flat at every value.
+//
+// Single-precision weights stand for the simplest fractions they were made from: the sum is
+// taken in integers over the smallest common denominator up to 4096 for which every weight is
+// the float nearest its fraction (1/9, x/15, x/20, x/12, x/4, whole numbers for the six
+// filters); weights that are no such fraction are taken at their exact binary value.
 #include <array>
 #include <cstddef>
 
@@ -38,8 +42,9 @@ enum class HighPassOption {
 Kernel LowPassKernel(LowPassOption option);
 Kernel HighPassKernel(HighPassOption option);
 
-// Weights must be finite and add up to at most 64 in size (the six filters stay below 10);
-// others throw dirov::Error. When out is in, the result is built aside first.
+// Weights must be finite, each 0 or at least 1/65536 in size, and add up to at most 64 in size
+// (the six filters stay below 10); others throw dirov::Error. When out is in, the result is built
+// aside first.
 void ConvolveImage(const PixelGrid& in, const Kernel& kernel, PixelGrid& out);
 PixelGrid ConvolveImage(const PixelGrid& in, const Kernel& kernel);
 

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/number_format.h"
+#include "imaging/cpu_paths.h"
 #include "imaging/transforms.h"
+
+#if DIROV_HAVE_AVX2_PATHS
+#include <immintrin.h>
+#endif
 
 namespace dirov::imaging {
 
@@ -13,6 +20,7 @@ namespace {
 
 constexpr float Pi = 3.14159265f;
 constexpr BitmapPixel White{255, 255, 255};
+static_assert(sizeof(BitmapPixel) == 3);
 
 int roundedLength(double value) {
     const double rounded = RoundHalfEven(value);
@@ -52,17 +60,70 @@ std::uint8_t blend(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t 
 
 }  // namespace
 
-PixelGrid FlipVertical(const PixelGrid& in) {
-    PixelGrid out = PixelGrid::forOverwrite(in.width(), in.height());
+void FlipVertical(const PixelGrid& in, PixelGrid& out) {
+    out.reshape(in.width(), in.height());
     for (int y = 0; y < in.height(); ++y)
         std::copy_n(in.row(y), in.width(), out.row(in.height() - 1 - y));
+}
+
+PixelGrid FlipVertical(const PixelGrid& in) {
+    PixelGrid out;
+    FlipVertical(in, out);
     return out;
 }
 
+namespace {
+
+// Byte by byte: a loop over three-byte records does not vectorise.
+void flipRowPortable(const std::uint8_t* src, std::uint8_t* dst, std::size_t width,
+                     std::size_t from) {
+    for (std::size_t x = from; x < width; ++x) {
+        const std::size_t p = 3 * (width - 1 - x);
+        dst[3 * x] = src[p];
+        dst[3 * x + 1] = src[p + 1];
+        dst[3 * x + 2] = src[p + 2];
+    }
+}
+
+#if DIROV_HAVE_AVX2_PATHS
+// Five pixels per shuffle. Each load starts one byte before its five source pixels and each
+// store writes one byte past its five target pixels (overwritten by the next store), so both
+// stay inside the row while six or more pixels remain.
+DIROV_TARGET_AVX2 void flipRowAvx2(const std::uint8_t* src, std::uint8_t* dst, std::size_t width) {
+    const __m128i reverse = _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, 0);
+    std::size_t x = 0;
+    for (; x + 6 <= width; x += 5) {
+        const std::size_t p = 3 * (width - 5 - x);
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + p - 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * x), _mm_shuffle_epi8(v, reverse));
+    }
+    flipRowPortable(src, dst, width, x);
+}
+#endif
+
+}  // namespace
+
+void FlipHorizontal(const PixelGrid& in, PixelGrid& out) {
+    out.reshape(in.width(), in.height());
+    const auto width = static_cast<std::size_t>(in.width());
+    const bool avx2 = Avx2PathsEnabled();
+    for (int y = 0; y < in.height(); ++y) {
+        const std::uint8_t* src = reinterpret_cast<const std::uint8_t*>(in.row(y));
+        std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(out.row(y));
+#if DIROV_HAVE_AVX2_PATHS
+        if (avx2) {
+            flipRowAvx2(src, dst, width);
+            continue;
+        }
+#endif
+        flipRowPortable(src, dst, width, 0);
+    }
+    (void)avx2;
+}
+
 PixelGrid FlipHorizontal(const PixelGrid& in) {
-    PixelGrid out = PixelGrid::forOverwrite(in.width(), in.height());
-    for (int y = 0; y < in.height(); ++y)
-        std::reverse_copy(in.row(y), in.row(y) + in.width(), out.row(y));
+    PixelGrid out;
+    FlipHorizontal(in, out);
     return out;
 }
 
@@ -120,6 +181,58 @@ float ATan2(float y, float x) {
 
 namespace {
 
+#if DIROV_HAVE_AVX2_PATHS
+// Eight pixels of a run at a time, with the same double arithmetic as the scalar loop (no fused
+// multiply-add) and a gather of four bytes per pixel: the fourth belongs to the next source
+// pixel, which exists because the source's last column and row are never sampled. Each store
+// writes four bytes past its pixels, into pixels a later store or the scalar rest writes, so it
+// stops ten pixels short of the run's end. Returns where the scalar rest starts.
+DIROV_TARGET_AVX2 int sampleAvx2(const PixelGrid& source, double cxt, double ca, double sa,
+                                 double xRow, double yRow, BitmapPixel* dst, int from, int to) {
+    const auto* src = reinterpret_cast<const int*>(source.bytes());
+    auto* out = reinterpret_cast<std::uint8_t*>(dst);
+    const __m256d cxtV = _mm256_set1_pd(cxt), caV = _mm256_set1_pd(ca), saV = _mm256_set1_pd(sa);
+    const __m256d xRowV = _mm256_set1_pd(xRow), yRowV = _mm256_set1_pd(yRow);
+    const __m256i width = _mm256_set1_epi32(source.width());
+    const __m256i three = _mm256_set1_epi32(3);
+    // Drops every fourth byte in each 16-byte half: four pixels of three bytes.
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
+                                          1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    // Eight target rows down, the same column reads about 8 cos a source rows lower and
+    // 8 sin a pixels to the left.
+    const std::ptrdiff_t ahead =
+        3 *
+        (std::lround(8 * ca) * static_cast<std::ptrdiff_t>(source.width()) - std::lround(8 * sa));
+    int x = from;
+    for (; x + 10 <= to; x += 8) {
+        const __m256d x0 = _mm256_setr_pd(x, x + 1, x + 2, x + 3);
+        const __m256d x1 = _mm256_setr_pd(x + 4, x + 5, x + 6, x + 7);
+        const __m256d d0 = _mm256_sub_pd(x0, cxtV), d1 = _mm256_sub_pd(x1, cxtV);
+        const __m256i ix =
+            _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(d1, caV), xRowV)),
+                             _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(d0, caV), xRowV)));
+        const __m256i iy =
+            _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(d1, saV), yRowV)),
+                             _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(d0, saV), yRowV)));
+        const __m256i offset =
+            _mm256_mullo_epi32(_mm256_add_epi32(_mm256_mullo_epi32(iy, width), ix), three);
+        // The source rows a few target rows further down are not in a pattern the hardware
+        // prefetcher follows.
+        // Integer arithmetic: the address may lie outside the picture, which a prefetch
+        // allows but a pointer may not.
+        _mm_prefetch(reinterpret_cast<const char*>(
+                         reinterpret_cast<std::uintptr_t>(src) +
+                         static_cast<std::uintptr_t>(_mm256_cvtsi256_si32(offset) + ahead)),
+                     _MM_HINT_T0);
+        const __m256i pixels = _mm256_shuffle_epi8(_mm256_i32gather_epi32(src, offset, 1), pack);
+        std::uint8_t* at = out + 3 * static_cast<std::size_t>(x);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(pixels));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 12), _mm256_extracti128_si256(pixels, 1));
+    }
+    return x;
+}
+#endif
+
 // One target row of the turn: source position xs = dx cos a + xRow, ys = dx sin a + yRow for
 // dx = x - cxt, sampled where 0 <= xs < xLimit and 0 <= ys < yLimit (so the cells of the
 // source's last column and row are never used), white elsewhere.
@@ -159,11 +272,16 @@ class RowTurn {
     }
 
     // Pixels [from, to) of a run found by findRun.
-    void sample(BitmapPixel* dst, int from, int to) const {
+    void sample(BitmapPixel* dst, int from, int to, bool vector) const {
         // Locals: the byte stores below may alias anything, which would reload every member.
         const BitmapPixel* src = m_source.data();
         const auto stride = static_cast<std::ptrdiff_t>(m_source.width());
         const double cxt = m_cxt, ca = m_ca, sa = m_sa, xRow = m_xRow, yRow = m_yRow;
+#if DIROV_HAVE_AVX2_PATHS
+        if (vector) from = sampleAvx2(m_source, cxt, ca, sa, xRow, yRow, dst, from, to);
+#else
+        (void)vector;
+#endif
         for (int x = from; x < to; ++x) {
             const double dx = x - cxt;
             const auto ix = static_cast<std::ptrdiff_t>(dx * ca + xRow);
@@ -251,17 +369,22 @@ void RotateImage(const PixelGrid& source, PixelGrid& target, float a) {
             f = l = 0;
             continue;
         }
-        std::fill(dst, dst + f, White);
-        std::fill(dst + l, dst + width, White);
+        // White is all bytes 255: a byte fill, which a loop of three-byte records is not.
+        auto* bytes = reinterpret_cast<std::uint8_t*>(dst);
+        std::memset(bytes, 0xFF, 3 * static_cast<std::size_t>(f));
+        std::memset(bytes + 3 * static_cast<std::size_t>(l), 0xFF,
+                    3 * static_cast<std::size_t>(width - l));
     }
+    // The gather's byte offsets are 32-bit.
+    const bool vector = Avx2PathsEnabled() && source.pixelCount() < (std::size_t{1} << 29);
     // Sampled in strips of target columns: a strip's source pixels stay in the cache from one
     // target row to the next, whatever the angle.
-    constexpr int Strip = 64;
+    constexpr int Strip = 512;
     for (int x0 = 0; x0 < width; x0 += Strip) {
         for (int y = 0; y < target.height(); ++y) {
             const int from = std::max(first[static_cast<std::size_t>(y)], x0);
             const int to = std::min(last[static_cast<std::size_t>(y)], x0 + Strip);
-            if (from < to) rowTurn(y).sample(target.row(y), from, to);
+            if (from < to) rowTurn(y).sample(target.row(y), from, to, vector);
         }
     }
 }

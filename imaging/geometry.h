@@ -8,10 +8,12 @@
 
 namespace dirov::imaging {
 
-// Row y becomes row H - 1 - y.
+// Row y becomes row H - 1 - y. The forms with out reuse its storage; out must not be in.
 PixelGrid FlipVertical(const PixelGrid& in);
+void FlipVertical(const PixelGrid& in, PixelGrid& out);
 // Column x becomes column W - 1 - x.
 PixelGrid FlipHorizontal(const PixelGrid& in);
+void FlipHorizontal(const PixelGrid& in, PixelGrid& out);
 
 // Bilinear stretch to width x height (pixel centres mapped onto pixel centres).
 PixelGrid StretchImage(const PixelGrid& in, int width, int height);

@@ -90,10 +90,10 @@ void RunTool(Tool tool, const PixelGrid& start, const ToolSettings& s, PixelGrid
             InvertColours(start, out);
             return;
         case Tool::FlipHorizontal:
-            out = FlipHorizontal(start);
+            FlipHorizontal(start, out);
             return;
         case Tool::FlipVertical:
-            out = FlipVertical(start);
+            FlipVertical(start, out);
             return;
         case Tool::ReScale:
             out = Rescaled(start, s.scaleText, s.locale);
@@ -117,10 +117,38 @@ void ProcessingImages::load(PixelGrid picture) {
     m_previewPending = false;
 }
 
+namespace {
+
+// Tools that reshape their output before they write it and can fail only before writing
+// (a bad kernel, a table that cannot be allocated).
+bool writesInPlace(Tool tool) {
+    switch (tool) {
+        case Tool::ReScale:
+        case Tool::Rotate:
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+bool ProcessingImages::previewKeepsResultStorage(Tool tool) const {
+    return writesInPlace(tool) && m_result.width() == m_base.width() &&
+           m_result.height() == m_base.height();
+}
+
 bool ProcessingImages::preview(Tool tool, const ToolSettings& settings) {
     if (!hasPicture()) return false;
-    RunTool(tool, m_base, settings, m_spare);
-    std::swap(m_result, m_spare);
+    if (previewKeepsResultStorage(tool)) {
+        // Over the shown result: no second large grid, and the window's display image, which
+        // reads the result's rows, stays valid.
+        RunTool(tool, m_base, settings, m_result);
+    } else {
+        PixelGrid out;
+        RunTool(tool, m_base, settings, out);
+        m_result = std::move(out);
+    }
     m_previewPending = true;
     return true;
 }

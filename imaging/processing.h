@@ -49,7 +49,7 @@ struct ToolSetup {
     const char* menuText;  // the item of the "&Image Processing" menu
     const char* caption;   // the panel's caption
     PanelControls controls;
-    bool modal;           // the panel holds the window until "APPLY" or "&Exit"
+    bool modal;  // as designed; the window shows every panel modeless so its menus stay usable
     bool separatorAfter;  // the menu draws a separator below the item
 };
 
@@ -88,7 +88,11 @@ class ProcessingImages {
     // Runs a tool from the base into the result; nothing when there is no picture.
     // Returns whether it ran. A tool that throws leaves both pictures as they were.
     bool preview(Tool tool, const ToolSettings& settings);
+    // Whether preview(tool) writes over the result's pixels where they are, rather than
+    // replacing the result's storage (rescale, rotation, or a result of another size).
+    bool previewKeepsResultStorage(Tool tool) const;
     // "APPLY": the result becomes the base the next tool starts from.
+
     void apply();
     // "&Undo": the preview is dropped; the result shows the base again.
     void undo();
@@ -96,7 +100,6 @@ class ProcessingImages {
   private:
     PixelGrid m_base;
     PixelGrid m_result;
-    PixelGrid m_spare;  // the next preview is built here, so a failure keeps the result
     bool m_previewPending = false;
 };
 

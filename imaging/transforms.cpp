@@ -1,10 +1,17 @@
 #include "imaging/transforms.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "imaging/cpu_paths.h"
+
+#if DIROV_HAVE_AVX2_PATHS
+#include <immintrin.h>
+#endif
 
 namespace dirov::imaging {
 
@@ -55,10 +62,160 @@ SumTable greyTable() {
 
 int channelSum(const BitmapPixel& p) { return p.Red + p.Green + p.Blue; }
 
+#if DIROV_HAVE_AVX2_PATHS
+// The 256-entry table in four registers; a byte's top bit picks the half, its low seven bits
+// the entry within the half.
+struct VbmiTable {
+    __m512i t0, t1, t2, t3;
+};
+
+DIROV_TARGET_VBMI inline VbmiTable loadTable(const ChannelTable& table) {
+    return {_mm512_loadu_si512(table.data()), _mm512_loadu_si512(table.data() + 64),
+            _mm512_loadu_si512(table.data() + 128), _mm512_loadu_si512(table.data() + 192)};
+}
+
+DIROV_TARGET_VBMI inline __m512i lookUp(const VbmiTable& t, __m512i bytes) {
+    const __m512i low = _mm512_permutex2var_epi8(t.t0, bytes, t.t1);
+    const __m512i high = _mm512_permutex2var_epi8(t.t2, bytes, t.t3);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high);
+}
+
+// Bytes [0, count) through the tables of their channels, byte i being channel i % 3;
+// returns how many bytes it did (whole 64-byte blocks).
+DIROV_TARGET_VBMI std::size_t mapBytesVbmi(const std::uint8_t* src, std::uint8_t* dst,
+                                           std::size_t count, const ChannelTable& blue,
+                                           const ChannelTable& green, const ChannelTable& red) {
+    const VbmiTable b = loadTable(blue), g = loadTable(green), r = loadTable(red);
+    const bool oneTable = &blue == &green && &green == &red;
+    // Which bytes of a block are green and red, for the block's start modulo 3.
+    __mmask64 greenMask[3] = {}, redMask[3] = {};
+    for (unsigned phase = 0; phase < 3; ++phase) {
+        for (unsigned j = 0; j < 64; ++j) {
+            const unsigned channel = (phase + j) % 3;
+            if (channel == 1) greenMask[phase] |= __mmask64{1} << j;
+            if (channel == 2) redMask[phase] |= __mmask64{1} << j;
+        }
+    }
+    std::size_t i = 0;
+    unsigned phase = 0;
+    for (; i + 64 <= count; i += 64) {
+        const __m512i bytes = _mm512_loadu_si512(src + i);
+        __m512i mapped = lookUp(b, bytes);
+        if (!oneTable) {
+            mapped = _mm512_mask_blend_epi8(greenMask[phase], mapped, lookUp(g, bytes));
+            mapped = _mm512_mask_blend_epi8(redMask[phase], mapped, lookUp(r, bytes));
+            phase = (phase + 1) % 3;  // 64 bytes are 21 pixels and one byte
+        }
+        _mm512_storeu_si512(dst + i, mapped);
+    }
+    return i;
+}
+
+// Pixels [0, count) through fromGrey of their rounded grey mean, floor((2 sum + 3) / 6) =
+// (2 sum + 3) x 10923 >> 16 (exact for sums up to 765), written to all three channels; returns
+// how many pixels it did (blocks of 16).
+DIROV_TARGET_VBMI std::size_t greyVbmi(const std::uint8_t* src, std::uint8_t* dst,
+                                       std::size_t count, const ChannelTable& fromGrey) {
+    const VbmiTable table = loadTable(fromGrey);
+    alignas(64) std::uint8_t pick[3][64] = {};
+    alignas(64) std::uint8_t spread[64] = {};
+    for (unsigned k = 0; k < 16; ++k) {
+        for (unsigned c = 0; c < 3; ++c) {
+            pick[c][2 * k] = static_cast<std::uint8_t>(3 * k + c);  // into 16-bit lane k
+            spread[3 * k + c] = static_cast<std::uint8_t>(2 * k);   // lane k's low byte
+        }
+    }
+    const __m512i pickBlue = _mm512_load_si512(pick[0]);
+    const __m512i pickGreen = _mm512_load_si512(pick[1]);
+    const __m512i pickRed = _mm512_load_si512(pick[2]);
+    const __m512i spreadGrey = _mm512_load_si512(spread);
+    const __mmask64 lowBytes = 0x55555555;  // the low bytes of lanes 0..15
+    const __mmask64 block = (__mmask64{1} << 48) - 1;
+    const __m512i three = _mm512_set1_epi16(3);
+    // Masked with an explicit zero rather than maskz: GCC 12's maskz header warns falsely.
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i sixth = _mm512_set1_epi16(10923);
+    std::size_t p = 0;
+    // A block reads 64 bytes from its first pixel, so 22 pixels must remain.
+    for (; p + 22 <= count; p += 16) {
+        const __m512i v = _mm512_loadu_si512(src + 3 * p);
+        const __m512i sum = _mm512_add_epi16(
+            _mm512_add_epi16(_mm512_mask_permutexvar_epi8(zero, lowBytes, pickBlue, v),
+                             _mm512_mask_permutexvar_epi8(zero, lowBytes, pickGreen, v)),
+            _mm512_mask_permutexvar_epi8(zero, lowBytes, pickRed, v));
+        const __m512i twice = _mm512_add_epi16(_mm512_add_epi16(sum, sum), three);
+        const __m512i grey = _mm512_mulhi_epu16(twice, sixth);
+        const __m512i mapped = lookUp(table, grey);
+        _mm512_mask_storeu_epi8(dst + 3 * p, block,
+                                _mm512_mask_permutexvar_epi8(zero, block, spreadGrey, mapped));
+    }
+    return p;
+}
+
+// c + ((c - grey) k + 2^14 >> 15), clamped to 0..255, in 16-bit lanes.
+DIROV_TARGET_VBMI inline __m512i saturate(__m512i c, __m512i grey, __m512i k) {
+    const __m512i moved = _mm512_add_epi16(c, _mm512_mulhrs_epi16(_mm512_sub_epi16(c, grey), k));
+    return _mm512_min_epi16(_mm512_max_epi16(moved, _mm512_setzero_si512()),
+                            _mm512_set1_epi16(255));
+}
+
+// Saturation of pixels [0, count) as c + ((c - g) K + 2^14 >> 15), clamped, g the rounded grey
+// mean; the caller has checked that this gives the exact table for every channel and grey.
+// Returns how many pixels it did (blocks of 16).
+DIROV_TARGET_VBMI std::size_t saturateVbmi(const std::uint8_t* src, std::uint8_t* dst,
+                                           std::size_t count, std::int16_t factor) {
+    alignas(64) std::uint8_t pick[3][64] = {};
+    alignas(64) std::uint8_t merge[64] = {};
+    for (unsigned k = 0; k < 16; ++k) {
+        for (unsigned c = 0; c < 3; ++c) pick[c][2 * k] = static_cast<std::uint8_t>(3 * k + c);
+        merge[3 * k] = static_cast<std::uint8_t>(2 * k);           // blue, low byte of lane k
+        merge[3 * k + 1] = static_cast<std::uint8_t>(2 * k + 1);   // green, its high byte
+        merge[3 * k + 2] = static_cast<std::uint8_t>(64 + 2 * k);  // red, from the second
+    }
+    const __m512i pickBlue = _mm512_load_si512(pick[0]);
+    const __m512i pickGreen = _mm512_load_si512(pick[1]);
+    const __m512i pickRed = _mm512_load_si512(pick[2]);
+    const __m512i mergeChannels = _mm512_load_si512(merge);
+    const __mmask64 lowBytes = 0x55555555;
+    const __mmask64 block = (__mmask64{1} << 48) - 1;
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i three = _mm512_set1_epi16(3);
+    const __m512i sixth = _mm512_set1_epi16(10923);
+    const __m512i k = _mm512_set1_epi16(factor);
+    std::size_t p = 0;
+    for (; p + 22 <= count; p += 16) {
+        const __m512i v = _mm512_loadu_si512(src + 3 * p);
+        const __m512i blue = _mm512_mask_permutexvar_epi8(zero, lowBytes, pickBlue, v);
+        const __m512i green = _mm512_mask_permutexvar_epi8(zero, lowBytes, pickGreen, v);
+        const __m512i red = _mm512_mask_permutexvar_epi8(zero, lowBytes, pickRed, v);
+        const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(blue, green), red);
+        const __m512i grey =
+            _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_add_epi16(sum, sum), three), sixth);
+        const __m512i blueGreen = _mm512_or_si512(saturate(blue, grey, k),
+                                                  _mm512_slli_epi16(saturate(green, grey, k), 8));
+        _mm512_mask_storeu_epi8(
+            dst + 3 * p, block,
+            _mm512_permutex2var_epi8(blueGreen, mergeChannels, saturate(red, grey, k)));
+    }
+    return p;
+}
+#endif
+
 // Looks up two bytes at a time in a 65536-entry table built from the one-byte table: half the
 // lookups, and the table (128 KiB) still sits in the second-level cache.
 void applyToBytes(const PixelGrid& in, const ChannelTable& table, PixelGrid& out) {
     if (&out != &in) out.reshape(in.width(), in.height());
+    const std::uint8_t* src = in.bytes();
+    std::uint8_t* dst = out.bytes();
+    const std::size_t count = in.pixelCount() * 3;
+    std::size_t i = 0;
+#if DIROV_HAVE_AVX2_PATHS
+    if (VbmiPathsEnabled()) {
+        i = mapBytesVbmi(src, dst, count, table, table, table);
+        for (; i < count; ++i) dst[i] = table[src[i]];
+        return;
+    }
+#endif
     std::vector<std::uint16_t> pairs(65536);
     for (std::size_t high = 0; high < 256; ++high) {
         for (std::size_t low = 0; low < 256; ++low) {
@@ -66,10 +223,6 @@ void applyToBytes(const PixelGrid& in, const ChannelTable& table, PixelGrid& out
             pairs[high << 8 | low] = static_cast<std::uint16_t>(table[high] << 8 | table[low]);
         }
     }
-    const std::uint8_t* src = in.bytes();
-    std::uint8_t* dst = out.bytes();
-    const std::size_t count = in.pixelCount() * 3;
-    std::size_t i = 0;
     for (; i + 2 <= count; i += 2) {
         std::uint16_t word;
         std::memcpy(&word, src + i, 2);
@@ -85,19 +238,32 @@ void applyPerChannel(const PixelGrid& in, const ChannelTable& red, const Channel
     const BitmapPixel* src = in.data();
     BitmapPixel* dst = out.data();
     const std::size_t count = in.pixelCount();
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t first = 0;
+#if DIROV_HAVE_AVX2_PATHS
+    if (VbmiPathsEnabled())
+        first = mapBytesVbmi(in.bytes(), out.bytes(), count * 3, blue, green, red) / 3;
+#endif
+    // From the first pixel the block loop did not finish (it may have done a part of it).
+    for (std::size_t i = first; i < count; ++i) {
         const BitmapPixel p = src[i];
         dst[i] = {blue[p.Blue], green[p.Green], red[p.Red]};
     }
 }
 
-// One grey value from the channel sum, written to all three channels.
-void applyToSum(const PixelGrid& in, const SumTable& table, PixelGrid& out) {
+// Each pixel's three channels become fromGrey of its rounded grey mean.
+void applyToGrey(const PixelGrid& in, const ChannelTable& fromGrey, PixelGrid& out) {
     if (&out != &in) out.reshape(in.width(), in.height());
+    const SumTable grey = greyTable();
+    SumTable table{};
+    for (std::size_t sum = 0; sum < table.size(); ++sum) table[sum] = fromGrey[grey[sum]];
     const BitmapPixel* src = in.data();
     BitmapPixel* dst = out.data();
     const std::size_t count = in.pixelCount();
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+#if DIROV_HAVE_AVX2_PATHS
+    if (VbmiPathsEnabled()) i = greyVbmi(in.bytes(), out.bytes(), count, fromGrey);
+#endif
+    for (; i < count; ++i) {
         const std::uint8_t v = table[static_cast<std::size_t>(channelSum(src[i]))];
         dst[i] = {v, v, v};
     }
@@ -138,12 +304,10 @@ PixelGrid AdjustContrast(const PixelGrid& in, int position) {
 }
 
 void ThresholdImage(const PixelGrid& in, float threshold, PixelGrid& out) {
-    const SumTable grey = greyTable();
-    SumTable table{};
-    for (std::size_t sum = 0; sum < table.size(); ++sum) {
-        table[sum] = static_cast<double>(grey[sum]) < static_cast<double>(threshold) ? 0 : 255;
-    }
-    applyToSum(in, table, out);
+    ChannelTable table{};
+    for (std::size_t g = 0; g < table.size(); ++g)
+        table[g] = static_cast<double>(g) < static_cast<double>(threshold) ? 0 : 255;
+    applyToGrey(in, table, out);
 }
 
 PixelGrid ThresholdImage(const PixelGrid& in, float threshold) {
@@ -177,9 +341,26 @@ void AdjustSaturation(const PixelGrid& in, int position, PixelGrid& out) {
     const BitmapPixel* src = in.data();
     BitmapPixel* dst = out.data();
     const std::size_t count = in.pixelCount();
+    std::size_t i = 0;
+#if DIROV_HAVE_AVX2_PATHS
+    if (VbmiPathsEnabled()) {
+        // A 16-bit fixed-point factor, used only where it reproduces the whole table (it
+        // cannot where k (c - g) falls on exact halves, as for k = 0.5).
+        const auto factor =
+            static_cast<std::int16_t>(std::clamp(std::lround(k * 32768), -32768L, 32767L));
+        bool exact = true;
+        for (int g = 0; g < 256 && exact; ++g) {
+            for (int c = 0; c < 256 && exact; ++c) {
+                const int moved = c + (((c - g) * factor + 16384) >> 15);
+                exact = std::clamp(moved, 0, 255) == table[static_cast<std::size_t>(g * 256 + c)];
+            }
+        }
+        if (exact) i = saturateVbmi(in.bytes(), out.bytes(), count, factor);
+    }
+#endif
     // A local pointer: byte stores may alias the vector's own, which would reload it per pixel.
     const std::uint8_t* byGrey = table.data();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (; i < count; ++i) {
         const BitmapPixel p = src[i];
         const std::uint8_t* row =
             byGrey + 256 * std::size_t{grey[static_cast<std::size_t>(channelSum(p))]};
@@ -191,7 +372,11 @@ PixelGrid AdjustSaturation(const PixelGrid& in, int position) {
     return intoNewGrid(in, [&](PixelGrid& out) { AdjustSaturation(in, position, out); });
 }
 
-void ConvertToGreyScale(const PixelGrid& in, PixelGrid& out) { applyToSum(in, greyTable(), out); }
+void ConvertToGreyScale(const PixelGrid& in, PixelGrid& out) {
+    ChannelTable same{};
+    for (std::size_t g = 0; g < same.size(); ++g) same[g] = static_cast<std::uint8_t>(g);
+    applyToGrey(in, same, out);
+}
 
 PixelGrid ConvertToGreyScale(const PixelGrid& in) {
     return intoNewGrid(in, [&](PixelGrid& out) { ConvertToGreyScale(in, out); });

@@ -48,6 +48,12 @@ void Canvas::setDisplayOverlay(const QImage& base, std::vector<OverlayMark> mark
     update();
 }
 
+void Canvas::showPictureAsIs(const QImage& picture) {
+    m_image = picture;
+    setFixedSize(m_image.size());
+    update();
+}
+
 QRgb Canvas::pixel(int column, int row) const {
     if (!m_image.valid(column, row)) return 0;
     return m_image.pixel(column, row) & 0xFFFFFF;

@@ -30,6 +30,10 @@ class Canvas : public QWidget {
     // The picture. Resizing clears it to the back colour.
     void resizePicture(int widthPx, int heightPx);
     void setPicture(const QImage& picture);  // takes the picture's size
+    // Shows picture in its own format, without converting a copy: for large pictures that are
+    // only looked at, such as a read-only QImage over another buffer's rows (which must then
+    // outlive its showing). Drawing on it afterwards draws on a private copy.
+    void showPictureAsIs(const QImage& picture);
     const QImage& picture() const { return m_image; }
     int pictureWidth() const { return m_image.width(); }
     int pictureHeight() const { return m_image.height(); }

@@ -1,20 +1,28 @@
 // Start-up to a usable main window, "APPLY" on 5,000 points up to the repainted results, and
 // each plot tab's update at its largest grid up to the repainted plot.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <memory>
+#include <optional>
 
 #include "app/frame_window.h"
 #include "app/main_window.h"
 #include "core/testing/synthetic.h"
 #include "imaging/ui/image_processing_window.h"
 #include "imaging/ui/processing_tool_panel.h"
+#include "platform/picture_file.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings.h"
 
@@ -118,6 +126,21 @@ BENCHMARK_CAPTURE(PlotUpdate, Synthetic256, dirov::core::MainTab::Synthetic, "Op
                   "CmdArt", 0)
     ->Unit(benchmark::kMillisecond);
 
+double residentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 // One brightness slider step on a 12-megapixel picture in the image processing window, up to
 // the repainted result: the transform, the conversion for display and the repaint.
 void ImageProcessingSliderStep12MP(benchmark::State& state) {
@@ -132,6 +155,8 @@ void ImageProcessingSliderStep12MP(benchmark::State& state) {
     }
     MainWindow* main = frame.mainWindow();
     main->transferImage(picture);
+    picture = QImage();  // the main window holds its own
+    const double before = peakMegabytes();
     main->showImageProcessing();
     auto* window = main->imageProcessingWindow();
     window->showTool(dirov::imaging::Tool::Brightness);
@@ -144,9 +169,74 @@ void ImageProcessingSliderStep12MP(benchmark::State& state) {
         window->repaint();
     }
     state.counters["runs"] = window->previewRuns();
+    // Goals: under 20 ms per step (CPU time; wall time too on an idle machine), and the whole
+    // program's peak memory under 150 MB.
+    state.counters["peak_MB"] = peakMegabytes();
+    // What the processing window added to the peak, and what the program holds after the steps.
+    state.counters["window_MB"] = peakMegabytes() - before;
+    state.counters["resident_MB"] = residentMegabytes();
+    state.counters["goal_ms"] = 20;
+    state.counters["goal_peak_MB"] = 150;
     dialogs.answer(dirov::platform::Answer::No);
 }
 BENCHMARK(ImageProcessingSliderStep12MP)->Unit(benchmark::kMillisecond);
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Loading a 12-megapixel BMP or JPEG, against PIL loading the same file in the same run
+// (bench/pil_load.py): x_pil is the processor time of one load over PIL's, goal 1.1.
+void PictureLoad12MP(benchmark::State& state, const char* format) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mirror.") + QString::fromUtf8(format));
+    {
+        QImage picture(4000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                line[x] = qRgb((x / 7 + y / 5) % 256, (x * y) % 251, (x + 3 * y) % 256);
+        }
+        if (std::strcmp(format, "bmp") == 0) {
+            dirov::platform::PictureFile::saveBmp(picture, path);
+        } else if (!picture.save(path, "JPEG", 90)) {
+            state.SkipWithError("cannot write the JPEG file");
+            return;
+        }
+    }
+    const double start = cpuSeconds();
+    for (auto _ : state) {
+        std::optional<QImage> loaded = dirov::platform::PictureFile::load(path);
+        benchmark::DoNotOptimize(loaded);
+    }
+    const double perLoad = (cpuSeconds() - start) / static_cast<double>(state.iterations());
+
+    // The system's python3 first: python3-pil installs PIL for it.
+    QProcess python;
+    QString why;
+    bool ran = false;
+    for (const QString& interpreter :
+         {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        python.start(interpreter, {QStringLiteral(DIROV_SOURCE_DIR "/bench/pil_load.py"), path});
+        ran = python.waitForFinished(300000) && python.exitStatus() == QProcess::NormalExit &&
+              python.exitCode() == 0;
+        if (ran) break;
+        why = QString::fromUtf8(python.readAllStandardError()).trimmed();
+        if (why.isEmpty()) why = interpreter + QStringLiteral(" did not run");
+    }
+    if (!ran) {
+        state.SetLabel(("no PIL comparison: " + why).toStdString());
+        return;
+    }
+    const double pil = QString::fromUtf8(python.readAllStandardOutput()).trimmed().toDouble();
+    state.counters["pil_ms"] = pil * 1000;
+    state.counters["x_pil"] = pil > 0 ? perLoad / pil : 0;
+    state.counters["goal"] = 1.1;
+}
+BENCHMARK_CAPTURE(PictureLoad12MP, Bmp, "bmp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PictureLoad12MP, Jpeg, "jpg")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

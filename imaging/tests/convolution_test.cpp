@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/error.h"
+#include "imaging/cpu_paths.h"
 
 namespace dirov::imaging {
 namespace {
@@ -18,34 +19,62 @@ PixelGrid randomGrid(int width, int height, unsigned seed) {
     return grid;
 }
 
-// The running sum written out term by term, rounding after each one.
-PixelGrid referenceConvolve(const PixelGrid& in, const Kernel& k) {
+// A filter's weights as the fractions they stand for: numerator[j + 1][i + 1] / denominator
+// weighs the pixel at column offset i and row offset j.
+struct Fractions {
+    int numerator[3][3];
+    int denominator;
+};
+
+// The nine terms summed exactly in integers, rounded once (halves to even), clamped.
+PixelGrid referenceConvolve(const PixelGrid& in, const Fractions& f) {
     PixelGrid out(in.width(), in.height());
+    const auto channel = [&](int x, int y, std::uint8_t BitmapPixel::*c) {
+        long sum = 0;
+        for (int i = -1; i <= 1; ++i) {
+            for (int j = -1; j <= 1; ++j) sum += f.numerator[j + 1][i + 1] * (in(x + i, y + j).*c);
+        }
+        const double v = std::nearbyint(static_cast<double>(sum) / f.denominator);
+        return static_cast<std::uint8_t>(std::fmin(std::fmax(v, 0), 255));
+    };
     for (int y = 1; y < in.height() - 1; ++y) {
         for (int x = 1; x < in.width() - 1; ++x) {
-            double blue = 0, green = 0, red = 0;
-            for (int i = -1; i <= 1; ++i) {
-                for (int j = -1; j <= 1; ++j) {
-                    const BitmapPixel p = in(x + i, y + j);
-                    const double w = k(j, i);
-                    blue = std::nearbyint(p.Blue * w + blue);
-                    green = std::nearbyint(p.Green * w + green);
-                    red = std::nearbyint(p.Red * w + red);
-                }
-            }
-            const auto clamp = [](double v) {
-                return static_cast<std::uint8_t>(std::fmin(std::fmax(v, 0), 255));
-            };
-            out(x, y) = {clamp(blue), clamp(green), clamp(red)};
+            out(x, y) = {channel(x, y, &BitmapPixel::Blue), channel(x, y, &BitmapPixel::Green),
+                         channel(x, y, &BitmapPixel::Red)};
         }
     }
     return out;
 }
 
+struct Filter {
+    const char* name;
+    Kernel kernel;
+    Fractions fractions;
+};
+
+std::vector<Filter> sixFilters() {
+    return {
+        {"Uniform", LowPassKernel(LowPassOption::Uniform), {{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 9}},
+        {"Peaked", LowPassKernel(LowPassOption::Peaked), {{{1, 2, 1}, {2, 3, 2}, {1, 2, 1}}, 15}},
+        {"StronglyPeaked",
+         LowPassKernel(LowPassOption::StronglyPeaked),
+         {{{1, 1, 1}, {1, 12, 1}, {1, 1, 1}}, 20}},
+        {"VeryWeak",
+         HighPassKernel(HighPassOption::VeryWeak),
+         {{{-1, -1, -1}, {-1, 20, -1}, {-1, -1, -1}}, 12}},
+        {"Weak",
+         HighPassKernel(HighPassOption::Weak),
+         {{{-1, -1, -1}, {-1, 12, -1}, {-1, -1, -1}}, 4}},
+        {"Strong",
+         HighPassKernel(HighPassOption::Strong),
+         {{{0, -1, 0}, {-1, 5, -1}, {0, -1, 0}}, 1}},
+    };
+}
+
 std::vector<Kernel> sixKernels() {
-    return {LowPassKernel(LowPassOption::Uniform),        LowPassKernel(LowPassOption::Peaked),
-            LowPassKernel(LowPassOption::StronglyPeaked), HighPassKernel(HighPassOption::VeryWeak),
-            HighPassKernel(HighPassOption::Weak),         HighPassKernel(HighPassOption::Strong)};
+    std::vector<Kernel> kernels;
+    for (const Filter& f : sixFilters()) kernels.push_back(f.kernel);
+    return kernels;
 }
 
 TEST(Convolution, KernelsHaveTheirWeights) {
@@ -68,7 +97,7 @@ TEST(Convolution, KernelsHaveTheirWeights) {
     }
 }
 
-TEST(Convolution, UniformFilterOnAFlatAreaGives99AndABlackFrame) {
+TEST(Convolution, UniformFilterKeepsAFlatAreaAndABlackFrame) {
     const PixelGrid flat(6, 5, BitmapPixel{100, 100, 100});
     // An output grid reused from an earlier result still gets its black frame.
     PixelGrid out(6, 5, BitmapPixel{255, 255, 255});
@@ -76,8 +105,22 @@ TEST(Convolution, UniformFilterOnAFlatAreaGives99AndABlackFrame) {
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 6; ++x) {
             const bool frame = x == 0 || y == 0 || x == 5 || y == 4;
-            EXPECT_EQ(out(x, y), frame ? BitmapPixel{} : (BitmapPixel{99, 99, 99}))
+            EXPECT_EQ(out(x, y), frame ? BitmapPixel{} : (BitmapPixel{100, 100, 100}))
                 << x << "," << y;
+        }
+    }
+}
+
+TEST(Convolution, EveryFilterKeepsEveryFlatValue) {
+    // All six filters' weights add up to 1. Rounding after every term moved some of these
+    // values by up to 8 levels (a flat 10 through "Strongly Peaked" gave 14).
+    for (const Filter& f : sixFilters()) {
+        for (int v = 0; v <= 255; ++v) {
+            const auto b = static_cast<std::uint8_t>(v);
+            const auto c = static_cast<std::uint8_t>(255 - v);
+            const PixelGrid out = ConvolveImage(PixelGrid(4, 3, BitmapPixel{b, c, b}), f.kernel);
+            EXPECT_EQ(out(1, 1), (BitmapPixel{b, c, b})) << f.name << " at " << v;
+            EXPECT_EQ(out(2, 1), (BitmapPixel{b, c, b})) << f.name << " at " << v;
         }
     }
 }
@@ -101,22 +144,64 @@ TEST(Convolution, ThreeByThreeImageKeepsOnlyItsCentre) {
     EXPECT_EQ(thin, PixelGrid(2, 7));
 }
 
-TEST(Convolution, MatchesTheTermByTermRunningSumForEveryFilter) {
-    // Random pictures reach every rounding case, including the exact halves of the 0.25 weights
-    // where the running order decides the result.
+TEST(Convolution, MatchesTheExactSumForEveryFilterOnBothPaths) {
+    // Random pictures reach every rounding case, including the exact halves of the quarter
+    // weights, and sums far outside 0..255.
     const PixelGrid picture = randomGrid(41, 23, 5);
-    for (const Kernel& k : sixKernels())
-        EXPECT_EQ(ConvolveImage(picture, k), referenceConvolve(picture, k));
+    const bool avx2 = Avx2PathsEnabled();
+    for (const Filter& f : sixFilters()) {
+        const PixelGrid expected = referenceConvolve(picture, f.fractions);
+        EXPECT_EQ(ConvolveImage(picture, f.kernel), expected) << f.name;
+        SetAvx2PathsEnabled(false);
+        EXPECT_EQ(ConvolveImage(picture, f.kernel), expected) << f.name << ", portable";
+        SetAvx2PathsEnabled(avx2);
+    }
+}
 
-    Kernel lopsided;
-    lopsided(-1, 0) = 0.5f;
-    lopsided(0, 1) = -1.75f;
-    lopsided(1, 1) = 2.25f;
-    lopsided(0, 0) = 0.125f;
-    // Single precision rounds 29 x 0.913793087 across a half: this weight must take the exact path.
-    lopsided(1, -1) = 0.913793087f;
-    lopsided(-1, -1) = -2.7251308f;
-    EXPECT_EQ(ConvolveImage(picture, lopsided), referenceConvolve(picture, lopsided));
+TEST(Convolution, OtherKernelsAreSummedExactlyToo) {
+    const PixelGrid picture = randomGrid(17, 11, 7);
+    // Simple fractions over 24, with sums beyond the 16-bit loop.
+    Kernel fractions;
+    fractions(-1, 0) = 0.5f;
+    fractions(0, 1) = -1.75f;
+    fractions(1, 1) = 2.25f;
+    fractions(0, 0) = 1.0f / 3.0f;
+    fractions(1, -1) = 0.125f;
+    fractions(-1, -1) = -2.0f / 3.0f;
+    EXPECT_EQ(ConvolveImage(picture, fractions),
+              referenceConvolve(picture, {{{-16, 12, 0}, {0, 8, -42}, {3, 0, 54}}, 24}));
+
+    // Quarters in no symmetric pattern, which the 16-bit loop takes term by term.
+    Kernel quarters;
+    quarters(-1, -1) = 0.25f;
+    quarters(0, 1) = -0.5f;
+    quarters(1, 0) = 1.25f;
+    quarters(0, 0) = 0.75f;
+    const PixelGrid expected = referenceConvolve(picture, {{{1, 0, 0}, {0, 3, -2}, {0, 5, 0}}, 4});
+    EXPECT_EQ(ConvolveImage(picture, quarters), expected);
+    const bool avx2 = Avx2PathsEnabled();
+    SetAvx2PathsEnabled(false);
+    EXPECT_EQ(ConvolveImage(picture, quarters), expected);
+    SetAvx2PathsEnabled(avx2);
+
+    // Weights that are no simple fraction count at their exact binary value, which a double
+    // sums exactly here.
+    Kernel binary;
+    binary(0, 0) = 0.70710678f;
+    binary(1, 0) = 0.29289322f;
+    binary(-1, 1) = -0.0123456789f;
+    const PixelGrid out = ConvolveImage(picture, binary);
+    for (int y = 1; y < picture.height() - 1; ++y) {
+        for (int x = 1; x < picture.width() - 1; ++x) {
+            double sum = 0;
+            for (int i = -1; i <= 1; ++i) {
+                for (int j = -1; j <= 1; ++j)
+                    sum += picture(x + i, y + j).Green * static_cast<double>(binary(j, i));
+            }
+            EXPECT_EQ(out(x, y).Green,
+                      static_cast<std::uint8_t>(std::fmin(std::fmax(std::nearbyint(sum), 0), 255)));
+        }
+    }
 }
 
 TEST(Convolution, OutputMayBeTheInput) {
@@ -131,7 +216,9 @@ TEST(Convolution, RefusesUnusableWeights) {
     bad(0, 0) = std::nanf("");
     EXPECT_THROW(ConvolveImage(PixelGrid(4, 4), bad), Error);
     bad(0, 0) = 60.0f;
-    bad(1, 1) = -5.0f;  // 65 in all: the 16-bit running sum could overflow
+    bad(1, 1) = -5.0f;  // 65 in all
+    EXPECT_THROW(ConvolveImage(PixelGrid(4, 4), bad), Error);
+    bad(1, 1) = 1e-6f;  // too small to scale to an exact integer
     EXPECT_THROW(ConvolveImage(PixelGrid(4, 4), bad), Error);
 }
 

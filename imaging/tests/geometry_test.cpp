@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <random>
+#include <tuple>
 #include <vector>
+
+#include "imaging/cpu_paths.h"
 
 namespace dirov::imaging {
 namespace {
@@ -39,6 +42,25 @@ TEST(Geometry, FlipsMirrorRowsOrColumns) {
             EXPECT_EQ(horizontal(x, y), picture(3 - x, y));
         }
     }
+}
+
+TEST(Geometry, HorizontalFlipOfEveryRowLengthOnBothPaths) {
+    // Widths around the five-pixel steps of the vector loop and its scalar tail; the output
+    // grid is reused, as the window does.
+    const bool avx2 = Avx2PathsEnabled();
+    for (const bool vector : {true, false}) {
+        SetAvx2PathsEnabled(vector && avx2);
+        PixelGrid out;
+        for (int width = 1; width <= 23; ++width) {
+            const PixelGrid picture = randomGrid(width, 3, static_cast<unsigned>(width));
+            FlipHorizontal(picture, out);
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(out(x, y), picture(width - 1 - x, y)) << width << " " << vector;
+            }
+        }
+    }
+    SetAvx2PathsEnabled(avx2);
 }
 
 TEST(Geometry, StretchHalvesDoublesAndKeeps) {
@@ -188,8 +210,13 @@ PixelGrid turnPixelByPixel(const PixelGrid& source, int width, int height, float
 
 TEST(Geometry, RotationRunsMatchThePixelByPixelTurn) {
     // Thin and tiny sources give runs of one pixel or none; wide targets cross several strips.
-    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 40},
-                               std::pair{300, 2}, std::pair{150, 97}}) {
+    // Both the vector and the portable sampling.
+    const bool avx2 = Avx2PathsEnabled();
+    for (const auto& [w, h, vector] :
+         {std::tuple{1, 1, true}, std::tuple{2, 2, true}, std::tuple{3, 40, true},
+          std::tuple{300, 2, true}, std::tuple{150, 97, true}, std::tuple{150, 97, false},
+          std::tuple{3, 40, false}}) {
+        SetAvx2PathsEnabled(vector && avx2);
         const PixelGrid source = randomGrid(w, h, 7);
         std::vector<int> angles{90, 180, 270};
         for (int degrees = 0; degrees < 360; degrees += 7) angles.push_back(degrees);
@@ -197,9 +224,10 @@ TEST(Geometry, RotationRunsMatchThePixelByPixelTurn) {
             const float a = RotationAngle(degrees);
             const PixelGrid turned = RotateImage(source, a);
             EXPECT_EQ(turned, turnPixelByPixel(source, turned.width(), turned.height(), a))
-                << w << " x " << h << " by " << degrees;
+                << w << " x " << h << " by " << degrees << (vector ? "" : ", portable");
         }
     }
+    SetAvx2PathsEnabled(avx2);
     // A target larger than the turned picture (the window may keep a bigger view).
     const PixelGrid source = randomGrid(31, 17, 8);
     PixelGrid target(200, 90);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
+
+#include "imaging/cpu_paths.h"
 
 namespace dirov::imaging {
 namespace {
@@ -111,6 +115,96 @@ TEST(Transforms, OutputMayBeTheInput) {
     AdjustBrightness(inPlace, 30, inPlace);
     AdjustSaturation(inPlace, 40, inPlace);
     EXPECT_EQ(inPlace, AdjustSaturation(AdjustBrightness(picture, 30), 40));
+}
+
+// c + (255 - c) k towards white or c + c k towards black, exactly, rounded half to even.
+std::uint8_t towards(int c, int position, bool whiteWhenPositive) {
+    const double k = static_cast<float>(position) / 100.0f;
+    const double v = (k > 0) == whiteWhenPositive && k != 0 ? c + (255 - c) * k : c + c * k;
+    return static_cast<std::uint8_t>(std::fmin(std::fmax(std::nearbyint(v), 0), 255));
+}
+
+TEST(Transforms, TableToolsMatchTheirFormulasOnBothVectorPaths) {
+    // Widths around the 64-byte blocks of the vector loop (21 pixels and a byte) and their tails.
+    const bool vector = Avx2PathsEnabled();
+    for (const bool on : {true, false}) {
+        SetAvx2PathsEnabled(on && vector);
+        for (const int width : {1, 21, 22, 43, 64, 107}) {
+            const PixelGrid picture = randomGrid(width, 3);
+            for (const int position : {-100, -37, 35, 50, 100}) {
+                const PixelGrid bright = AdjustBrightness(picture, position);
+                const PixelGrid balanced = BalanceColour(picture, position, -position, 50);
+                for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
+                    const BitmapPixel p = picture.data()[i];
+                    ASSERT_EQ(bright.data()[i], (BitmapPixel{towards(p.Blue, position, true),
+                                                             towards(p.Green, position, true),
+                                                             towards(p.Red, position, true)}))
+                        << width << " " << position << " " << on;
+                    // Green and blue take the branches the other way round.
+                    ASSERT_EQ(balanced.data()[i], (BitmapPixel{towards(p.Blue, 50, false),
+                                                               towards(p.Green, -position, false),
+                                                               towards(p.Red, position, true)}))
+                        << width << " " << position << " " << on;
+                }
+            }
+        }
+    }
+    SetAvx2PathsEnabled(vector);
+}
+
+TEST(Transforms, GreyToolsMatchTheirFormulasOnBothVectorPaths) {
+    // Every channel sum 0..765 once, then random pixels over widths around the 16-pixel blocks.
+    PixelGrid sums(766, 1);
+    for (int s = 0; s <= 765; ++s)
+        sums(s, 0) = rgb(std::min(s, 255), std::clamp(s - 255, 0, 255), std::max(s - 510, 0));
+    std::vector<PixelGrid> pictures{sums};
+    for (const int width : {1, 16, 21, 22, 23, 38, 70}) pictures.push_back(randomGrid(width, 2));
+    const bool vector = Avx2PathsEnabled();
+    for (const bool on : {true, false}) {
+        SetAvx2PathsEnabled(on && vector);
+        for (const PixelGrid& picture : pictures) {
+            PixelGrid inPlace = picture;
+            ConvertToGreyScale(inPlace, inPlace);
+            const PixelGrid binary = ThresholdImage(picture, 126.5f);
+            for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
+                const BitmapPixel p = picture.data()[i];
+                const auto g =
+                    static_cast<std::uint8_t>(std::nearbyint((p.Red + p.Green + p.Blue) / 3.0));
+                ASSERT_EQ(inPlace.data()[i], (BitmapPixel{g, g, g})) << i << " " << on;
+                const std::uint8_t b = g < 126.5 ? 0 : 255;
+                ASSERT_EQ(binary.data()[i], (BitmapPixel{b, b, b})) << i << " " << on;
+            }
+        }
+    }
+    SetAvx2PathsEnabled(vector);
+}
+
+TEST(Transforms, SaturationMatchesItsFormulaOnBothVectorPaths) {
+    // Positions whose factor meets exact halves (50) and those that never do, over widths
+    // around the 16-pixel blocks.
+    const bool vector = Avx2PathsEnabled();
+    for (const bool on : {true, false}) {
+        SetAvx2PathsEnabled(on && vector);
+        for (const int width : {1, 21, 22, 38, 70}) {
+            const PixelGrid picture = randomGrid(width, 3);
+            for (const int position : {-100, -63, -50, 0, 40, 50, 77, 100}) {
+                const double k = static_cast<float>(position) / 100.0f;
+                const PixelGrid out = AdjustSaturation(picture, position);
+                for (std::size_t i = 0; i < picture.pixelCount(); ++i) {
+                    const BitmapPixel p = picture.data()[i];
+                    const double g = std::nearbyint((p.Red + p.Green + p.Blue) / 3.0);
+                    const auto channel = [&](int c) {
+                        return static_cast<std::uint8_t>(
+                            std::fmin(std::fmax(std::nearbyint(c + k * (c - g)), 0), 255));
+                    };
+                    ASSERT_EQ(out.data()[i],
+                              (BitmapPixel{channel(p.Blue), channel(p.Green), channel(p.Red)}))
+                        << width << " " << position << " " << on;
+                }
+            }
+        }
+    }
+    SetAvx2PathsEnabled(vector);
 }
 
 TEST(Transforms, EmptyGridsStayEmpty) {

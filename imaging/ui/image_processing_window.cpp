@@ -63,6 +63,10 @@ void ImageProcessingWindow::buildMenus() {
         ->setObjectName(QStringLiteral("mnuOpen"));
     file->addAction(QStringLiteral("Save &As..."), this, &ImageProcessingWindow::mnuSaveAs_Click)
         ->setObjectName(QStringLiteral("mnuSaveAs"));
+    file->addSeparator();
+    QAction* exitItem = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    exitItem->setObjectName(QStringLiteral("mnuClose"));
+    exitItem->setShortcut(QKeySequence::Close);
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Image Processing"));
     for (const ToolSetup& setup : ToolSetups()) {
         QAction* item = tools->addAction(QString::fromUtf8(setup.menuText));
@@ -77,6 +81,7 @@ void ImageProcessingWindow::buildMenus() {
 
 void ImageProcessingWindow::openWith(const QImage& picture) {
     m_previewTimer.stop();
+    detachDisplay();
     if (!runCommand([&] { m_images.load(platform::GridFromImage(picture)); })) {
         m_images.load({});
     }
@@ -121,6 +126,7 @@ void ImageProcessingWindow::requestPreview(Tool tool) {
 void ImageProcessingWindow::runTool(Tool tool) {
     if (!m_images.hasPicture()) return;
     const ImageSize before{m_images.result().width(), m_images.result().height()};
+    if (!m_images.previewKeepsResultStorage(tool)) detachDisplay();
     bool ran = false;
     runCommand([&] {
         WaitCursor wait;
@@ -147,6 +153,7 @@ void ImageProcessingWindow::mnuUndo_Click() {
     if (!m_images.hasPicture()) return;
     const bool sameSize = m_images.base().width() == m_images.result().width() &&
                           m_images.base().height() == m_images.result().height();
+    if (!sameSize) detachDisplay();
     m_images.undo();
     showResult(sameSize);
 }
@@ -172,6 +179,7 @@ void ImageProcessingWindow::mnuOpen_Click() {
             platform::MessageIcon::Exclamation);
         return;
     }
+    detachDisplay();
     if (!runCommand([&] { m_images.load(platform::GridFromImage(*picture)); })) return;
     m_previewTimer.stop();
     m_folder = QFileInfo(path).absolutePath();
@@ -225,8 +233,8 @@ void ImageProcessingWindow::closeEvent(QCloseEvent* event) {
     // Closing discards both pictures; the next opening takes the main window's again.
     m_previewTimer.stop();
     m_panel->close();
-    m_images.load({});
     picResult->clearPicture();
+    m_images.load({});
     event->accept();
 }
 
@@ -235,12 +243,24 @@ void ImageProcessingWindow::showResult(bool keepScroll) {
         picResult->clearPicture();
         return;
     }
-    const QImage shown = resultPicture();
-    if (keepScroll) {
-        picResult->canvas()->setPicture(shown);
-    } else {
-        picResult->showPicture(shown);
+    // Shown straight from the result's rows, which are blue, green, red bytes as Qt's BGR888:
+    // a slider step converts nothing, and a repaint converts only what is on screen.
+    const PixelGrid& result = m_images.result();
+    const QImage shown(result.bytes(), result.width(), result.height(),
+                       static_cast<qsizetype>(result.width()) * 3, QImage::Format_BGR888);
+    picResult->canvas()->showPictureAsIs(shown);
+    if (!keepScroll) {
+        picResult->horizontalScrollBar()->setValue(0);
+        picResult->verticalScrollBar()->setValue(0);
     }
+}
+
+void ImageProcessingWindow::detachDisplay() {
+    // The display reads the result's rows; before they may be freed it keeps its own copy, so
+    // an error message shown meanwhile repaints safely.
+    const QImage& shown = picResult->canvas()->picture();
+    if (!m_images.result().empty() && shown.constBits() == m_images.result().bytes())
+        picResult->canvas()->showPictureAsIs(shown.copy());
 }
 
 void ImageProcessingWindow::fitWindow() {

@@ -53,6 +53,7 @@ class ImageProcessingWindow : public QMainWindow {
     void Command2_Click();  // "APPLY"
     void mnuUndo_Click();
     void showResult(bool keepScroll);
+    void detachDisplay();
     void fitWindow();
     // The one command runner, with this window's wording for a picture too large for memory.
     bool runCommand(const std::function<void()>& work);  // false when work threw

@@ -8,7 +8,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "platform/user_locale.h"
@@ -40,8 +42,12 @@ ProcessingToolPanel::ProcessingToolPanel(QWidget* parent) : QDialog(parent) {
 
     auto* apply = new QPushButton(QStringLiteral("APPLY"), this);
     apply->setObjectName(QStringLiteral("Command2"));
-    connect(apply, &QPushButton::clicked, this, &ProcessingToolPanel::applyClicked);
+    connect(apply, &QPushButton::clicked, this, [this] {
+        m_applied = m_settings;
+        emit applyClicked();
+    });
     layout->addWidget(apply);
+    m_applied = m_settings;
 }
 
 QMenuBar* ProcessingToolPanel::buildMenuBar() {
@@ -51,7 +57,10 @@ QMenuBar* ProcessingToolPanel::buildMenuBar() {
     connect(exitAction, &QAction::triggered, this, &QDialog::close);
     QAction* undoAction = menu->addAction(QStringLiteral("&Undo"));
     undoAction->setObjectName(QStringLiteral("mnuUndo"));
-    connect(undoAction, &QAction::triggered, this, &ProcessingToolPanel::undoClicked);
+    connect(undoAction, &QAction::triggered, this, [this] {
+        restoreAppliedPositions();
+        emit undoClicked();
+    });
     return menu;
 }
 
@@ -116,6 +125,30 @@ void ProcessingToolPanel::buildPicturePages() {
     SliderRotate = addSlider(page, "SliderRotate", QStringLiteral("ANGLE"), 0, 360, 0, 1,
                              &ToolSettings::rotateDegrees, Tool::Rotate);
     SliderRotate->setMinimumWidth(360);
+    // The angle in degrees, in step with the slider both ways. A typed angle turns the picture
+    // once, when it is confirmed, not at every keystroke.
+    txtAngle = new QSpinBox(page);
+    txtAngle->setObjectName(QStringLiteral("txtAngle"));
+    txtAngle->setRange(0, 360);
+    txtAngle->setSuffix(QStringLiteral("\u00B0"));
+    txtAngle->setKeyboardTracking(false);
+    page->layout()->addWidget(txtAngle);
+    connect(SliderRotate, &QSlider::valueChanged, txtAngle, [this](int degrees) {
+        const QSignalBlocker quiet(txtAngle);
+        txtAngle->setValue(degrees);
+    });
+    connect(txtAngle, &QSpinBox::valueChanged, SliderRotate, &QSlider::setValue);
+}
+
+void ProcessingToolPanel::restoreAppliedPositions() {
+    // Quietly: the window shows the starting picture again, which these positions describe.
+    for (const SliderField& s : m_sliders) {
+        const QSignalBlocker quiet(s.slider);
+        s.slider->setValue(m_applied.*s.field);
+        m_settings.*s.field = m_applied.*s.field;
+    }
+    const QSignalBlocker quiet(txtAngle);
+    txtAngle->setValue(SliderRotate->value());
 }
 
 // The two filter frames: three options each and a button that runs the chosen one.
@@ -182,6 +215,7 @@ QSlider* ProcessingToolPanel::addSlider(QWidget* page, const char* name, const Q
     slider->setPageStep(pageStep);
     slider->setMinimumWidth(220);
     page->layout()->addWidget(slider);
+    m_sliders.push_back({slider, field});
     connect(slider, &QSlider::valueChanged, this, [this, field, tool](int position) {
         m_settings.*field = position;
         emit sliderMoved(tool);
@@ -203,12 +237,8 @@ void ProcessingToolPanel::setUp(Tool tool) {
     for (QWidget* page : m_pages) page->hide();
     m_pages[static_cast<int>(setup.controls)]->show();
     setWindowTitle(QString::fromUtf8(setup.caption));
-    // Modality can only change while the panel is hidden.
-    const Qt::WindowModality modality = setup.modal ? Qt::WindowModal : Qt::NonModal;
-    if (windowModality() != modality) {
-        hide();
-        setWindowModality(modality);
-    }
+    // Every set-up is modeless, so the window's menus keep working while the panel is open:
+    // choosing another tool re-sets the panel, and File and " &TRANSFER IMAGE" stay usable.
     adjustSize();
     show();
     raise();

@@ -3,6 +3,7 @@
 // showing that tool's sliders or buttons and always "APPLY". It keeps the positions of every
 // control between set-ups and asks the window to act through its signals.
 #include <QDialog>
+#include <vector>
 
 #include "imaging/processing.h"
 
@@ -10,6 +11,7 @@ class QButtonGroup;
 class QLineEdit;
 class QMenuBar;
 class QSlider;
+class QSpinBox;
 
 namespace dirov::imaging::ui {
 
@@ -31,7 +33,12 @@ class ProcessingToolPanel : public QDialog {
     QSlider* SliderGreen = nullptr;
     QSlider* SliderBlue = nullptr;
     QSlider* SliderRotate = nullptr;
+    QSpinBox* txtAngle = nullptr;  // the rotation angle beside its slider; typed angles too
     QLineEdit* txtScale = nullptr;
+
+    // The slider positions "&Undo" returns to: the panel's defaults, then those of the last
+    // "APPLY".
+    const ToolSettings& appliedSettings() const { return m_applied; }
 
   signals:
     void sliderMoved(dirov::imaging::Tool tool);  // rerun with the latest position
@@ -48,8 +55,15 @@ class ProcessingToolPanel : public QDialog {
     QSlider* addSlider(QWidget* page, const char* name, const QString& label, int low, int high,
                        int value, int pageStep, int ToolSettings::*field, Tool tool);
     void addButton(QWidget* page, const char* name, const QString& text, Tool tool);
+    void restoreAppliedPositions();
 
     ToolSettings m_settings;
+    ToolSettings m_applied;
+    struct SliderField {
+        QSlider* slider;
+        int ToolSettings::*field;
+    };
+    std::vector<SliderField> m_sliders;
     Tool m_tool = Tool::Brightness;
     QWidget* m_pages[13] = {};
     QButtonGroup* m_lowPass = nullptr;

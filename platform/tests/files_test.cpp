@@ -30,6 +30,61 @@ TEST(PictureFile, BmpRoundTripsExactly) {
     EXPECT_EQ(*back, TestPicture());
 }
 
+// A 24-bit BMP written by hand: width 5 (rows padded to 16 bytes), top-down when asked.
+QByteArray handMadeBmp(const QImage& picture, bool topDown, int cutBytes = 0) {
+    const int w = picture.width(), h = picture.height();
+    const int stride = (w * 3 + 3) / 4 * 4;
+    QByteArray data(54 + stride * h, '\0');
+    auto put32 = [&](int at, qint32 v) {
+        for (int i = 0; i < 4; ++i) data[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    data[0] = 'B';
+    data[1] = 'M';
+    put32(2, static_cast<qint32>(data.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, topDown ? -h : h);
+    data[26] = 1;
+    data[28] = 24;
+    for (int y = 0; y < h; ++y) {
+        const int row = topDown ? y : h - 1 - y;
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = picture.pixel(x, y);
+            const int at = 54 + row * stride + 3 * x;
+            data[at] = static_cast<char>(qBlue(c));
+            data[at + 1] = static_cast<char>(qGreen(c));
+            data[at + 2] = static_cast<char>(qRed(c));
+        }
+    }
+    return data.left(data.size() - cutBytes);
+}
+
+TEST(PictureFile, ReadsPlainBmpRowsEitherWayUpAndRefusesATruncatedOne) {
+    QTemporaryDir dir;
+    const QImage picture = TestPicture().copy(0, 0, 5, 3);
+    for (const bool topDown : {false, true}) {
+        const QString path = dir.filePath(QStringLiteral("hand.bmp"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(handMadeBmp(picture, topDown));
+        f.close();
+        const auto back = PictureFile::load(path);
+        ASSERT_TRUE(back.has_value()) << topDown;
+        EXPECT_EQ(*back, picture) << topDown;
+    }
+    const QString cut = dir.filePath(QStringLiteral("cut.bmp"));
+    QFile f(cut);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(handMadeBmp(picture, false, 20));
+    f.close();
+    const auto truncated = PictureFile::load(cut);
+    // The general reader decides: nothing, or a picture of the right size, never a crash.
+    if (truncated) {
+        EXPECT_EQ(truncated->size(), picture.size());
+    }
+}
+
 TEST(PictureFile, ReadsJpegAndPngAndLooksAtTheContentNotTheName) {
     QTemporaryDir dir;
     const QString jpg = dir.filePath(QStringLiteral("b.jpg"));

@@ -1,0 +1,33 @@
+#pragma once
+// The hot image loops are built twice, for AVX2 and for plain x86-64 (or whatever the target
+// is), and pick the AVX2 build at run time where the processor has it. Both give the same
+// bytes; tests switch the AVX2 paths off to check that.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define DIROV_HAVE_AVX2_PATHS 1
+#define DIROV_TARGET_AVX2 __attribute__((target("avx2")))
+// Byte permutes across a whole 64-byte register: a 256-entry table lookup in three
+// instructions, which AVX2's 16-entry shuffles cannot match.
+#define DIROV_TARGET_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+// 16-bit arithmetic on 64-byte registers, which the compiler uses only when told to.
+#define DIROV_TARGET_AVX512BW __attribute__((target("avx512f,avx512bw,prefer-vector-width=512")))
+#else
+#define DIROV_HAVE_AVX2_PATHS 0
+#define DIROV_TARGET_AVX2
+#define DIROV_TARGET_VBMI
+#define DIROV_TARGET_AVX512BW
+#endif
+
+namespace dirov::imaging {
+
+// True where the AVX2 loops run: the processor has AVX2 and they are not switched off.
+bool Avx2PathsEnabled();
+// True where the AVX-512 16-bit loops run: the processor has AVX-512BW and the vector loops
+// are not switched off.
+bool Avx512BwPathsEnabled();
+// True where the AVX-512 byte-permute loops run: the processor has them and the vector loops
+// are not switched off.
+bool VbmiPathsEnabled();
+// Switches the AVX2 and AVX-512 loops off (or back on where the processor has AVX2), for tests.
+void SetAvx2PathsEnabled(bool enabled);
+
+}  // namespace dirov::imaging
