@@ -79,6 +79,14 @@ MainWindow::MainWindow(platform::Dialogs& dialogs, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+// New findings bring their page forward; its caption counts them.
+void MainWindow::showSuspectCount() {
+    const int count = static_cast<int>(m_suspects->suspects().size());
+    const int page = m_markingPages->count() - 1;
+    m_markingPages->setTabText(page, count > 0 ? tr("Suspects (%1)").arg(count) : tr("Suspects"));
+    if (count > 0) m_markingPages->setCurrentIndex(page);
+}
+
 QWidget* MainWindow::buildToolColumn() {
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
@@ -90,13 +98,28 @@ QWidget* MainWindow::buildToolColumn() {
     circles->addWidget(m_aperture);
     circles->addWidget(m_obstruction);
     layout->addLayout(circles);
+    // The fringe tools, the automatic marking and the suspects share one place as pages, so
+    // the column keeps APPLY in sight on a laptop screen.
+    m_markingPages = new QTabWidget(column);
+    m_markingPages->setObjectName(QStringLiteral("MarkingPages"));
+    m_markingPages->setDocumentMode(true);
     m_fringeTracing = new FringeTracingToolbox(
-        m_session, m_dialogs, [this] { return m_cleanPicture; }, column);
-    layout->addWidget(m_fringeTracing);
+        m_session, m_dialogs, [this] { return m_cleanPicture; }, m_markingPages);
+    // The page's tab carries the box's caption.
+    m_markingPages->addTab(m_fringeTracing, m_fringeTracing->title());
+    m_fringeTracing->setTitle(QString());
+    m_fringeTracing->setFlat(true);
+    if (QLayout* inner = m_fringeTracing->layout()) inner->setContentsMargins(6, 4, 6, 2);
     m_autoFind = new capture::ui::AutoFindPanel(
         m_session, m_dialogs, [this] { return m_cleanPicture; },
-        [this]() -> core::Progress& { return *m_progress; }, column);
-    layout->addWidget(m_autoFind);
+        [this]() -> core::Progress& { return *m_progress; }, m_markingPages);
+    auto* autoPage = new QWidget(m_markingPages);
+    auto* autoLayout = new QVBoxLayout(autoPage);
+    autoLayout->setContentsMargins(0, 0, 0, 0);
+    autoLayout->addWidget(m_autoFind);
+    autoLayout->addStretch();
+    m_markingPages->addTab(autoPage, tr("Automatic"));
+    layout->addWidget(m_markingPages);
     m_analysis = new AnalysisToolbox(m_session, column);
     layout->addWidget(m_analysis);
     m_analysisType = new AnalysisTypePanel(m_session, column);
@@ -120,9 +143,18 @@ QWidget* MainWindow::buildToolColumn() {
     ProgressBar1->setSizePolicy(keep);
     ProgressBar1->hide();
     m_progress = std::make_unique<platform::QtProgress>(ProgressBar1);
-    // The suspects sit beside the fringe tools; they fit again through the progress bar.
-    m_suspects = new SuspectsPanel(m_session, m_dialogs, *m_progress, column);
-    layout->insertWidget(layout->indexOf(m_fringeTracing) + 1, m_suspects);
+    // The suspects sit beside the fringe tools; they fit again through the progress bar. A
+    // long list scrolls within its page.
+    m_suspects = new SuspectsPanel(m_session, m_dialogs, *m_progress, m_markingPages);
+    auto* suspectsPage = new QScrollArea(m_markingPages);
+    suspectsPage->setWidget(m_suspects);
+    suspectsPage->setWidgetResizable(true);
+    suspectsPage->setFrameShape(QFrame::NoFrame);
+    suspectsPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Neither page sets the height: the fringe tools do, and a long list scrolls.
+    suspectsPage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    autoPage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    m_markingPages->addTab(suspectsPage, tr("Suspects"));
     layout->addWidget(CmdApply);
     layout->addWidget(ProgressBar1);
     layout->addStretch();
@@ -187,6 +219,7 @@ void MainWindow::connectSession() {
     connect(&m_session, &Session::marksChanged, this, &MainWindow::redrawImage);
     connect(&m_session, &Session::workspaceReset, this, &MainWindow::redrawImage);
     connect(m_suspects, &SuspectsPanel::suspectsChanged, this, &MainWindow::redrawImage);
+    connect(m_suspects, &SuspectsPanel::suspectsChanged, this, &MainWindow::showSuspectCount);
     connect(&m_session, &Session::preferencesChanged, this, &MainWindow::redrawImage);
     connect(&m_session, &Session::busyChanged, CmdApply,
             [this](bool busy) { CmdApply->setEnabled(!busy); });

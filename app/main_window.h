@@ -135,6 +135,7 @@ class MainWindow : public QWidget {
     // Throws InputError while a command runs on the workspace.
     void transferImage(const QImage& picture);
     void redrawImage();  // the clean picture with the circles and fringe points drawn over it
+    void showSuspectCount();
 
   private:
     QWidget* buildToolColumn();
@@ -150,6 +151,8 @@ class MainWindow : public QWidget {
     AnalysisToolbox* m_analysis = nullptr;
     AnalysisTypePanel* m_analysisType = nullptr;
     SuspectsPanel* m_suspects = nullptr;
+    QTabWidget* m_markingPages =
+        nullptr;  // Fringe Tracing, Automatic, Suspects// Tracing, Automatic, Suspects
     QPushButton* CmdApply = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     std::unique_ptr<platform::QtProgress> m_progress;

@@ -19,11 +19,6 @@ namespace dirov::cli {
 
 namespace {
 
-class UsageError : public Error {
-  public:
-    using Error::Error;
-};
-
 struct TraceOptions {
     std::string image, out;
     std::optional<core::Circle> aperture, obstruction;
@@ -113,13 +108,13 @@ TraceOptions Parse(const std::vector<std::string>& args) {
     return o;
 }
 
-Json CircleJson(const core::Circle& c, bool found) {
-    Json j = Json::object();
-    j.set("cx", Json::number(c.CenterX));
-    j.set("cy", Json::number(c.CenterY));
-    j.set("r", Json::number(c.Radius));
-    j.set("found", Json::boolean(found));
-    return j;
+void CircleJson(JsonWriter& w, const core::Circle& c, bool found) {
+    w.beginObject();
+    w.key("cx").number(c.CenterX);
+    w.key("cy").number(c.CenterY);
+    w.key("r").number(c.Radius);
+    w.key("found").boolean(found);
+    w.endObject();
 }
 
 int Trace(const TraceOptions& o, std::ostream& out) {
@@ -148,25 +143,29 @@ int Trace(const TraceOptions& o, std::ostream& out) {
     files::SaveFringeData(ws, o.out);
 
     if (o.json) {
-        Json j = Json::object();
-        j.set("image", Json::string(o.image));
-        j.set("aperture", CircleJson(ws.ApertureCircle, apertureFound));
-        if (ws.ObstructionCircle.Radius > 0)
-            j.set("obstruction", CircleJson(ws.ObstructionCircle, o.findObstruction));
-        else
-            j.set("obstruction", Json::null());
-        j.set("rings", Json::boolean(report.rings));
-        j.set("fringes", Json::integer(report.fringes));
-        Json counts = Json::array();
-        for (int f = 0; f <= ws.activeFringe; ++f)
-            counts.push(Json::integer(ws.fringes.FringePointCount(f)));
-        j.set("points_per_fringe", std::move(counts));
-        j.set("total_points", Json::integer(ws.fringes.totalPoints()));
-        Json warnings = Json::array();
-        for (const std::string& w : report.warnings) warnings.push(Json::string(w));
-        j.set("warnings", std::move(warnings));
-        j.set("out", Json::string(o.out));
-        out << j.dump() << "\n";
+        {
+            JsonWriter w(out);
+            w.beginObject();
+            w.key("image").string(o.image);
+            CircleJson(w.key("aperture"), ws.ApertureCircle, apertureFound);
+            w.key("obstruction");
+            if (ws.ObstructionCircle.Radius > 0)
+                CircleJson(w, ws.ObstructionCircle, o.findObstruction);
+            else
+                w.null();
+            w.key("rings").boolean(report.rings);
+            w.key("fringes").integer(report.fringes);
+            w.key("points_per_fringe").beginArray(true);
+            for (int f = 0; f <= ws.activeFringe; ++f) w.integer(ws.fringes.FringePointCount(f));
+            w.endArray();
+            w.key("total_points").integer(ws.fringes.totalPoints());
+            w.key("warnings").beginArray(false);
+            for (const std::string& warning : report.warnings) w.string(warning);
+            w.endArray();
+            w.key("out").string(o.out);
+            w.endObject();
+        }
+        out << "\n";
     } else {
         const core::Circle& a = ws.ApertureCircle;
         out << "Aperture: " << core::formatShortest(a.CenterX, ws.locale) << ", "
