@@ -5,6 +5,7 @@
 
 #include "cli/analysis_summary.h"
 #include "core/error.h"
+#include "core/number_checks.h"
 #include "core/progress.h"
 #include "core/reference.h"
 #include "core/workspace.h"
@@ -45,7 +46,16 @@ struct Options {
 double numberOption(const std::string& name, const std::string& value) {
     double v = 0;
     if (!core::parseStrict(value, v))
-        throw UsageError(name + " needs a number, not \"" + value + "\"");
+        throw UsageError(name + " needs a number, not \"" + core::EscapedForMessage(value) + "\"");
+    return v;
+}
+
+// An option's number passes the same rule as the file's and the box's.
+double numberOption(const std::string& name, const std::string& value,
+                    std::string (*rule)(double)) {
+    const double v = numberOption(name, value);
+    if (const std::string problem = rule(v); !problem.empty())
+        throw UsageError(name + " " + core::EscapedForMessage(value) + " " + problem);
     return v;
 }
 
@@ -106,19 +116,18 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--reference") {
             o.reference = value();
         } else if (arg == "--input-wavelength") {
-            o.inputWavelength = numberOption(arg, value());
+            o.inputWavelength = numberOption(arg, value(), core::WavelengthProblem);
         } else if (arg == "--output-wavelength") {
-            o.outputWavelength = numberOption(arg, value());
-            if (*o.outputWavelength == 0) throw UsageError("--output-wavelength must not be 0");
+            o.outputWavelength = numberOption(arg, value(), core::WavelengthProblem);
         } else if (arg == "--waves-per-fringe") {
-            o.wavesPerFringe = numberOption(arg, value());
-            if (*o.wavesPerFringe == 0) throw UsageError("--waves-per-fringe must not be 0");
+            o.wavesPerFringe = numberOption(arg, value(), core::WavesPerFringeProblem);
         } else if (arg == "--aspheric") {
             const std::vector<std::string> parts = splitCommas(value());
             if (parts.size() != 3) throw UsageError("--aspheric needs DIAMETER,RADIUS,CONIC");
-            o.aspheric = std::array<double, 3>{numberOption("--aspheric diameter", parts[0]),
-                                               numberOption("--aspheric radius", parts[1]),
-                                               numberOption("--aspheric conic", parts[2])};
+            o.aspheric = std::array<double, 3>{
+                numberOption("--aspheric diameter", parts[0], core::FloatProblem),
+                numberOption("--aspheric radius", parts[1], core::FloatProblem),
+                numberOption("--aspheric conic", parts[2], core::FloatProblem)};
         } else if (arg == "--standard") {
             if (inlineValue) throw UsageError("--standard takes no value");
             o.standard = true;
@@ -179,17 +188,38 @@ core::Workspace PrepareWorkspace(const Options& o) {
     return ws;
 }
 
+// Runs an analysis step; an error that does not name its own file is about the fringe file's
+// test, so it is named in the message.
+template <typename Step>
+void AnalysisStep(const Options& o, Step step) {
+    try {
+        step();
+    } catch (const FileError&) {
+        throw;
+    } catch (const files::TermCountMismatchError& e) {
+        throw Error(std::string(e.what()) + " (" + e.files() + ")");
+    } catch (const Error& e) {
+        throw Error(files::FileNameOf(o.fringeFile) + ": " + e.what());
+    }
+}
+
 int Run(const Options& o, std::ostream& out) {
     core::Workspace ws = PrepareWorkspace(o);
     core::NullProgress progress;
-    if (o.command == Command::Analyze) {
-        core::ApplyFit(ws, progress);
-        if (o.saveZrk) files::SaveZernikeData(ws, *o.saveZrk);
-    } else {
-        // The averaging keeps the stored ratio; a batch run takes it from the boxes it was given.
-        ws.WavelengthRatio = core::ReadWavelengthRatio(ws);
-        files::AverageZernikes(ws, o.zernikeFiles, progress);
-        if (o.saveZrk) files::WriteZernikeFile(*o.saveZrk, ws.ZernikeCoef, ws.WavesPerFringe);
+    AnalysisStep(o, [&] {
+        if (o.command == Command::Analyze) {
+            core::ApplyFit(ws, progress);
+        } else {
+            // The averaging keeps the stored ratio; a batch run takes it from its boxes.
+            ws.WavelengthRatio = core::ReadWavelengthRatio(ws);
+            files::AverageZernikes(ws, o.zernikeFiles, progress);
+        }
+    });
+    if (o.saveZrk) {
+        if (o.command == Command::Analyze)
+            files::SaveZernikeData(ws, *o.saveZrk);
+        else
+            files::WriteZernikeFile(*o.saveZrk, ws.ZernikeCoef, ws.WavesPerFringe);
     }
     const AnalysisSummary summary = SummarizeAnalysis(ws, o.command == Command::Analyze);
     if (o.format == Format::Json) {
@@ -198,6 +228,9 @@ int Run(const Options& o, std::ostream& out) {
         out << report::RenderReport(report::TextReportLines(ws));
         if (summary.confidence) out << ConfidenceText(*summary.confidence, ws.locale);
     }
+    // A report lost on a full disk or a closed pipe must not look like a success.
+    out.flush();
+    if (!out) throw Error("the report could not be written: the output is full or closed");
     return kExitOk;
 }
 

@@ -1,4 +1,5 @@
 // dirovazider-cli: batch analysis of fringe files without a window.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,6 +7,8 @@
 #include "cli/cli.h"
 
 int main(int argc, char** argv) {
+    // A closed pipe then fails the write, which RunCli reports, instead of killing us silently.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     return dirov::cli::RunCli(args, std::cout, std::cerr);
 }
