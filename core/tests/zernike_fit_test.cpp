@@ -182,6 +182,14 @@ TEST(ZernikeFit, FailuresLeaveTheWorkspaceAsItWas) {
          "\"Waves/ Fringe\" must be a number other than 0."},
         {"waves per fringe below a float", [](Workspace& w) { w.wavesPerFringeText = "1e-50"; },
          "\"Waves/ Fringe\" 1E-50 is too small for a 32-bit number."},
+        {"target conic beyond a float",
+         [](Workspace& w) {
+             w.analysisMode = AnalysisMode::Aspheric;
+             w.surfaceDiameterText = "200";
+             w.curvatureRadiusText = "1600";
+             w.targetConicText = "1e39";
+         },
+         "\"Target Conic Constant [ K ]\" 1E+39 is too large for a 32-bit number."},
         {"no aperture", [](Workspace& w) { w.ApertureCircle = Circle{}; }},
         {"negative aperture radius", [](Workspace& w) { w.ApertureCircle.Radius *= -1; },
          "The aperture circle is not defined: mark the aperture first."},
