@@ -26,6 +26,7 @@
 #include "core/ui/reference_grid.h"
 #include "core/ui/suspects_panel.h"
 #include "core/ui/zernike_tab.h"
+#include "core/zernike_fit.h"
 #include "files/ui/file_commands.h"
 #include "files/ui/notes_tab.h"
 #include "imaging/ui/image_processing_window.h"
@@ -227,7 +228,11 @@ void MainWindow::connectSession() {
 
 void MainWindow::CmdApply_Click() {
     m_session.commitEdits();  // the reference in force is what the table shows now
-    platform::RunCommand(m_dialogs, [this] { m_session.apply(*m_progress); });
+    if (!platform::RunCommand(m_dialogs, [this] { m_session.apply(*m_progress); })) return;
+    // Points off the pupil are fitted as they are; the user is told how many.
+    if (const std::string w = core::PointsOutsidePupilWarning(m_workspace); !w.empty())
+        m_dialogs.message(QString::fromStdString(w), QStringLiteral("Warning"),
+                          platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
 }
 
 void MainWindow::LoadImage_Click() {

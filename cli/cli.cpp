@@ -9,6 +9,7 @@
 #include "cli/subcommands.h"
 #include "cli/trace_command.h"
 #include "core/error.h"
+#include "core/number_checks.h"
 #include "core/progress.h"
 #include "core/reference.h"
 #include "core/suspect_fixes.h"
@@ -51,7 +52,16 @@ struct Options {
 double numberOption(const std::string& name, const std::string& value) {
     double v = 0;
     if (!core::parseStrict(value, v))
-        throw UsageError(name + " needs a number, not \"" + value + "\"");
+        throw UsageError(name + " needs a number, not \"" + core::EscapedForMessage(value) + "\"");
+    return v;
+}
+
+// An option's number passes the same rule as the file's and the box's.
+double numberOption(const std::string& name, const std::string& value,
+                    std::string (*rule)(double)) {
+    const double v = numberOption(name, value);
+    if (const std::string problem = rule(v); !problem.empty())
+        throw UsageError(name + " " + core::EscapedForMessage(value) + " " + problem);
     return v;
 }
 
@@ -112,19 +122,18 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--reference") {
             o.reference = value();
         } else if (arg == "--input-wavelength") {
-            o.inputWavelength = numberOption(arg, value());
+            o.inputWavelength = numberOption(arg, value(), core::WavelengthProblem);
         } else if (arg == "--output-wavelength") {
-            o.outputWavelength = numberOption(arg, value());
-            if (*o.outputWavelength == 0) throw UsageError("--output-wavelength must not be 0");
+            o.outputWavelength = numberOption(arg, value(), core::WavelengthProblem);
         } else if (arg == "--waves-per-fringe") {
-            o.wavesPerFringe = numberOption(arg, value());
-            if (*o.wavesPerFringe == 0) throw UsageError("--waves-per-fringe must not be 0");
+            o.wavesPerFringe = numberOption(arg, value(), core::WavesPerFringeProblem);
         } else if (arg == "--aspheric") {
             const std::vector<std::string> parts = splitCommas(value());
             if (parts.size() != 3) throw UsageError("--aspheric needs DIAMETER,RADIUS,CONIC");
-            o.aspheric = std::array<double, 3>{numberOption("--aspheric diameter", parts[0]),
-                                               numberOption("--aspheric radius", parts[1]),
-                                               numberOption("--aspheric conic", parts[2])};
+            o.aspheric = std::array<double, 3>{
+                numberOption("--aspheric diameter", parts[0], core::FloatProblem),
+                numberOption("--aspheric radius", parts[1], core::FloatProblem),
+                numberOption("--aspheric conic", parts[2], core::FloatProblem)};
         } else if (arg == "--standard") {
             if (inlineValue) throw UsageError("--standard takes no value");
             o.standard = true;
@@ -231,13 +240,28 @@ std::string NumberingFixesText(const std::vector<std::string>& fixed) {
     return text + "\n";
 }
 
+// Runs an analysis step; an error that does not name its own file is about the fringe file's
+// test, so it is named in the message.
+template <typename Step>
+void AnalysisStep(const Options& o, Step step) {
+    try {
+        step();
+    } catch (const FileError&) {
+        throw;
+    } catch (const files::TermCountMismatchError& e) {
+        throw Error(std::string(e.what()) + " (" + e.files() + ")");
+    } catch (const Error& e) {
+        throw Error(files::FileNameOf(o.fringeFile) + ": " + e.what());
+    }
+}
+
 // One file's summary row or line, for the batch formats.
 std::string BatchRecord(const Options& o, const std::string& file, const std::string& date) {
     Options one = o;
     one.fringeFile = file;
     core::Workspace ws = PrepareWorkspace(one);
     core::NullProgress progress;
-    core::ApplyFit(ws, progress);
+    AnalysisStep(one, [&] { core::ApplyFit(ws, progress); });
     const AnalysisSummary summary = SummarizeAnalysis(ws, true);
     if (o.format == Format::Csv) return SummaryCsvRow(file, summary, date) + "\n";
     return SummaryJsonLine(file, summary, o.residuals) + "\n";
@@ -274,16 +298,22 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     core::Workspace ws = PrepareWorkspace(o);
     core::NullProgress progress;
     std::vector<std::string> fixed;
-    if (o.command == Command::Analyze) {
-        core::ApplyFit(ws, progress);
-        if (o.fixNumbering) fixed = FixNumbering(ws, progress);
-        if (o.saveFrg) files::SaveFringeData(ws, *o.saveFrg);
-        if (o.saveZrk) files::SaveZernikeData(ws, *o.saveZrk);
-    } else {
-        // The averaging keeps the stored ratio; a batch run takes it from the boxes it was given.
-        ws.WavelengthRatio = core::ReadWavelengthRatio(ws);
-        files::AverageZernikes(ws, o.zernikeFiles, progress);
-        if (o.saveZrk) files::WriteZernikeFile(*o.saveZrk, ws.ZernikeCoef, ws.WavesPerFringe);
+    AnalysisStep(o, [&] {
+        if (o.command == Command::Analyze) {
+            core::ApplyFit(ws, progress);
+            if (o.fixNumbering) fixed = FixNumbering(ws, progress);
+        } else {
+            // The averaging keeps the stored ratio; a batch run takes it from its boxes.
+            ws.WavelengthRatio = core::ReadWavelengthRatio(ws);
+            files::AverageZernikes(ws, o.zernikeFiles, progress);
+        }
+    });
+    if (o.saveFrg) files::SaveFringeData(ws, *o.saveFrg);
+    if (o.saveZrk) {
+        if (o.command == Command::Analyze)
+            files::SaveZernikeData(ws, *o.saveZrk);
+        else
+            files::WriteZernikeFile(*o.saveZrk, ws.ZernikeCoef, ws.WavesPerFringe);
     }
     AnalysisSummary summary = SummarizeAnalysis(ws, o.command == Command::Analyze);
     if (o.fixNumbering) summary.numberingFixes = fixed;
@@ -298,6 +328,9 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
         out << report::RenderReport(report::TextReportLines(ws));
         if (summary.confidence) out << ConfidenceText(*summary.confidence, ws.locale);
     }
+    // A report lost on a full disk or a closed pipe must not look like a success.
+    out.flush();
+    if (!out) throw Error("the report could not be written: the output is full or closed");
     return kExitOk;
 }
 
@@ -402,7 +435,9 @@ Exit status: 0 on success, 1 when a file or the analysis fails, 2 on a usage err
 )";
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") {
             out << HelpText() << TraceHelpText();
@@ -424,6 +459,20 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "dirovazider-cli: " << e.what() << "\n";
         return kExitFailure;
     }
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const int code = Dispatch(args, out, err);
+    // Whatever the command, output lost on a full disk or a closed pipe is a failure.
+    out.flush();
+    if (code == kExitOk && !out) {
+        err << "dirovazider-cli: the output could not be written: the device is full or the "
+               "pipe closed\n";
+        return kExitFailure;
+    }
+    return code;
 }
 
 }  // namespace dirov::cli

@@ -38,6 +38,8 @@ const char* issueName(core::SamplingIssue issue) {
             return "sparse-fringe";
         case core::SamplingIssue::Undetermined:
             return "undetermined";
+        case core::SamplingIssue::OutsidePupil:
+            return "outside-pupil";
     }
     return "other";
 }

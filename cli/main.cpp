@@ -1,4 +1,5 @@
 // dirovazider-cli: batch analysis of fringe files without a window.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #endif
 
 int main(int argc, char** argv) {
+    // A closed pipe then fails the write, which RunCli reports, instead of killing us silently.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef DIROV_CLI_DRAWING
     dirov::cli::draw::InstallPictureWriter();

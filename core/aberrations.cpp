@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/error.h"
+#include "core/number_checks.h"
 #include "core/progress.h"
 #include "core/workspace.h"
 
@@ -100,13 +102,21 @@ double StrehlOfRms(double rms) { return std::pow(kE, -(kTwoPi * rms) * (kTwoPi *
 void CalcAberrations(Workspace& ws, Progress& progress) {
     ClearTermsAboveTop(ws);
     WavefrontGrid grid = ComputeWavefrontGrid(ws, ws.GridSize, progress);
-    double pv = grid.hasExtremes ? grid.GridPeak - grid.GridValley : 0.0;
+    // Without a pupil point the extremes are still their placeholders: no figure exists.
+    if (!grid.hasExtremes)
+        throw InputError(
+            "No part of the pupil is left outside the obstruction: make the obstruction smaller "
+            "than the aperture.");
+    double pv = grid.GridPeak - grid.GridValley;
     if (pv == 0) pv = 1e-9;
     const double rms = GridRms(grid);
     const double strehl = StrehlOfRms(rms);
     const LowOrderFigures f = ComputeLowOrderFigures(ws);
+    for (double v : {pv, rms, strehl, f.tilt, f.tiltAngle, f.defocus, f.astigmatism,
+                     f.astigmatismAngle, f.coma, f.comaAngle, f.spherical})
+        if (!std::isfinite(v)) throw NonFiniteResultError();
     const double ratio = static_cast<double>(ws.WavelengthRatio);
-    const double lambdaOut = parseLenient(ws.outputWavelengthText, ws.locale);
+    const double lambdaOut = static_cast<double>(ReadOutputWavelength(ws));
     const NumberLocale& loc = ws.locale;
     auto fx = [&loc](double v, int d) { return formatFixed(v, d, loc); };
     auto nm = [&](double v) { return " " + fx(lambdaOut * v, 1) + "  nm."; };

@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/normal_equations.h"
+#include "core/number_checks.h"
 #include "core/progress.h"
 #include "core/workspace.h"
 #include "core/zernike.h"
@@ -207,7 +208,9 @@ std::vector<double> FitIdealConic(const SampleTable& samples, int top) {
 }
 
 float ReadTargetConic(const Workspace& ws) {
-    float k = static_cast<float>(parseLenient(ws.targetConicText, ws.locale));
+    const double text = parseLenient(ws.targetConicText, ws.locale);
+    ThrowIfProblem(FloatProblem(text), "\"Target Conic Constant [ K ]\"", text);
+    float k = static_cast<float>(text);
     return k == 0 ? 1e-5f : k;
 }
 
@@ -235,7 +238,7 @@ void ShowBestFitConic(Workspace& ws) {
     if (ws.IdealConicCoef.size() <= 8 || ws.IdealConicCoef[8] == 0) return;
     const double k = static_cast<double>(ReadTargetConic(ws));
     const float best = static_cast<float>(ws.ZernikeCoef[8] / ws.IdealConicCoef[8] * k);
-    if (!std::isfinite(best)) return;
+    if (!std::isfinite(best)) throw NonFiniteResultError();
     ws.BestFitConic = best;
     ws.shown.bestFitConic = BestFitConicText(best, ws.locale);
 }

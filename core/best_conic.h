@@ -64,11 +64,13 @@ std::vector<double> FitIdealConic(const SampleTable& samples, int top);
 // Throws InputError for a diameter, radius or wavelength that is not usable.
 std::vector<double> ComputeIdealConic(const Workspace& ws, Progress& progress);
 
-// K_t from the box as the analysis takes it (32-bit, exactly 0 becomes 1E-05).
+// K_t from the box as the analysis takes it (32-bit, exactly 0 becomes 1E-05); InputError
+// when the box does not fit a 32-bit float.
 float ReadTargetConic(const Workspace& ws);
 
 // BestFitConic = ZernikeCoef(8) / IdealConicCoef(8) * K_t and its display text; without a
-// usable ideal term 8 the value and the text are cleared.
+// usable ideal term 8 the value and the text are cleared. NonFiniteResultError when the
+// value does not fit a 32-bit float.
 void ShowBestFitConic(Workspace& ws);
 
 // "  K =   -1.000": the best-fit conic as the main window and the reports show it.

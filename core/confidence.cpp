@@ -109,6 +109,8 @@ FitConfidence ComputeFitConfidence(const Workspace& ws, Progress& progress,
     c.residuals = std::move(res.residuals);
     c.suspects = std::move(res.suspects);
     c.warnings = CheckSampling(sample, options);
+    if (std::string outside = PointsOutsidePupilWarning(ws); !outside.empty())
+        c.warnings.push_back({SamplingIssue::OutsidePupil, std::move(outside)});
     if (res.determined) {
         Uncertainties u = EstimateUncertainties(ws, sample, progress, options);
         c.uncertaintiesAvailable = u.available;

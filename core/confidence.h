@@ -104,7 +104,7 @@ struct FigureSigmas {
     std::optional<FigureSpread> bestFitConic;  // aspheric analysis only
 };
 
-enum class SamplingIssue { TooFewPoints, EdgeGap, SparseFringe, Undetermined };
+enum class SamplingIssue { TooFewPoints, EdgeGap, SparseFringe, Undetermined, OutsidePupil };
 
 struct SamplingWarning {
     SamplingIssue issue = SamplingIssue::TooFewPoints;

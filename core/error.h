@@ -25,10 +25,21 @@ class FileError : public Error {
     using Error::Error;
 };
 
-// The normal matrix of a least-squares fit has a pivot of exactly 0.
+// The normal matrix of a least-squares fit is singular to rounding: the data do not determine
+// every unknown.
 class SingularMatrixError : public Error {
   public:
     using Error::Error;
+};
+
+// A result came out as infinity or not-a-number: nothing is published.
+class NonFiniteResultError : public Error {
+  public:
+    NonFiniteResultError()
+        : Error(
+              "The result is not a finite number: the coefficients or the boxes hold values "
+              "too large to analyse. Check the fringe points, the wavelengths and \"Waves/ "
+              "Fringe\", then APPLY again.") {}
 };
 
 }  // namespace dirov

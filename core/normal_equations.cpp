@@ -13,6 +13,13 @@ void SolveNormalEquations(NormalEquations& eq, int n) {
     auto& G = eq.NormalMatrix;
     auto& r = eq.NormalRhs;
     std::array<int, kNormalSize> ipiv{};
+    // The pivot of an unknown, once the others chosen before it are eliminated, is its
+    // diagonal times the share of it they do not explain; compared against the original
+    // diagonal it does not depend on the scale of the unknown.
+    std::array<double, kNormalSize> diagonal{};
+    for (int c = 1; c <= n; ++c)
+        diagonal[static_cast<std::size_t>(c)] =
+            std::fabs(G[static_cast<std::size_t>(c)][static_cast<std::size_t>(c)]);
     for (int pass = 1; pass <= n; ++pass) {
         double big = 0;
         int irow = 0, icol = 0;
@@ -36,7 +43,7 @@ void SolveNormalEquations(NormalEquations& eq, int n) {
                 std::swap(G[ir][static_cast<std::size_t>(c)], G[ic][static_cast<std::size_t>(c)]);
             std::swap(r[ir], r[ic]);
         }
-        if (G[ic][ic] == 0)
+        if (G[ic][ic] == 0 || std::fabs(G[ic][ic]) <= kMinRelativePivot * diagonal[ic])
             throw SingularMatrixError(
                 "the fit has no unique solution: the points do not determine every term "
                 "(too few points, or all on a line or a circle)");

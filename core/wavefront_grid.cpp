@@ -69,7 +69,9 @@ WavefrontGrid SampleWavefront(const WavefrontTerms& terms, int N, Progress& prog
                 for (int t = 1; t <= top; ++t) sum += weight[t] * z[t];
             }
             std::size_t cell = static_cast<std::size_t>(i * WavefrontGrid::kSide + j);
-            g.values[cell] = sum * terms.scale;
+            const double w = sum * terms.scale;
+            if (!std::isfinite(w)) throw NonFiniteResultError();
+            g.values[cell] = w;
             g.mask[cell] = 1;
         }
     }

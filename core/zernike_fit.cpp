@@ -7,6 +7,7 @@
 #include "core/best_conic.h"
 #include "core/error.h"
 #include "core/normal_equations.h"
+#include "core/number_checks.h"
 #include "core/progress.h"
 #include "core/workspace.h"
 #include "core/zernike.h"
@@ -49,21 +50,22 @@ void accumulateBlock(const double* zb, const double* tb, int count, int n, int s
 
 }  // namespace
 
-float ReadWavesPerFringe(const Workspace& ws) {
-    return static_cast<float>(std::fabs(parseLenient(ws.wavesPerFringeText, ws.locale)));
-}
+float ReadWavesPerFringe(const Workspace& ws) { return ReadCheckedWavesPerFringe(ws); }
 
 float ReadWavelengthRatio(const Workspace& ws) {
-    const double input = parseLenient(ws.inputWavelengthText, ws.locale);
-    const double output = parseLenient(ws.outputWavelengthText, ws.locale);
-    if (output == 0) throw InputError("The \"Output\" wavelength must be a number other than 0.");
-    return static_cast<float>(input / output);
+    const double input = static_cast<double>(ReadInputWavelength(ws));
+    const double output = static_cast<double>(ReadOutputWavelength(ws));
+    const double ratio = input / output;
+    ThrowIfProblem(FloatProblem(ratio), "The wavelength ratio Input / Output", ratio);
+    return static_cast<float>(ratio);
 }
 
 std::vector<FitPoint> CollectFitPoints(const Workspace& ws, float wavesPerFringe) {
     const Circle& a = ws.ApertureCircle;
-    if (a.Radius == 0)
+    if (!(a.Radius > 0) || !std::isfinite(a.Radius))
         throw InputError("The aperture circle is not defined: mark the aperture first.");
+    if (const std::string p = CirclesProblem(a, ws.ObstructionCircle); !p.empty())
+        throw InputError("The circles cannot be used: " + p + ".");
     const long total = ws.fringes.totalPoints();
     if (total > kMaxFitPoints)
         throw InputError("Too many points to fit: " + std::to_string(total) + " (at most 32767).");
@@ -82,6 +84,29 @@ std::vector<FitPoint> CollectFitPoints(const Workspace& ws, float wavesPerFringe
         }
     }
     return points;
+}
+
+std::string PointsOutsidePupilWarning(const Workspace& ws) {
+    const Circle& a = ws.ApertureCircle;
+    const Circle& o = ws.ObstructionCircle;
+    if (!(a.Radius > 0)) return {};
+    long outside = 0, obstructed = 0;
+    for (int f = 0; f <= kMaxFringeIndex; ++f)
+        for (int p = 1; p <= ws.fringes.FringePointCount(f); ++p) {
+            const double x = ws.fringes.FringePointX(f, p), y = ws.fringes.FringePointY(f, p);
+            if (std::hypot(x - a.CenterX, y - a.CenterY) > a.Radius)
+                ++outside;
+            else if (o.Radius > 0 && std::hypot(x - o.CenterX, y - o.CenterY) <= o.Radius)
+                ++obstructed;
+        }
+    if (outside == 0 && obstructed == 0) return {};
+    auto count = [](long n) { return std::to_string(n) + (n == 1 ? " point" : " points"); };
+    std::string text;
+    if (outside > 0) text = count(outside) + " outside the aperture";
+    if (obstructed > 0)
+        text += (text.empty() ? count(obstructed) : " and " + std::to_string(obstructed)) +
+                " inside the obstruction";
+    return text + ": they are fitted as they are; check the circles and the points.";
 }
 
 FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, int top,
@@ -118,7 +143,13 @@ FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, i
                 g[static_cast<std::size_t>(i <= j ? i * stride + j : j * stride + i)];
     }
 
-    SolveNormalEquations(eq, n);
+    try {
+        SolveNormalEquations(eq, n);
+    } catch (const SingularMatrixError&) {
+        throw SingularMatrixError("the points do not determine " + std::to_string(n) +
+                                  " terms: choose fewer terms or add fringes across the whole "
+                                  "aperture");
+    }
 
     FitResult result;
     result.terms = n;

@@ -1,6 +1,7 @@
 #pragma once
 // The least-squares Zernike fit of the fringe points and the "APPLY" command.
 // A point on fringe f lies where the optical path difference is f * WavesPerFringe waves.
+#include <string>
 #include <vector>
 
 namespace dirov::core {
@@ -28,7 +29,8 @@ struct FitResult {
 };
 
 // Fits terms 0..top to the points and subtracts the reference table. Throws InputError for no
-// points or too many, SingularMatrixError for an exactly singular normal matrix.
+// points or too many, SingularMatrixError when the points do not determine every term (the
+// normal matrix is numerically singular).
 FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, int top,
                      float wavesPerFringe, Progress& progress);
 
@@ -36,9 +38,16 @@ FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, i
 // Either completes or throws with the workspace exactly as it was.
 void ApplyFit(Workspace& ws, Progress& progress);
 
-// Reads the "Waves/ Fringe" box as the analysis stores it (absolute value, 32-bit float).
+// A warning when marked points lie outside the aperture or inside the obstruction, with their
+// counts ("3 points lie outside the aperture: ..."); empty when every point is in the pupil.
+// Such points are still fitted as they are.
+std::string PointsOutsidePupilWarning(const Workspace& ws);
+
+// Reads the "Waves/ Fringe" box as the analysis stores it (absolute value, 32-bit float);
+// InputError for 0 or a value that is not a finite 32-bit number.
 float ReadWavesPerFringe(const Workspace& ws);
-// Input / Output wavelength ratio as a 32-bit float; throws InputError for a zero "Output".
+// Input / Output wavelength ratio as a 32-bit float; InputError unless both wavelengths are
+// finite 32-bit numbers greater than 0 and their ratio fits a 32-bit float.
 float ReadWavelengthRatio(const Workspace& ws);
 
 }  // namespace dirov::core

@@ -1,12 +1,20 @@
 #include "files/free_field_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include "core/error.h"
+#include "core/number_checks.h"
 #include "core/number_format.h"
 
 namespace dirov::files {
@@ -102,31 +110,32 @@ FreeFieldReader::Item FreeFieldReader::take(const std::string& what) {
     return std::move(m_item);
 }
 
-namespace {
-std::string shown(const std::string& text) {
-    std::string s;
-    for (char c : text.substr(0, 40))
-        s += (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) ? '?' : c;
-    return text.size() > 40 ? s + "..." : s;
-}
-}  // namespace
-
 double FreeFieldReader::readNumber(const std::string& what) {
     const Item item = take(what);
     double value = 0;
-    if (item.quoted || !core::parseStrict(item.text, value))
-        fail(item.line, what + " \"" + shown(item.text) + "\" is not a number");
+    if (item.quoted || !core::parseStrict(item.text, value)) {
+        // A number too large for a double is refused as such, not as text.
+        const bool overflow = !item.quoted && !std::isfinite(core::parseLenient(item.text)) &&
+                              core::parseLenient(item.text) != 0;
+        fail(item.line, what + " \"" + core::EscapedForMessage(item.text) + "\" " +
+                            (overflow ? "is not a finite number" : "is not a number"));
+    }
     return value;
+}
+
+double FreeFieldReader::readNumber(const std::string& what, std::string (*rule)(double)) {
+    const int at = line();
+    const double v = readNumber(what);
+    const std::string problem = rule(v);
+    if (!problem.empty()) fail(at, what + " " + core::formatRoundTrip(v) + " " + problem);
+    return v;
 }
 
 int FreeFieldReader::readInteger(const std::string& what, int low, int high) {
     const int at = line();
     const double v = readNumber(what);
-    if (v != std::floor(v))
-        fail(at, what + " " + core::formatRoundTrip(v) + " is not a whole number");
-    if (v < low || v > high)
-        fail(at, what + " " + core::formatRoundTrip(v) + " is outside " + std::to_string(low) +
-                     " to " + std::to_string(high));
+    const std::string problem = core::IntegerProblem(v, low, high);
+    if (!problem.empty()) fail(at, what + " " + core::formatRoundTrip(v) + " " + problem);
     return static_cast<int>(v);
 }
 
@@ -148,26 +157,62 @@ std::string QuoteText(const std::string& text) {
     return out + "\"";
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".part~";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw FileError(path +
-                            ": cannot be written (the folder may not exist or be read-only)");
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            throw FileError(path + ": writing failed (the disk may be full)");
-        }
+namespace {
+
+// Opens a fresh temporary file beside path. O_EXCL with O_NOFOLLOW refuses any name that
+// exists, a planted link included, so the data can only land in a file made here.
+int createTemporary(const std::string& path, std::string& temporary) {
+    const std::filesystem::path target(path);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+        temporary =
+            (target.parent_path() / ("." + target.filename().string() + "." + suffix + ".part~"))
+                .string();
+        const int fd =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::remove(temporary.c_str());
-        throw FileError(path + ": cannot be replaced: " + ec.message());
+    errno = EEXIST;
+    return -1;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, const std::string& text) {
+    // Only a regular file is replaced: writing "to" a pipe or a device would block or send
+    // the data elsewhere, and a folder cannot hold the text.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        throw FileError(path +
+                        ": is not a regular file (a folder, a pipe or a device); choose "
+                        "another name. Nothing was written.");
+    std::string temporary;
+    const int fd = createTemporary(path, temporary);
+    if (fd < 0)
+        throw FileError(path + ": cannot be written (the folder may not exist or be read-only)");
+    const bool written = writeAll(fd, text);
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(temporary.c_str());
+        throw FileError(path + ": writing failed (the disk may be full)");
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::unlink(temporary.c_str());
+        throw FileError(path + ": cannot be replaced: " + reason);
     }
 }
 

@@ -28,8 +28,14 @@ class FreeFieldReader {
 
     // "what" names the item in the message ("the aperture centre x").
     double readNumber(const std::string& what);
+    // A number that passes one of the rules of core/number_checks.h (FloatProblem, ...);
+    // otherwise "name, line N: what VALUE problem".
+    double readNumber(const std::string& what, std::string (*rule)(double));
     // A whole number in [low, high].
     int readInteger(const std::string& what, int low, int high);
+    // Whether the next item sits on the given line (the line of the item just read): a line
+    // that should hold one item then holds more.
+    bool moreOnLine(int line) const { return !atEnd() && this->line() == line; }
     // A text: the quoted text without its marks, or the bare item with leading spaces dropped.
     std::string readText(const std::string& what);
     // The next item as written (quotes removed for a quoted one), trailing spaces dropped.
@@ -63,7 +69,9 @@ std::string QuoteText(const std::string& text);
 inline constexpr const char* kLineEnd = "\r\n";
 
 // Writes the whole text to path through a temporary file in the same folder, renamed over the
-// target only when everything was written: a failure never leaves a half-written file.
+// target only when everything was written: a failure never leaves a half-written file. The
+// temporary file gets a fresh name and is created exclusively, never through a link; a
+// destination that exists and is not a regular file (folder, FIFO, device) is refused first.
 void WriteFileAtomically(const std::string& path, const std::string& text);
 
 // The file name of a path, for messages.

@@ -1,6 +1,9 @@
 #include "files/fringe_file.h"
 
+#include <cmath>
+
 #include "core/error.h"
+#include "core/number_checks.h"
 #include "core/number_format.h"
 #include "files/free_field_reader.h"
 
@@ -8,13 +11,36 @@ namespace dirov::files {
 
 namespace {
 
+// A coordinate of the file, divided into pixels; a tiny divisor must not make it infinite.
+double readCoordinate(FreeFieldReader& in, const std::string& what, double divide) {
+    const int line = in.line();
+    const double v = in.readNumber(what) / divide;
+    if (!std::isfinite(v)) in.fail(line, what + " is too large once converted to pixels");
+    return v;
+}
+
 core::Circle readCircle(FreeFieldReader& in, const std::string& name, double divideX,
                         double divideY) {
     core::Circle c;
-    c.CenterX = in.readNumber("the " + name + " centre x") / divideX;
-    c.CenterY = in.readNumber("the " + name + " centre y") / divideY;
-    c.Radius = in.readNumber("the " + name + " radius") / divideX;
+    c.CenterX = readCoordinate(in, "the " + name + " centre x", divideX);
+    c.CenterY = readCoordinate(in, "the " + name + " centre y", divideY);
+    const int line = in.line();
+    c.Radius = readCoordinate(in, "the " + name + " radius", divideX);
+    if (const std::string p = core::RadiusProblem(c.Radius); !p.empty())
+        in.fail(line, "the " + name + " radius " + core::formatRoundTrip(c.Radius) + " " + p);
     return c;
+}
+
+// One number alone on its line, as every analysis line is written. A line holding more is
+// the wavelength line or a point record: the point count was smaller than the records.
+double readAnalysisLine(FreeFieldReader& in, const std::string& what) {
+    const int line = in.line();
+    const double v = in.readNumber(what, core::FloatProblem);
+    if (in.moreOnLine(line))
+        in.fail(line, what +
+                          " line holds more than one item: the point count (line 3) is "
+                          "smaller than the number of point records");
+    return v;
 }
 
 }  // namespace
@@ -31,13 +57,16 @@ FringeFileData ReadFringeFile(const std::string& path, const std::optional<Twips
     FreeFieldReader in(ReadTextFile(path), FileNameOf(path));
     FringeFileData data;
     data.aperture = readCircle(in, "aperture", divX, divY);
+    const int obstructionLine = in.line();
     data.obstruction = readCircle(in, "obstruction", divX, divY);
+    if (const std::string p = core::CirclesProblem(data.aperture, data.obstruction); !p.empty())
+        in.fail(obstructionLine, p);
     const int count = in.readInteger("the point count", 0, core::kMaxFitPoints);
     for (int k = 0; k < count; ++k) {
         const int line = in.line();
         const int f = in.readInteger("the fringe index", 0, core::kMaxFringeIndex);
-        const double x = in.readNumber("the point x") / divX;
-        const double y = in.readNumber("the point y") / divY;
+        const double x = readCoordinate(in, "the point x", divX);
+        const double y = readCoordinate(in, "the point y", divY);
         const int n = data.fringes.FringePointCount(f) + 1;
         if (n > core::kMaxPointNumber)
             in.fail(line, "fringe " + std::to_string(f) + " has more than 400 points");
@@ -46,14 +75,17 @@ FringeFileData ReadFringeFile(const std::string& path, const std::optional<Twips
         data.fringes.FringePointY(f, n) = y;
         data.lastFringe = f;
     }
-    data.inputWavelength = static_cast<float>(in.readNumber("the input wavelength"));
-    data.outputWavelength = static_cast<float>(in.readNumber("the output wavelength"));
-    data.wavesPerFringe = static_cast<float>(in.readNumber("the waves per fringe"));
+    data.inputWavelength =
+        static_cast<float>(in.readNumber("the input wavelength", core::WavelengthProblem));
+    data.outputWavelength =
+        static_cast<float>(in.readNumber("the output wavelength", core::WavelengthProblem));
+    data.wavesPerFringe =
+        static_cast<float>(in.readNumber("the waves per fringe", core::WavesPerFringeProblem));
     if (!in.atEnd()) {  // a file written before the analysis lines existed ends here
         AnalysisLines a;
-        a.diameter = static_cast<float>(in.readNumber("the surface diameter"));
-        a.curvature = static_cast<float>(in.readNumber("the curvature radius"));
-        a.targetConic = static_cast<float>(in.readNumber("the target conic constant"));
+        a.diameter = static_cast<float>(readAnalysisLine(in, "the surface diameter"));
+        a.curvature = static_cast<float>(readAnalysisLine(in, "the curvature radius"));
+        a.targetConic = static_cast<float>(readAnalysisLine(in, "the target conic constant"));
         data.analysis = a;
     }
     return data;
@@ -99,6 +131,9 @@ std::string FringeFileText(const core::Workspace& ws) {
     if (total > core::kMaxFitPoints)
         throw FileError("Cannot save " + std::to_string(total) +
                         " fringe points: a fringe file holds at most 32767. Nothing was written.");
+    // The file must read back: a wavelength the reader would refuse is refused here.
+    core::ReadInputWavelength(ws);
+    core::ReadOutputWavelength(ws);
     using core::formatRoundTrip;
     std::string out;
     out.reserve(static_cast<std::size_t>(total) * 24 + 256);

@@ -3,6 +3,7 @@
 #include "core/aberrations.h"
 #include "core/best_conic.h"
 #include "core/error.h"
+#include "core/number_checks.h"
 #include "core/number_format.h"
 #include "core/zernike_fit.h"
 #include "files/free_field_reader.h"
@@ -18,19 +19,22 @@ int InferTermCount(const std::vector<double>& values) {
 
 namespace {
 
-// Reads a file's records up to the two zeros that end a fit's terms, or all 51.
+// Reads all 51 records of a file (a fit always writes them all).
 std::vector<double> ReadAveragingValues(const std::string& path) {
     const std::vector<ZernikeRecord> records = ReadZernikeRecords(path, kZernikeFileRecords);
-    std::vector<double> values;
-    for (const ZernikeRecord& r : records) {
-        values.push_back(r.value);
-        if (values.size() >= 2 && InferTermCount(values) != 0) return values;
-    }
-    if (static_cast<int>(values.size()) < kZernikeFileRecords)
+    if (static_cast<int>(records.size()) < kZernikeFileRecords)
         throw FileError(FileNameOf(path) + ", line " +
                         std::to_string(records.empty() ? 1 : records.back().line + 1) +
-                        ": the file ends after " + std::to_string(values.size()) +
+                        ": the file ends after " + std::to_string(records.size()) +
                         " of 51 records");
+    std::vector<double> values;
+    for (const ZernikeRecord& r : records) values.push_back(r.value);
+    // Without the two zeros that end a fit's terms the count would read as 0 and the average
+    // as a perfect mirror.
+    if (InferTermCount(values) < 1)
+        throw FileError(FileNameOf(path) +
+                        ": the number of terms cannot be told: a fit's coefficients end with two "
+                        "consecutive zeros, and this file has none after its first term");
     return values;
 }
 
@@ -38,7 +42,10 @@ std::vector<double> ReadAveragingValues(const std::string& path) {
 
 void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths,
                      core::Progress& progress) {
-    if (ws.ApertureCircle.Radius == 0) throw InputError("Error: Missing Aperture!");
+    if (!(ws.ApertureCircle.Radius > 0)) throw InputError("Error: Missing Aperture!");
+    if (const std::string p = core::CirclesProblem(ws.ApertureCircle, ws.ObstructionCircle);
+        !p.empty())
+        throw InputError("The circles cannot be used: " + p + ".");
     std::vector<std::vector<double>> values;
     std::vector<int> counts;
     for (const std::string& path : paths) {
@@ -46,10 +53,12 @@ void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths,
         counts.push_back(InferTermCount(values.back()));
     }
     const int n0 = counts.empty() ? 0 : counts.front();
-    for (int n : counts)
-        if (n != n0)
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        if (counts[k] != n0)
             throw TermCountMismatchError(
-                "Error: not all files have the same number of Zernike coeff.!");
+                "Error: not all files have the same number of Zernike coeff.!",
+                FileNameOf(paths[k]) + ": " + std::to_string(counts[k]) + " terms, " +
+                    FileNameOf(paths.front()) + ": " + std::to_string(n0));
 
     core::Workspace next = ws;
     next.ZernikeTopIndex = n0;

@@ -16,8 +16,14 @@ namespace dirov::files {
 // The listed files were fitted with different numbers of terms.
 class TermCountMismatchError : public InputError {
   public:
-    using InputError::InputError;
+    TermCountMismatchError(const std::string& message, std::string files)
+        : InputError(message), m_files(std::move(files)) {}
     const char* title() const noexcept override { return "File error"; }
+    // The two files that differ ("b.zrk: 16 terms, a.zrk: 25"), for a batch run's message.
+    const std::string& files() const { return m_files; }
+
+  private:
+    std::string m_files;
 };
 
 // The term count of one file's values: the first t >= 1 with values t and t - 1 both 0 gives
@@ -25,10 +31,11 @@ class TermCountMismatchError : public InputError {
 int InferTermCount(const std::vector<double>& values);
 
 // The averaging "APPLY". InputError "Error: Missing Aperture!" without an aperture and
-// TermCountMismatchError "Error: not all files have the same number of Zernike coeff.!";
-// FileError for a file that cannot be read. On any failure the workspace is unchanged.
-// Uses the stored WavelengthRatio, like "Update/Subtract  Ref. Zernike". The window finishes a
-// pending reference edit before calling.
+// TermCountMismatchError "Error: not all files have the same number of Zernike coeff.!"
+// (its files() name the two that differ); FileError for a file that cannot be read, holds
+// fewer than 51 records or no two consecutive zeros to end its terms. On any failure the workspace
+// is unchanged. Uses the stored WavelengthRatio, like "Update/Subtract  Ref. Zernike". The window
+// finishes a pending reference edit before calling.
 void AverageZernikes(core::Workspace& ws, const std::vector<std::string>& paths,
                      core::Progress& progress);
 

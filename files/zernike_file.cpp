@@ -1,6 +1,7 @@
 #include "files/zernike_file.h"
 
 #include "core/error.h"
+#include "core/number_checks.h"
 #include "core/number_format.h"
 #include "files/free_field_reader.h"
 
@@ -16,8 +17,10 @@ std::vector<ZernikeRecord> ReadZernikeRecords(const std::string& path, int maxRe
         r.termText = in.readRaw("the term index of record " + std::to_string(k));
         double index = 0;
         if (!core::parseStrict(r.termText, index))
-            in.fail(r.line, "the term index \"" + r.termText.substr(0, 20) + "\" is not a number");
-        r.value = in.readNumber("the coefficient of term " + std::to_string(k));
+            in.fail(r.line, "the term index \"" + core::EscapedForMessage(r.termText) +
+                                "\" is not a number");
+        r.value =
+            in.readNumber("the coefficient of term " + std::to_string(k), core::CoefficientProblem);
         records.push_back(std::move(r));
     }
     return records;

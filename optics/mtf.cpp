@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/error.h"
+#include "core/number_checks.h"
 #include "core/progress.h"
 #include "core/wavefront_grid.h"
 #include "core/workspace.h"
@@ -106,10 +107,16 @@ MtfResult ComputeMtf(const core::WavefrontGrid& grid, double cutoffFrequency) {
 
 MtfResult UpdateMtf(core::Workspace& ws, const std::string& apertureRatioText,
                     core::Progress& progress) {
-    const double cutoff = CutoffFrequencyOf(core::parseLenient(apertureRatioText, ws.locale),
-                                            core::parseLenient(ws.inputWavelengthText, ws.locale));
+    const double apertureRatio = core::parseLenient(apertureRatioText, ws.locale);
+    // The wavelength matters only for an axis in lines per mm.
+    const double cutoff = CutoffFrequencyOf(
+        apertureRatio,
+        apertureRatio == 0 ? 0.0 : static_cast<double>(core::ReadInputWavelength(ws)));
     core::WavefrontGrid grid = core::ComputeWavefrontGrid(ws, ws.GridSize, progress);
     MtfResult r = ComputeMtf(grid, cutoff);
+    for (const std::vector<double>* curve : {&r.tangential, &r.sagittal})
+        for (double v : *curve)
+            if (!std::isfinite(v)) throw NonFiniteResultError();
     ws.grid = std::move(grid);
     return r;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/error.h"
 #include "core/progress.h"
 #include "core/wavefront_grid.h"
 #include "core/workspace.h"
@@ -69,6 +70,7 @@ PsfResult ComputePsf(const core::WavefrontGrid& grid) {
 PsfResult UpdatePsf(core::Workspace& ws, int gridSize, core::Progress& progress) {
     core::WavefrontGrid grid = core::ComputeWavefrontGrid(ws, gridSize, progress);
     PsfResult r = ComputePsf(grid);
+    if (!std::isfinite(r.PsfMax) || !std::isfinite(r.PsfMin)) throw NonFiniteResultError();
     ws.GridSize = gridSize;
     ws.grid = std::move(grid);
     return r;

@@ -1,9 +1,9 @@
 #include "report/report_figures.h"
 
-#include <cstdlib>
 #include <utility>
 
 #include "core/best_conic.h"
+#include "core/number_checks.h"
 #include "core/number_format.h"
 
 namespace dirov::report {
@@ -27,11 +27,15 @@ ReportFigures BuildReportFigures(const core::Workspace& ws) {
     using R = core::FigureRow;
     core::FigureTexts& rows = out.rows;
     if (ws.preferences.reportUnit == core::ReportUnit::Nanometers) {
-        // The page reads the box with the C library, unlike the analysis (core::parseLenient):
-        // the two disagree on texts such as "1,000" or "1d3", and the page keeps what it showed.
-        const double nm = std::atof(ws.outputWavelengthText.c_str());
-        rows[R::PeakToValley] = core::formatFixed(ws.PeakToValley * nm, 1, locale) + "  nm.";
-        rows[R::Rms] = core::formatFixed(ws.RmsError * nm, 1, locale) + "  nm.";
+        // The box is read and checked as the analysis reads it; a wavelength the analysis
+        // would refuse gives no figure in nanometres.
+        const double nm = core::parseLenient(ws.outputWavelengthText, locale);
+        if (core::WavelengthProblem(nm).empty()) {
+            rows[R::PeakToValley] = core::formatFixed(ws.PeakToValley * nm, 1, locale) + "  nm.";
+            rows[R::Rms] = core::formatFixed(ws.RmsError * nm, 1, locale) + "  nm.";
+        } else {
+            rows[R::PeakToValley] = rows[R::Rms] = "(check the \"Output\" wavelength)";
+        }
         rows[R::Strehl] = core::formatFixed(ws.StrehlRatio, 2, locale);
     } else {
         rows[R::PeakToValley] = WavesFigure(ws.PeakToValley, locale);

@@ -177,7 +177,71 @@ TEST_F(CliTest, AverageOfSavedFitsUsesTheFringeFileAperture) {
     EXPECT_EQ(run({"average", "--frg", path("mirror.frg"), path("a.zrk"), path("c.zrk")}),
               kExitFailure);
     EXPECT_EQ(m_err.str(),
-              "dirovazider-cli: Error: not all files have the same number of Zernike coeff.!\n");
+              "dirovazider-cli: Error: not all files have the same number of Zernike coeff.! "
+              "(c.zrk: 16 terms, a.zrk: 25)\n");
+}
+
+TEST_F(CliTest, BadNumbersAreRefusedWhereTheyEnter) {
+    write("zero.frg", "400,300,250\r\n0,0,0\r\n0\r\n0,632.8,0.5\r\n");
+    write("line.frg", "400,300,250\r\n0,0,0\r\n1\r\n1,400,300\r\n2,410,300\r\n632.8,632.8,0.5\r\n");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"--input-wavelength", "0"}, kExitUsage, "--input-wavelength 0 must be greater than 0"},
+        {{"--output-wavelength", "-550"},
+         kExitUsage,
+         "--output-wavelength -550 must be greater than 0"},
+        {{"--input-wavelength", "1e39"},
+         kExitUsage,
+         "--input-wavelength 1e39 is too large for a 32-bit number"},
+        {{"--waves-per-fringe", "0"},
+         kExitUsage,
+         "--waves-per-fringe 0 must be a number other than 0"},
+        {{"--waves-per-fringe", "1e-60"},
+         kExitUsage,
+         "--waves-per-fringe 1e-60 is too small for a 32-bit number"},
+        {{"--aspheric", "200,1600,1e300"},
+         kExitUsage,
+         "--aspheric conic 1e300 is too large for a 32-bit number"},
+        {{"--input-wavelength", "\x1b[2J"}, kExitUsage, "needs a number, not \"\\x1B[2J\""},
+        // The file's own numbers, and an analysis that names the file it is about.
+        {{"FILE=zero.frg"},
+         kExitFailure,
+         "zero.frg, line 4: the input wavelength 0 must be greater than 0"},
+        {{"FILE=line.frg"},
+         kExitFailure,
+         "line.frg, line 6: the surface diameter line holds more than one item"},
+        {{"--input-wavelength", "1e30", "--output-wavelength", "1e-30"},
+         kExitFailure,
+         "mirror.frg: The wavelength ratio Input / Output 1.0000000118763894E+60 is too large"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"analyze"};
+        std::string file = path("mirror.frg");
+        for (const std::string& a : c.args)
+            if (a.starts_with("FILE="))
+                file = path(a.substr(5));
+            else
+                args.push_back(a);
+        args.insert(args.begin() + 1, file);
+        EXPECT_EQ(run(args), c.status) << c.message;
+        EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+        EXPECT_EQ(m_out.str(), "");
+    }
+}
+
+TEST_F(CliTest, AReportThatCannotBeWrittenExitsWith1) {
+    std::ofstream full("/dev/full");
+    ASSERT_TRUE(full.is_open());
+    EXPECT_EQ(RunCli({"analyze", path("mirror.frg")}, full, m_err), kExitFailure);
+    EXPECT_NE(m_err.str().find("the report could not be written"), std::string::npos);
+    std::ostream closed(nullptr);  // every write fails, as on a closed pipe
+    m_err.str("");
+    EXPECT_EQ(RunCli({"analyze", path("mirror.frg"), "--format", "json"}, closed, m_err),
+              kExitFailure);
+    EXPECT_NE(m_err.str().find("the report could not be written"), std::string::npos);
 }
 
 TEST_F(CliTest, UsageErrorsExitWith2) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
+#include "core/error.h"
 #include "core/progress.h"
 #include "core/wavefront_grid.h"
 #include "core/workspace.h"
@@ -175,4 +177,30 @@ TEST(Aberrations, TermsAboveTheTopIndexCountForNothing) {
     EXPECT_DOUBLE_EQ(stale.PeakToValley, clean.PeakToValley);
     for (int t = 5; t < kZernikeSlots; ++t)
         EXPECT_EQ(stale.ZernikeCoef[static_cast<std::size_t>(t)], 0.0) << t;  // nor any file
+}
+
+// A figure that would be infinite, or a pupil wholly covered (whose extremes are still the
+// placeholders), is refused and the workspace keeps its previous figures.
+TEST(Aberrations, NonFiniteOrEmptyPupilIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* what;
+        Workspace ws;
+    };
+    Case cases[] = {
+        {"huge coefficients", WithCoefficients({{3, 1e200}, {8, -1e200}})},
+        {"infinite ratio", WithCoefficients({{3, 0.5}})},
+        {"obstruction over the whole pupil", WithCoefficients({{3, 0.5}})},
+    };
+    cases[0].ws.WavelengthRatio = 3e38f;
+    cases[1].ws.WavelengthRatio = std::numeric_limits<float>::infinity();
+    cases[2].ws.ApertureCircle = {400, 300, 250};
+    cases[2].ws.ObstructionCircle = {400, 300, 300};
+    for (Case& c : cases) {
+        c.ws.PeakToValley = 0.25;
+        const ResultTexts before = c.ws.shown;
+        NullProgress progress;
+        EXPECT_THROW(CalcAberrations(c.ws, progress), dirov::Error) << c.what;
+        EXPECT_EQ(c.ws.PeakToValley, 0.25) << c.what;
+        EXPECT_EQ(c.ws.shown, before) << c.what;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/error.h"
 #include "core/normal_equations.h"
 #include "core/progress.h"
@@ -161,13 +163,40 @@ TEST(ZernikeFit, FailuresLeaveTheWorkspaceAsItWas) {
     struct Case {
         const char* what;
         void (*spoil)(Workspace&);
+        std::string message = {};
     };
     const Case cases[] = {
         {"no points", [](Workspace& w) { w.fringes.clear(); }},
-        {"zero output wavelength", [](Workspace& w) { w.outputWavelengthText = "0"; }},
+        {"zero output wavelength", [](Workspace& w) { w.outputWavelengthText = "0"; },
+         "The \"Output\" wavelength must be a number greater than 0."},
         {"non-numeric output wavelength", [](Workspace& w) { w.outputWavelengthText = "abc"; }},
-        {"zero waves per fringe", [](Workspace& w) { w.wavesPerFringeText = "0"; }},
+        {"zero input wavelength", [](Workspace& w) { w.inputWavelengthText = "0"; },
+         "The \"Input\" wavelength must be a number greater than 0."},
+        {"negative input wavelength", [](Workspace& w) { w.inputWavelengthText = "-632.8"; },
+         "The \"Input\" wavelength must be a number greater than 0."},
+        {"input wavelength beyond a float", [](Workspace& w) { w.inputWavelengthText = "1e39"; },
+         "The \"Input\" wavelength 1E+39 is too large for a 32-bit number."},
+        {"infinite output wavelength", [](Workspace& w) { w.outputWavelengthText = "1e999"; },
+         "The \"Output\" wavelength is not a finite number."},
+        {"zero waves per fringe", [](Workspace& w) { w.wavesPerFringeText = "0"; },
+         "\"Waves/ Fringe\" must be a number other than 0."},
+        {"waves per fringe below a float", [](Workspace& w) { w.wavesPerFringeText = "1e-50"; },
+         "\"Waves/ Fringe\" 1E-50 is too small for a 32-bit number."},
+        {"target conic beyond a float",
+         [](Workspace& w) {
+             w.analysisMode = AnalysisMode::Aspheric;
+             w.surfaceDiameterText = "200";
+             w.curvatureRadiusText = "1600";
+             w.targetConicText = "1e39";
+         },
+         "\"Target Conic Constant [ K ]\" 1E+39 is too large for a 32-bit number."},
         {"no aperture", [](Workspace& w) { w.ApertureCircle = Circle{}; }},
+        {"negative aperture radius", [](Workspace& w) { w.ApertureCircle.Radius *= -1; },
+         "The aperture circle is not defined: mark the aperture first."},
+        {"obstruction as large as the aperture",
+         [](Workspace& w) { w.ObstructionCircle = w.ApertureCircle; },
+         "The circles cannot be used: the obstruction radius must be smaller than the aperture "
+         "radius, or no pupil is left."},
         {"singular: one point at the centre for 25 terms",
          [](Workspace& w) {
              w.fringes.clear();
@@ -185,7 +214,14 @@ TEST(ZernikeFit, FailuresLeaveTheWorkspaceAsItWas) {
         ws.CoefficientsValid = false;
         c.spoil(ws);
         const Workspace before = ws;
-        EXPECT_THROW(ApplyFit(ws, progress), dirov::Error) << c.what;
+        try {
+            ApplyFit(ws, progress);
+            ADD_FAILURE() << c.what;
+        } catch (const dirov::Error& e) {
+            if (!c.message.empty()) {
+                EXPECT_EQ(std::string(e.what()), c.message) << c.what;
+            }
+        }
         EXPECT_EQ(ws.ZernikeCoef, before.ZernikeCoef) << c.what;
         EXPECT_EQ(ws.resultsTable, before.resultsTable) << c.what;
         EXPECT_EQ(ws.shown, before.shown) << c.what;
@@ -204,6 +240,31 @@ TEST(ZernikeFit, PointsOutsideTheApertureAreStillFitted) {
     ASSERT_EQ(points.size(), outside.size());
     EXPECT_GT(std::abs(outside.back().x), 1.0 * std::abs(points.back().x));
     EXPECT_NO_THROW(ApplyFit(ws, progress));
+}
+
+TEST(ZernikeFit, PointsOffThePupilAreCountedInAWarning) {
+    Workspace ws;
+    ws.ApertureCircle = {400, 300, 250};
+    const double points[][2] = {{400, 300}, {402, 301}, {600, 300}, {700, 300}, {400, 40}};
+    for (int k = 0; k < 5; ++k) {
+        ws.fringes.setFringePointCount(1, k + 1);
+        ws.fringes.FringePointX(1, k + 1) = points[k][0];
+        ws.fringes.FringePointY(1, k + 1) = points[k][1];
+    }
+    EXPECT_EQ(PointsOutsidePupilWarning(ws),
+              "2 points outside the aperture: they are fitted as they are; check the circles and "
+              "the points.");
+    ws.ObstructionCircle = {400, 300, 20};
+    EXPECT_EQ(PointsOutsidePupilWarning(ws),
+              "2 points outside the aperture and 2 inside the obstruction: they are fitted as they "
+              "are; check the circles and the points.");
+    ws.ApertureCircle.Radius = 400;
+    ws.ObstructionCircle.Radius = 1;
+    EXPECT_EQ(PointsOutsidePupilWarning(ws),
+              "1 point inside the obstruction: they are fitted as they are; check the circles and "
+              "the points.");
+    ws.ObstructionCircle = {};
+    EXPECT_EQ(PointsOutsidePupilWarning(ws), "");
 }
 
 TEST(ZernikeFit, NormalSumsAreThoseOfThePlainDesignMatrix) {
@@ -236,4 +297,63 @@ TEST(ZernikeFit, NormalSumsAreThoseOfThePlainDesignMatrix) {
                         1e-12 * (1 + std::abs(eq.NormalRhs[static_cast<std::size_t>(j + 1)])))
                 << top << ":" << j;
     }
+}
+
+// Points that cannot tell the terms apart are refused whatever their rounding, while a layout
+// that is only close to that (hand-placed points on a few straight fringes) still fits.
+TEST(ZernikeFit, DegenerateLayoutsAreRefusedAndNearDegenerateOnesFit) {
+    auto layout = [](int lines, int perLine, double wobble, double slope) {
+        Workspace ws;
+        ws.ApertureCircle = {400, 300, 250};
+        unsigned seed = 7;
+        for (int l = 0; l < lines; ++l)
+            for (int k = 1; k <= perLine; ++k) {
+                // A line, or several parallel ones, across the aperture; wobble is in pixels.
+                seed = seed * 1103515245u + 12345u;
+                const double e = static_cast<double>((seed >> 8) % 1000) / 1000.0 - 0.5;
+                const double x = lines == 1 ? -0.8 + 1.6 * (k - 1) / (perLine - 1)
+                                            : -0.7 + 1.4 * l / (lines - 1);
+                const double h = std::sqrt(1 - x * x) * 0.95;
+                const double y =
+                    lines == 1 ? 0.3 + slope * x : -h + 2 * h * (k - 1) / (perLine - 1);
+                ws.fringes.setFringePointCount(l + 1, k);
+                ws.fringes.FringePointX(l + 1, k) = 400 + 250 * x + wobble * e;
+                ws.fringes.FringePointY(l + 1, k) = 300 + 250 * y;
+            }
+        return ws;
+    };
+    struct Case {
+        const char* what;
+        Workspace ws;
+        const char* choice;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"off-centre line, 9 terms", layout(1, 300, 0, 0.2), "9", false},
+        {"off-centre line, 37 terms", layout(1, 300, 0, 0.2), "37", false},
+        {"four straight fringes, 25 terms", layout(4, 40, 0, 0), "25", false},
+        {"four hand-placed fringes, 25 terms", layout(4, 40, 1.0, 0), "25", true},
+        {"three straight fringes, 9 terms", layout(3, 40, 0, 0), "9", true},
+    };
+    for (const Case& c : cases) {
+        Workspace ws = c.ws;
+        ws.zernikeNumberChoice = c.choice;
+        NullProgress progress;
+        try {
+            ApplyFit(ws, progress);
+            EXPECT_TRUE(c.fits) << c.what;
+        } catch (const dirov::SingularMatrixError& e) {
+            EXPECT_FALSE(c.fits) << c.what;
+            EXPECT_EQ(std::string(e.what()),
+                      "the points do not determine " + std::string(c.choice) +
+                          " terms: choose fewer terms or add fringes across the whole aperture")
+                << c.what;
+        }
+    }
+    // Every point at one place determines only the piston.
+    Workspace one = layout(1, 50, 0, 0);
+    for (int k = 1; k <= 50; ++k) one.fringes.FringePointX(1, k) = 420;
+    one.zernikeNumberChoice = "9";
+    NullProgress progress;
+    EXPECT_THROW(ApplyFit(one, progress), dirov::SingularMatrixError);
 }

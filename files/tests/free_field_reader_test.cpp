@@ -1,8 +1,12 @@
 #include "files/free_field_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "core/error.h"
+#include "files/tests/temp_folder.h"
 
 namespace dirov::files {
 namespace {
@@ -70,6 +74,39 @@ TEST(FreeFieldReader, ErrorsNameTheFileAndLine) {
 TEST(FreeFieldReader, QuoteTextDoublesInnerMarks) {
     EXPECT_EQ(QuoteText(""), "\"\"");
     EXPECT_EQ(QuoteText("a \"b\", c"), "\"a \"\"b\"\", c\"");
+}
+
+// A link planted where a temporary name might be, or the destination being something other
+// than a file, must never make a save write outside its own destination.
+TEST(WriteFileAtomically, NeverWritesThroughALinkOrIntoAPipeOrFolder) {
+    testing::TempFolder dir;
+    const std::string victim = dir.write("victim.txt", "keep");
+    // The old fixed temporary name, and a link as the destination itself.
+    std::filesystem::create_symlink(victim, dir.file("out.frg.part~"));
+    std::filesystem::create_symlink(victim, dir.file("linked.frg"));
+    WriteFileAtomically(dir.file("out.frg"), "new");
+    WriteFileAtomically(dir.file("linked.frg"), "also new");
+    EXPECT_EQ(testing::TempFolder::read(victim), "keep");
+    EXPECT_EQ(testing::TempFolder::read(dir.file("out.frg")), "new");
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.file("linked.frg"))));
+    EXPECT_EQ(testing::TempFolder::read(dir.file("linked.frg")), "also new");
+
+    ASSERT_EQ(::mkfifo(dir.file("pipe.frg").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder.frg"));
+    for (const char* name : {"pipe.frg", "folder.frg"}) {
+        try {
+            WriteFileAtomically(dir.file(name), "data");
+            ADD_FAILURE() << name;
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find("is not a regular file"), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("pipe.frg")));
+    // A folder that does not exist: nothing is left behind anywhere.
+    EXPECT_THROW(WriteFileAtomically(dir.file("no/such/out.frg"), "data"), FileError);
+    // victim, out, its old link, linked, pipe, folder: no temporary file is left.
+    EXPECT_EQ(dir.fileCount(), 6);
 }
 
 }  // namespace

@@ -135,8 +135,39 @@ TEST(FringeFile, BadFilesNameFileAndLineAndLeaveTheWorkspaceAlone) {
         {"400,300,250\r\n0,0,0\r\n0\r\n632.8,632.8,0.5\r\n100\r\n",
          "bad.frg, line 6: the file ends where the curvature radius was expected"},
         {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
-         "bad.frg, line 1: the aperture centre x \"?PNG\" is not a number"},
+         "bad.frg, line 1: the aperture centre x \"\\x89PNG\" is not a number"},
         {tooMany, "bad.frg, line 404: fringe 5 has more than 400 points"},
+        // Numbers that read but cannot be used.
+        {"400,300,-250\r\n", "bad.frg, line 1: the aperture radius -250 must not be negative"},
+        {"400,300,1e999\r\n",
+         "bad.frg, line 1: the aperture radius \"1e999\" is not a finite number"},
+        {"400,300,250\r\n400,300,250\r\n",
+         "bad.frg, line 2: the obstruction radius must be smaller than the aperture radius, or no "
+         "pupil is left"},
+        {"400,300,250\r\n0,0,0\r\n0\r\n0,632.8,0.5\r\n",
+         "bad.frg, line 4: the input wavelength 0 must be greater than 0"},
+        {"400,300,250\r\n0,0,0\r\n0\r\n632.8,-632.8,0.5\r\n",
+         "bad.frg, line 4: the output wavelength -632.8 must be greater than 0"},
+        {"400,300,250\r\n0,0,0\r\n0\r\n1e39,632.8,0.5\r\n",
+         "bad.frg, line 4: the input wavelength 1E+39 is too large for a 32-bit number"},
+        {"400,300,250\r\n0,0,0\r\n0\r\n632.8,632.8,1e-50\r\n",
+         "bad.frg, line 4: the waves per fringe 1E-50 is too small for a 32-bit number"},
+        {"400,300,250\r\n0,0,0\r\n0\r\n632.8,632.8,0\r\n",
+         "bad.frg, line 4: the waves per fringe 0 must be a number other than 0"},
+        {"400,300,250\r\n0,0,0\r\n0\r\n632.8,632.8,0.5\r\n0\r\n0\r\n-1e40\r\n",
+         "bad.frg, line 7: the target conic constant -1E+40 is too large for a 32-bit number"},
+        // A point count smaller than the records: the surplus shows in the analysis lines.
+        {"400,300,250\r\n0,0,0\r\n1\r\n1,400,300\r\n2,410,300\r\n632.8,632.8,0.5\r\n0\r\n"
+         "0\r\n-1\r\n",
+         "bad.frg, line 6: the surface diameter line holds more than one item: the point count "
+         "(line 3) is smaller than the number of point records"},
+        {"400,300,250\r\n0,0,0\r\n1\r\n1,400,300\r\n2,410,300\r\n632.8,632.8,0.5\r\n",
+         "bad.frg, line 6: the surface diameter line holds more than one item: the point count "
+         "(line 3) is smaller than the number of point records"},
+        {"400,300,250\r\n0,0,0\r\n1\r\n1,400,300\r\n2,410,300\r\n3,420,300\r\n"
+         "632.8,632.8,0.5\r\n0\r\n0\r\n-1\r\n",
+         "bad.frg, line 6: the surface diameter line holds more than one item: the point count "
+         "(line 3) is smaller than the number of point records"},
     };
     for (const Case& c : cases) {
         const std::string path = dir.write("bad.frg", c.text);

@@ -66,6 +66,12 @@ TEST(ZernikeAverage, FailuresLeaveTheWorkspaceAsItWas) {
     const std::string b = FileOfTerms(dir, "b.zrk", 16, 1);
     const std::string bad = dir.write("bad.zrk", "0,1\r\n1,2\r\n2,x\r\n");
     const std::string shortFile = dir.write("short.zrk", "0,1\r\n1,2\r\n");
+    std::string full, fiftyText;
+    for (int t = 0; t < 51; ++t) full += std::to_string(t) + ",0.5\r\n";
+    for (int t = 0; t < 50; ++t) fiftyText += std::to_string(t) + (t < 9 ? ",0.5\r\n" : ",0\r\n");
+    const std::string noZeros = dir.write("full.zrk", full);
+    const std::string fifty = dir.write("fifty.zrk", fiftyText);
+    const std::string huge = dir.write("huge.zrk", "0,1\r\n1,2\r\n2,1E+160\r\n3,0\r\n4,0\r\n");
     struct Case {
         std::vector<std::string> paths;
         bool aperture;
@@ -75,6 +81,15 @@ TEST(ZernikeAverage, FailuresLeaveTheWorkspaceAsItWas) {
     const Case cases[] = {
         {{a}, true, "\"Waves/ Fringe\" must be a number other than 0.", "0"},
         {{a, b}, true, "Error: not all files have the same number of Zernike coeff.!"},
+        {{a, noZeros},
+         true,
+         "full.zrk: the number of terms cannot be told: a fit's coefficients end "
+         "with two consecutive zeros, and this file has none after its first term"},
+        {{fifty}, true, "fifty.zrk, line 51: the file ends after 50 of 51 records"},
+        {{a, huge},
+         true,
+         "huge.zrk, line 3: the coefficient of term 2 1E+160 is too large for a "
+         "coefficient (at most 1E+12)"},
         {{a}, false, "Error: Missing Aperture!"},
         {{a, bad}, true, "bad.zrk, line 3: the coefficient of term 2 \"x\" is not a number"},
         {{shortFile}, true, "short.zrk, line 3: the file ends after 2 of 51 records"},
@@ -95,8 +110,11 @@ TEST(ZernikeAverage, FailuresLeaveTheWorkspaceAsItWas) {
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
             // The window titles only this one "File error".
-            EXPECT_EQ(dynamic_cast<const TermCountMismatchError*>(&e) != nullptr,
-                      c.message.starts_with("Error: not all files"));
+            const auto* mismatch = dynamic_cast<const TermCountMismatchError*>(&e);
+            EXPECT_EQ(mismatch != nullptr, c.message.starts_with("Error: not all files"));
+            if (mismatch) {
+                EXPECT_EQ(mismatch->files(), "b.zrk: 16 terms, a.zrk: 25");
+            }
         }
         EXPECT_EQ(ws.ZernikeTopIndex, 7);
         EXPECT_EQ(ws.ZernikeCoef[3], 0.25);
