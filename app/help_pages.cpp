@@ -72,17 +72,22 @@ HelpPage MainWindowPage() {
              "PREFERENCES: colours of circles and points, cross size, point spacing and the report "
              "unit",
              "  (waves or nanometres).",
+             "IMAGE PROCESSING/FILTERING: adjusts and filters a copy of the picture before it is "
+             "analysed.",
              "EXIT: closes the program. You are asked whether you want to save first: Yes keeps "
              "the",
              "  program open so that you can save with the File menu, No closes it without "
              "saving."})
         .menu("REPORT menu")
-        .body({"Opens the one-page graphical report with the figures, the notes and five plots."})
-        .menu("PRINT menu")
-        .body({"PRINTSCREEN: prints the main window fitted to the page.",
+        .body({"Opening the menu shows the one-page graphical report with the figures, the notes "
+               "and five",
+               "plots, composed afresh. Printing is in its PRINT submenu:",
+               "PRINT SCREEN: prints the main window fitted to the page.",
                "PRINT TEXT REPORT: prints the numerical test report with the notes and the "
                "coefficients.",
-               "PRINT REPORT: opens and refreshes the graphical report, ready to be printed."})
+               "PRINT FULL REPORT: opens and refreshes the graphical report, ready to be printed "
+               "from its",
+               "  own Print buttons."})
         .section("APERTURE TOOLBOX")
         .body({"Add Circle, then click three points on the rim of the pupil in the image: the "
                "circle through",

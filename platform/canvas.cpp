@@ -151,6 +151,24 @@ void Canvas::polygonPx(const QPolygon& points, QColor outline, QColor fill) {
     p.drawPolygon(points);
 }
 
+void Canvas::quadsPx(const std::vector<ShadedQuad>& quads) {
+    if (quads.empty()) return;
+    QPainter p(&m_image);
+    // Pens and brushes are set only when the colour changes: neighbouring cells often share one.
+    QRgb outline = ~quads.front().outline, fill = ~quads.front().fill;
+    for (const ShadedQuad& q : quads) {
+        if (q.outline != outline) {
+            outline = q.outline;
+            p.setPen(QPen(QColor::fromRgb(outline), 1));
+        }
+        if (q.fill != fill) {
+            fill = q.fill;
+            p.setBrush(QColor::fromRgb(fill));
+        }
+        p.drawPolygon(q.points, 4);
+    }
+}
+
 void Canvas::drawPicture(const QImage& picture, double x, double y, double width, double height,
                          bool mirrorHorizontally, bool mirrorVertically) {
     if (picture.isNull()) return;

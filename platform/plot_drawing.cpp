@@ -1,6 +1,9 @@
 #include "platform/plot_drawing.h"
 
 #include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "core/wavefront_grid.h"
 #include "optics/plot_geometry.h"
@@ -10,32 +13,39 @@
 
 namespace dirov::platform {
 
+namespace {
+Canvas::ShadedQuad QuadOf(const platform::Canvas& canvas,
+                          const std::array<optics::PlotPoint, 4>& corners,
+                          const optics::SurfacePens& pens) {
+    Canvas::ShadedQuad q;
+    for (std::size_t k = 0; k < 4; ++k)
+        q.points[k] = QPoint(static_cast<int>(std::lround(canvas.toPixelX(corners[k].x))),
+                             static_cast<int>(std::lround(canvas.toPixelY(corners[k].y))));
+    q.outline = ToQRgb(pens.outline);
+    q.fill = ToQRgb(pens.fill);
+    return q;
+}
+}  // namespace
+
 void DrawWavefrontSurface(platform::Canvas& canvas, const core::WavefrontGrid& g,
                           const optics::ViewAngles& view, int relief, bool white) {
-    const int N = g.GridSize;
     canvas.setBackColor(white ? QColor(255, 255, 255) : QColor(0, 0, 0));
-    SetScale(canvas, optics::WavefrontSurfaceScale(N));
+    const double aspect =
+        static_cast<double>(canvas.pictureWidth()) / std::max(1, canvas.pictureHeight());
+    const optics::SurfaceDrawing drawing = optics::WavefrontSurfaceDrawing(g, view, relief, aspect);
+    SetScale(canvas, drawing.scale);
     canvas.clear();
-    const double h = optics::WavefrontSurfaceHeightFactor(N, relief);
+    std::vector<Canvas::ShadedQuad> quads;
+    quads.reserve(drawing.quads.size());
+    for (const optics::SurfaceQuad& cell : drawing.quads)
+        quads.push_back(
+            QuadOf(canvas, cell.corners, optics::WavefrontSurfacePens(white, cell.colour)));
+    canvas.quadsPx(quads);
     canvas.setForeColor(QColor(130, 130, 130));
-    for (int i = 0; i <= N; ++i) {
-        for (int j = 0; j <= N; ++j) {
-            const auto corners = optics::WavefrontSurfaceCell(g, view, h, i, j);
-            const optics::SurfacePens pens =
-                optics::WavefrontSurfacePens(white, optics::WavefrontSurfaceColor(g, i, j));
-            canvas.polygonPx(CellPolygon(canvas, corners), ToQColor(pens.outline),
-                             ToQColor(pens.fill));
-            const optics::PlotPoint& c = corners[3];
-            if ((i == N && j == N / 2) || (j == N && i == N / 2)) {
-                canvas.setBold(true);
-                if (i == N && j == N / 2)
-                    canvas.drawText(c.x, c.y + 2, QStringLiteral("X"));
-                else
-                    canvas.drawText(c.x + 3, c.y, QStringLiteral("Y"));
-                canvas.setBold(false);
-            }
-        }
-    }
+    canvas.setBold(true);
+    canvas.drawText(drawing.xLabel.x, drawing.xLabel.y, QStringLiteral("X"));
+    canvas.drawText(drawing.yLabel.x, drawing.yLabel.y, QStringLiteral("Y"));
+    canvas.setBold(false);
     canvas.refresh();
 }
 
@@ -56,16 +66,18 @@ void DrawPsfSurface(platform::Canvas& canvas, const optics::PsfResult& psf,
     canvas.clear();
     const optics::ViewAngles view = optics::PsfViewAngles();
     const double h = optics::PsfSurfaceHeightFactor(style.normalize, strehlRatio);
+    std::vector<Canvas::ShadedQuad> quads;
+    quads.reserve(NS * NS / 4);
     for (int i = NS / 4; i < 3 * NS / 4; ++i) {
         for (int j = NS / 4; j < 3 * NS / 4; ++j) {
             const auto corners = optics::PsfSurfaceCell(psf, view, h, i, j);
             const auto pens = optics::PsfSurfacePens(
                 style.whiteBack, style.solid, style.shading,
                 optics::PsfSurfaceColor(psf.at(i, j), psf.PsfRange, style.shading));
-            canvas.polygonPx(CellPolygon(canvas, corners), ToQColor(pens.outline),
-                             ToQColor(pens.fill));
+            quads.push_back(QuadOf(canvas, corners, pens));
         }
     }
+    canvas.quadsPx(quads);
     canvas.refresh();
 }
 

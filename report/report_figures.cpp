@@ -32,12 +32,12 @@ ReportFigures BuildReportFigures(const core::Workspace& ws) {
         const double nm = std::atof(ws.outputWavelengthText.c_str());
         rows[R::PeakToValley] = core::formatFixed(ws.PeakToValley * nm, 1, locale) + "  nm.";
         rows[R::Rms] = core::formatFixed(ws.RmsError * nm, 1, locale) + "  nm.";
-        rows[R::Strehl] = core::formatFixed(ws.StrehlRatio, 2, locale);
     } else {
         rows[R::PeakToValley] = WavesFigure(ws.PeakToValley, locale);
         rows[R::Rms] = WavesFigure(ws.RmsError, locale);
-        rows[R::Strehl] = core::formatFixed(ws.StrehlRatio, 3, locale);
     }
+    // A ratio has no unit: it reads the same whichever unit the lengths are in.
+    rows[R::Strehl] = core::formatFixed(ws.StrehlRatio, 3, locale);
     const std::pair<R, const std::string*> magnitudes[] = {
         {R::Tilt, &ws.TiltMagnitude},
         {R::Defocus, &ws.DefocusMagnitude},

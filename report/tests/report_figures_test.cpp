@@ -40,9 +40,9 @@ TEST(ReportFigures, PeakToValleyRmsAndStrehlInTheReportUnit) {
          "0.031     (1/32.0 waves)", "0.963"},
         // A zero figure has no fraction of a wave.
         {core::ReportUnit::Waves, 0, "632.8", "0.000", "0.031     (1/32.0 waves)", "0.963"},
-        {core::ReportUnit::Nanometers, 0.125, "632.8", "79.1  nm.", "19.8  nm.", "0.96"},
+        {core::ReportUnit::Nanometers, 0.125, "632.8", "79.1  nm.", "19.8  nm.", "0.963"},
         // The box is read as the C library reads it: "1,000" is 1 nm, not 1000.
-        {core::ReportUnit::Nanometers, 0.125, "1,000", "0.1  nm.", "0.0  nm.", "0.96"},
+        {core::ReportUnit::Nanometers, 0.125, "1,000", "0.1  nm.", "0.0  nm.", "0.963"},
     };
     for (const Case& c : cases) {
         core::Workspace ws = Analysed();
