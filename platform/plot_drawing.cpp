@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/axis_scale.h"
 #include "core/wavefront_grid.h"
 #include "optics/plot_geometry.h"
 #include "platform/canvas.h"
@@ -58,6 +59,27 @@ void DrawWavefrontLegend(platform::Canvas& canvas) {
     canvas.refresh();
 }
 
+void DrawWavefrontLegendWithValues(platform::Canvas& canvas,
+                                   const std::array<std::string, 4>& labels, int barWidth) {
+    canvas.resetScale();
+    canvas.clear();
+    const double text = canvas.textHeight();
+    // The bar leaves half a line above and below, so the end values can stand level with its ends.
+    const double top = text / 2, bottom = canvas.pictureHeight() - text / 2;
+    QImage bar(1, 1280, QImage::Format_RGB32);
+    for (int row = 0; row < 1280; ++row)
+        bar.setPixel(0, row, ToQRgb(optics::WavefrontLegendColor(1280 - row)));
+    canvas.drawCells(bar, 0, top, barWidth, bottom - top);
+    canvas.setForeColor(Qt::black);
+    const double at[4] = {0, 1 - 0.666, 1 - 0.333, 1};  // where the labels' values lie
+    for (std::size_t k = 0; k < 4; ++k) {
+        const double y = top + at[k] * (bottom - top);
+        canvas.line(barWidth, y, barWidth + 3, y, Qt::black);
+        canvas.drawText(barWidth + 5, y - text / 2, QString::fromStdString(labels[k]));
+    }
+    canvas.refresh();
+}
+
 void DrawPsfSurface(platform::Canvas& canvas, const optics::PsfResult& psf,
                     const PsfSurfaceStyle& style, double strehlRatio) {
     constexpr int NS = optics::PsfResult::NS;
@@ -90,17 +112,37 @@ PsfSurfaceStyle PsfStyleOf(const core::PlotControls& controls) {
     return style;
 }
 
-void DrawPsfMap(platform::Canvas& canvas, const optics::PsfResult& psf,
-                optics::PsfShading shading) {
+void DrawPsfMap(platform::Canvas& canvas, const optics::PsfResult& psf, optics::PsfShading shading,
+                int zoom) {
     constexpr int NS = optics::PsfResult::NS;
-    QImage cells(NS, NS, QImage::Format_RGB32);
-    for (int a = 0; a < NS; ++a) {
+    const int shown = NS / std::clamp(zoom, 1, NS / 8);
+    const int first = (NS - shown) / 2;
+    QImage cells(shown, shown, QImage::Format_RGB32);
+    for (int a = 0; a < shown; ++a) {
         auto* line = reinterpret_cast<QRgb*>(cells.scanLine(a));
-        for (int b = 0; b < NS; ++b)
-            line[b] = ToQRgb(optics::PsfMapColor(psf.at(a, b), psf.PsfMin, psf.PsfRange, shading));
+        for (int b = 0; b < shown; ++b)
+            line[b] = ToQRgb(optics::PsfMapColor(psf.at(first + a, first + b), psf.PsfMin,
+                                                 psf.PsfRange, shading));
     }
-    canvas.setScale(0, 0, NS, NS);
-    canvas.drawCells(cells, 0, 0, NS, NS);
+    canvas.setScale(0, 0, shown, shown);
+    canvas.drawCells(cells, 0, 0, shown, shown);
+
+    // A round length near a quarter of the field, white on the dark surround.
+    const double cell = optics::PsfCellWidth(psf.gridSize);
+    const double length = core::NiceLength(shown * cell / 4);
+    if (length > 0) {
+        const double x0 = shown * 0.04, y = shown * 0.95, x1 = x0 + length / cell;
+        const QColor white(255, 255, 255);
+        canvas.setDrawWidth(2);
+        canvas.line(x0, y, x1, y, white);
+        const double tick = shown * 0.015;
+        canvas.line(x0, y - tick, x0, y + tick, white);
+        canvas.line(x1, y - tick, x1, y + tick, white);
+        canvas.setDrawWidth(1);
+        canvas.setForeColor(white);
+        const QString text = QString::number(length) + QStringLiteral(" \u03bb\u00b7F");
+        canvas.drawText(x0, y - tick - canvas.textHeight(), text);
+    }
     canvas.refresh();
 }
 

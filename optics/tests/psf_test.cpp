@@ -59,6 +59,13 @@ TEST_P(PsfFlat, FlatPupilGivesAiryPattern) {
         EXPECT_NEAR(psf.at(128, 128 + r), airy, tolerance) << "N=" << N << " r=" << r;
         EXPECT_NEAR(psf.at(128 - r, 128), airy, tolerance) << "N=" << N << " r=" << r;
     }
+    // The map's scale: the first dark ring lies 1.22 wavelengths times the focal ratio out
+    // (at N = 128 it is under three cells out, too few to find its bottom).
+    if (N <= 64) {
+        int ring = 1;
+        while (psf.at(128, 128 + ring + 1) < psf.at(128, 128 + ring)) ++ring;
+        EXPECT_NEAR(ring * PsfCellWidth(N), 1.22, PsfCellWidth(N)) << "N=" << N;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(GridSizes, PsfFlat, ::testing::Values(32, 64, 128));
