@@ -81,8 +81,9 @@ HelpPage MainWindowPage() {
         .menu("REPORT menu")
         .body({"Opening the menu shows the one-page graphical report with the figures, the notes "
                "and five",
-               "plots, composed afresh. Printing is in its PRINT submenu:",
-               "PRINT SCREEN: prints the main window fitted to the page.",
+               "plots, composed afresh. Printing is in its Print submenu."})
+        .menu("REPORT > PRINT submenu")
+        .body({"PRINT SCREEN: prints the main window fitted to the page.",
                "PRINT TEXT REPORT: prints the numerical test report with the notes and the "
                "coefficients.",
                "PRINT FULL REPORT: opens and refreshes the graphical report, ready to be printed "
