@@ -132,12 +132,19 @@ void Fft2d::passAlongFirstIndex(double* re, double* im, int first, int count) co
     }
 }
 
-void Fft2d::transpose(double* plane) const {
+void Fft2d::transpose(double* plane, int first, int count) const {
     const std::size_t n = static_cast<std::size_t>(m_n);
     constexpr std::size_t tile = 16;
+    const std::size_t lo = static_cast<std::size_t>(first),
+                      hi = static_cast<std::size_t>(first + count);
+    const auto zeroColumns = [&](std::size_t from, std::size_t to) {
+        return to <= lo || from >= hi;
+    };
     for (std::size_t a0 = 0; a0 < n; a0 += tile)
         for (std::size_t b0 = a0; b0 < n; b0 += tile) {
             const std::size_t aEnd = std::min(a0 + tile, n), bEnd = std::min(b0 + tile, n);
+            // Both tiles lie in columns that are all zero: swapping them changes nothing.
+            if (zeroColumns(a0, aEnd) && zeroColumns(b0, bEnd)) continue;
             for (std::size_t a = a0; a < aEnd; ++a)
                 for (std::size_t b = (a0 == b0 ? a + 1 : b0); b < bEnd; ++b)
                     std::swap(plane[a * n + b], plane[b * n + a]);
@@ -152,15 +159,15 @@ void Fft2d::transformTransposedColumns(double* re, double* im, int first, int co
     first = std::clamp(first, 0, m_n);
     count = std::clamp(count, 0, m_n - first);
     passAlongFirstIndex(re, im, first, count);
-    transpose(re);
-    transpose(im);
+    transpose(re, first, count);
+    transpose(im, first, count);
     passAlongFirstIndex(re, im, 0, m_n);
 }
 
 void Fft2d::transform(double* re, double* im) const {
     transformTransposed(re, im);
-    transpose(re);
-    transpose(im);
+    transpose(re, 0, m_n);
+    transpose(im, 0, m_n);
 }
 
 }  // namespace dirov::optics

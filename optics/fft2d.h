@@ -31,7 +31,8 @@ class Fft2d {
   private:
     // Along the first index for columns first .. first + count - 1.
     void passAlongFirstIndex(double* re, double* im, int first, int count) const;
-    void transpose(double* plane) const;
+    // Columns outside first .. first + count - 1 are known to be zero.
+    void transpose(double* plane, int first, int count) const;
 
     int m_n = 0;
     std::vector<std::uint32_t> m_reverse;  // bit-reversed index of each line
