@@ -74,18 +74,24 @@ HelpPage MainWindowPage() {
              "  (waves or nanometres).",
              "RECENT FILES: the last eight images and fringe files opened or saved; choose one to "
              "open it.",
+             "IMAGE PROCESSING/FILTERING: adjusts and filters a copy of the picture before it is "
+             "analysed.",
              "EXIT: closes the program. When circles or points changed since they were last "
              "saved, you are",
              "  asked first: Yes saves the fringe data (and closes once saved), No closes without "
              "saving,",
              "  Cancel keeps the program open."})
         .menu("REPORT menu")
-        .body({"Opens the one-page graphical report with the figures, the notes and five plots."})
-        .menu("PRINT menu")
-        .body({"PRINTSCREEN: prints the main window fitted to the page.",
+        .body({"Opening the menu shows the one-page graphical report with the figures, the notes "
+               "and five",
+               "plots, composed afresh. Printing is in its Print submenu."})
+        .menu("REPORT > PRINT submenu")
+        .body({"PRINT SCREEN: prints the main window fitted to the page.",
                "PRINT TEXT REPORT: prints the numerical test report with the notes and the "
                "coefficients.",
-               "PRINT REPORT: opens and refreshes the graphical report, ready to be printed."})
+               "PRINT FULL REPORT: opens and refreshes the graphical report, ready to be printed "
+               "from its",
+               "  own Print buttons."})
         .section("APERTURE TOOLBOX")
         .body({"Add Circle, then click three points on the rim of the pupil in the image: the "
                "circle through",

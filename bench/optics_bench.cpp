@@ -3,6 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/progress.h"
@@ -166,6 +169,48 @@ void BM_SyntheticInterferogram256(benchmark::State& state) {
 }
 BENCHMARK(BM_SyntheticInterferogram256)->Unit(benchmark::kMillisecond);
 
+// Keeps each benchmark's time (the median when repeated) to print the ratios against FFTW
+// with their goals after the table. CPU time: on a shared machine the wall clock also counts
+// the time others' work holds the processor.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration && !m_cpu.contains(run.run_name.str()))
+                m_cpu[run.run_name.str()] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_cpu[run.run_name.str()] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatio(const char* what, const char* ours, const char* anchor, double goal) const {
+        const auto a = m_cpu.find(ours), b = m_cpu.find(anchor);
+        if (a == m_cpu.end() || b == m_cpu.end() || !(b->second > 0)) return;
+        const double ratio = a->second / b->second;
+        std::printf("%-40s %5.2fx  (goal at most %.1fx) %s\n", what, ratio, goal,
+                    ratio <= goal ? "met" : "NOT MET");
+    }
+
+  private:
+    std::map<std::string, double> m_cpu;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+#ifdef DIROV_HAVE_FFTW
+    std::printf("\nCPU time against FFTW in this run:\n");
+    reporter.printRatio("PSF at grid 128 / same on FFTW", "BM_PsfCompute128",
+                        "BM_PsfCompute128Fftw", 1.0);
+    reporter.printRatio("256 x 256 transform / FFTW's", "BM_Fft2d256", "BM_Fft2d256Fftw", 1.2);
+#else
+    std::printf("\nFFTW was not found: no ratios against it (install libfftw3-dev).\n");
+#endif
+    benchmark::Shutdown();
+    return 0;
+}

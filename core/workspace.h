@@ -120,7 +120,9 @@ struct SyntheticOptions {
 // The plot tabs' options that other windows draw with too (the graphical report), kept as
 // the user sets them, like the main window's boxes.
 struct PlotControls {
-    int wavefrontRelief = 1;  // the WaveFront tab's "Relief", 1..10 (larger is flatter)
+    // The WaveFront tab's "Relief", 1..10 (larger is flatter). It starts part-way: at 1 the
+    // surface stands as tall as it is wide and hides most of itself.
+    int wavefrontRelief = 4;
     PsfShading psfShading = PsfShading::FalseColor;
     PsfNormalize psfNormalize = PsfNormalize::UnaberratedPsf;
     bool psfWhiteBack = false;  // the PSF surface's "Backcolor"

@@ -84,13 +84,25 @@ inline void butterflyLinesTwice(double* __restrict r0, double* __restrict i0, do
 
 }  // namespace
 
-void Fft2d::passAlongFirstIndex(double* re, double* im) const {
+// Wider vector registers where the processor has them: the lanes are independent columns, so
+// every value sees the same operations in the same order either way (no fused multiply-add).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define DIROV_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DIROV_VECTOR_CLONES
+#endif
+
+DIROV_VECTOR_CLONES
+void Fft2d::passAlongFirstIndex(double* re, double* im, int first, int count) const {
     const std::size_t n = static_cast<std::size_t>(m_n);
+    re += first;
+    im += first;
     for (std::size_t a = 0; a < n; ++a) {
         const std::size_t r = m_reverse[a];
         if (r > a) {
-            std::swap_ranges(re + a * n, re + a * n + n, re + r * n);
-            std::swap_ranges(im + a * n, im + a * n + n, im + r * n);
+            std::swap_ranges(re + a * n, re + a * n + count, re + r * n);
+            std::swap_ranges(im + a * n, im + a * n + count, im + r * n);
         }
     }
     // Stages two at a time halve the passes over the planes; an odd last stage runs alone.
@@ -107,7 +119,7 @@ void Fft2d::passAlongFirstIndex(double* re, double* im) const {
                 double* i0 = im + (i + j) * n;
                 butterflyLinesTwice(r0, i0, r0 + h * n, i0 + h * n, r0 + 2 * h * n, i0 + 2 * h * n,
                                     r0 + 3 * h * n, i0 + 3 * h * n, w1r[j], w1i[j], w2r[j], w2i[j],
-                                    w2r[j + h], w2i[j + h], m_n);
+                                    w2r[j + h], w2i[j + h], count);
             }
     }
     if (blockEnd < n) {
@@ -115,17 +127,24 @@ void Fft2d::passAlongFirstIndex(double* re, double* im) const {
         const double* wi = m_twiddleIm.data() + (blockEnd - 1);
         for (std::size_t j = 0; j < blockEnd; ++j) {
             const std::size_t rowN = j * n, rowK = (j + blockEnd) * n;
-            butterflyLines(re + rowN, im + rowN, re + rowK, im + rowK, wr[j], wi[j], m_n);
+            butterflyLines(re + rowN, im + rowN, re + rowK, im + rowK, wr[j], wi[j], count);
         }
     }
 }
 
-void Fft2d::transpose(double* plane) const {
+void Fft2d::transpose(double* plane, int first, int count) const {
     const std::size_t n = static_cast<std::size_t>(m_n);
     constexpr std::size_t tile = 16;
+    const std::size_t lo = static_cast<std::size_t>(first),
+                      hi = static_cast<std::size_t>(first + count);
+    const auto zeroColumns = [&](std::size_t from, std::size_t to) {
+        return to <= lo || from >= hi;
+    };
     for (std::size_t a0 = 0; a0 < n; a0 += tile)
         for (std::size_t b0 = a0; b0 < n; b0 += tile) {
             const std::size_t aEnd = std::min(a0 + tile, n), bEnd = std::min(b0 + tile, n);
+            // Both tiles lie in columns that are all zero: swapping them changes nothing.
+            if (zeroColumns(a0, aEnd) && zeroColumns(b0, bEnd)) continue;
             for (std::size_t a = a0; a < aEnd; ++a)
                 for (std::size_t b = (a0 == b0 ? a + 1 : b0); b < bEnd; ++b)
                     std::swap(plane[a * n + b], plane[b * n + a]);
@@ -133,16 +152,22 @@ void Fft2d::transpose(double* plane) const {
 }
 
 void Fft2d::transformTransposed(double* re, double* im) const {
-    passAlongFirstIndex(re, im);
-    transpose(re);
-    transpose(im);
-    passAlongFirstIndex(re, im);
+    transformTransposedColumns(re, im, 0, m_n);
+}
+
+void Fft2d::transformTransposedColumns(double* re, double* im, int first, int count) const {
+    first = std::clamp(first, 0, m_n);
+    count = std::clamp(count, 0, m_n - first);
+    passAlongFirstIndex(re, im, first, count);
+    transpose(re, first, count);
+    transpose(im, first, count);
+    passAlongFirstIndex(re, im, 0, m_n);
 }
 
 void Fft2d::transform(double* re, double* im) const {
     transformTransposed(re, im);
-    transpose(re);
-    transpose(im);
+    transpose(re, 0, m_n);
+    transpose(im, 0, m_n);
 }
 
 }  // namespace dirov::optics

@@ -20,12 +20,19 @@ class Fft2d {
     // transposition back when the caller reads every element anyway.
     void transformTransposed(double* re, double* im) const;
 
+    // The same for planes whose columns outside first .. first + count - 1 are all zero (a
+    // pupil narrower than the array): the first pass leaves those columns alone, as they
+    // would stay zero. Every value is that of transformTransposed, but a zero may differ in sign.
+    void transformTransposedColumns(double* re, double* im, int first, int count) const;
+
     // In place, result in the natural layout.
     void transform(double* re, double* im) const;
 
   private:
-    void passAlongFirstIndex(double* re, double* im) const;
-    void transpose(double* plane) const;
+    // Along the first index for columns first .. first + count - 1.
+    void passAlongFirstIndex(double* re, double* im, int first, int count) const;
+    // Columns outside first .. first + count - 1 are known to be zero.
+    void transpose(double* plane, int first, int count) const;
 
     int m_n = 0;
     std::vector<std::uint32_t> m_reverse;  // bit-reversed index of each line

@@ -1,5 +1,6 @@
 #include "optics/mtf.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/error.h"
@@ -22,6 +23,40 @@ double IdealMtf(double v) {
     return (2 / kPi) * (phi - std::cos(phi) * std::sin(phi));
 }
 
+namespace {
+// Area common to two discs of radii r1 and r2 whose centres lie d apart.
+double LensArea(double r1, double r2, double d) {
+    if (r1 <= 0 || r2 <= 0 || d >= r1 + r2) return 0;
+    const double small = std::min(r1, r2);
+    if (d <= std::abs(r1 - r2)) return kPi * small * small;
+    const double a1 = std::acos(std::clamp((d * d + r1 * r1 - r2 * r2) / (2 * d * r1), -1.0, 1.0));
+    const double a2 = std::acos(std::clamp((d * d + r2 * r2 - r1 * r1) / (2 * d * r2), -1.0, 1.0));
+    const double k = (-d + r1 + r2) * (d + r1 - r2) * (d - r1 + r2) * (d + r1 + r2);
+    return r1 * r1 * a1 + r2 * r2 * a2 - 0.5 * std::sqrt(std::max(0.0, k));
+}
+}  // namespace
+
+double AnnularMtf(double v, double obstruction) {
+    const double e = std::clamp(obstruction, 0.0, 0.999999);
+    if (v >= 1) return 0;
+    if (v <= 0) return 1;
+    // An annulus is the disc less the obstruction; its overlap with a shifted copy follows by
+    // inclusion and exclusion of the four disc overlaps.
+    const double d = 2 * v;
+    const double overlap = LensArea(1, 1, d) - 2 * LensArea(1, e, d) + LensArea(e, e, d);
+    return std::max(0.0, overlap / (kPi * (1 - e * e)));
+}
+
+double ObstructionRatioOf(const core::Workspace& ws) {
+    const double r = core::WavefrontTermsOf(ws).obstructionR;
+    return r > 0 && r < 1 ? r : 0;
+}
+
+std::string MtfFrequencyTitle(double cutoffFrequency) {
+    return cutoffFrequency == 1 ? "SPATIAL FREQUENCY  (fraction of the cutoff)"
+                                : "SPATIAL FREQUENCY  (lines/mm)";
+}
+
 double CutoffFrequencyOf(double apertureRatio, double inputWavelengthNm) {
     if (apertureRatio == 0) return 1;
     if (!(apertureRatio > 0))
@@ -38,7 +73,7 @@ double CutoffFrequencyOf(double apertureRatio, double inputWavelengthNm) {
     return 1 / static_cast<double>(product);
 }
 
-MtfResult ComputeMtf(const core::WavefrontGrid& grid, double cutoffFrequency) {
+MtfResult ComputeMtf(const core::WavefrontGrid& grid, double cutoffFrequency, double obstruction) {
     const int N = grid.GridSize;
     MtfResult r;
     r.NS = 2 * N;
@@ -85,6 +120,10 @@ MtfResult ComputeMtf(const core::WavefrontGrid& grid, double cutoffFrequency) {
         }
 
     r.CutoffFrequency = cutoffFrequency;
+    r.obstruction = obstruction > 0 && obstruction < 1 ? obstruction : 0;
+    const auto ideal = [&](double v) {
+        return r.obstruction > 0 ? AnnularMtf(v, r.obstruction) : IdealMtf(v);
+    };
     r.idealCurve.push_back({0, 1});
     // One point per line pair per mm up to the cutoff, or 100 steps on the normalised axis.
     // An absurd cutoff (a tiny F-number) is drawn with at most kMaxIdealSteps steps instead
@@ -93,13 +132,13 @@ MtfResult ComputeMtf(const core::WavefrontGrid& grid, double cutoffFrequency) {
     if (cutoffFrequency != 1 && cutoffFrequency <= kMaxIdealSteps) {
         for (int k = 0; k <= cutoffFrequency; ++k) {
             const double v = k / cutoffFrequency;
-            r.idealCurve.push_back({v * half, IdealMtf(v)});
+            r.idealCurve.push_back({v * half, ideal(v)});
         }
     } else {
         const int steps = cutoffFrequency == 1 ? 100 : static_cast<int>(kMaxIdealSteps);
         for (int k = 0; k <= steps; ++k) {
             const double v = static_cast<double>(k) / steps;
-            r.idealCurve.push_back({v * half, IdealMtf(v)});
+            r.idealCurve.push_back({v * half, ideal(v)});
         }
     }
     return r;
@@ -113,7 +152,7 @@ MtfResult UpdateMtf(core::Workspace& ws, const std::string& apertureRatioText,
         apertureRatio,
         apertureRatio == 0 ? 0.0 : static_cast<double>(core::ReadInputWavelength(ws)));
     core::WavefrontGrid grid = core::ComputeWavefrontGrid(ws, ws.GridSize, progress);
-    MtfResult r = ComputeMtf(grid, cutoff);
+    MtfResult r = ComputeMtf(grid, cutoff, ObstructionRatioOf(ws));
     for (const std::vector<double>* curve : {&r.tangential, &r.sagittal})
         for (double v : *curve)
             if (!std::isfinite(v)) throw NonFiniteResultError();

@@ -73,13 +73,94 @@ std::array<PlotPoint, 4> WavefrontSurfaceCell(const core::WavefrontGrid& grid,
         if (p >= core::WavefrontGrid::kSide || q >= core::WavefrontGrid::kSide ||
             !grid.inPupil(p, q))
             return 0.0;
-        return -(grid.W(p, q) / grid.GridPV) * h;
+        return grid.GridPV > 0 ? -((grid.W(p, q) - grid.GridValley) / grid.GridPV) * h : 0.0;
     };
     const auto corner = [&](int p, int q) {
         const RotatedPoint r = RotatePoint(view, q - half, p - half, z(p, q));
         return PlotPoint{r.Xr, r.Yr};
     };
     return {corner(i, j), corner(i, j + 1), corner(i + 1, j + 1), corner(i + 1, j)};
+}
+
+PlotScale FitScale(double x0, double y0, double x1, double y1, double margin, double aspect) {
+    const double pad = margin * std::max(x1 - x0, y1 - y0);
+    double w = x1 - x0 + 2 * pad, hgt = y1 - y0 + 2 * pad;
+    if (!(w > 0) || !(hgt > 0) || !(aspect > 0)) return {x0 - 1, y0 - 1, x1 + 1, y1 + 1};
+    if (w / hgt < aspect)
+        w = hgt * aspect;
+    else
+        hgt = w / aspect;
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    return {cx - w / 2, cy - hgt / 2, cx + w / 2, cy + hgt / 2};
+}
+
+SurfaceDrawing WavefrontSurfaceDrawing(const core::WavefrontGrid& grid, const ViewAngles& view,
+                                       int relief, double aspect) {
+    const int N = grid.GridSize;
+    const double h = WavefrontSurfaceHeightFactor(N, relief);
+    const double half = (N + 1) / 2.0;
+    SurfaceDrawing out;
+    const auto inside = [&](int p, int q) {
+        return p < core::WavefrontGrid::kSide && q < core::WavefrontGrid::kSide &&
+               grid.inPupil(p, q);
+    };
+    // Depth of each cell's centre: the view looks along +Zr, so the largest is the farthest.
+    std::vector<std::pair<double, std::size_t>> depth;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int i = 0; i <= N; ++i)
+        for (int j = 0; j <= N; ++j) {
+            if (!inside(i, j) || !inside(i, j + 1) || !inside(i + 1, j) || !inside(i + 1, j + 1))
+                continue;
+            const auto corners = WavefrontSurfaceCell(grid, view, h, i, j);
+            double zMean = 0;
+            for (const auto& [p, q] : {std::pair{i, j}, {i, j + 1}, {i + 1, j}, {i + 1, j + 1}})
+                zMean += grid.W(p, q);
+            zMean = grid.GridPV > 0 ? -((zMean / 4 - grid.GridValley) / grid.GridPV) * h : 0.0;
+            const RotatedPoint centre = RotatePoint(view, j + 0.5 - half, i + 0.5 - half, zMean);
+            depth.emplace_back(centre.Zr, out.quads.size());
+            out.quads.push_back({corners, WavefrontSurfaceColor(grid, i, j)});
+            for (const PlotPoint& c : corners) {
+                x0 = std::min(x0, c.x);
+                x1 = std::max(x1, c.x);
+                y0 = std::min(y0, c.y);
+                y1 = std::max(y1, c.y);
+            }
+        }
+    std::stable_sort(depth.begin(), depth.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<SurfaceQuad> sorted;
+    sorted.reserve(out.quads.size());
+    for (const auto& [z, k] : depth) sorted.push_back(out.quads[k]);
+    out.quads = std::move(sorted);
+
+    // The letters stand just beyond the pupil's edge at the middle of each axis, at the height
+    // of the surface's rim there, so they stay beside the surface at any relief.
+    const auto rimHeight = [&](int di, int dj) {
+        for (int p = N / 2, q = N / 2; p >= 0 && q >= 0 && p <= N && q <= N; p += di, q += dj)
+            if (!inside(p + di, q + dj))
+                return inside(p, q) && grid.GridPV > 0
+                           ? -((grid.W(p, q) - grid.GridValley) / grid.GridPV) * h
+                           : 0.0;
+        return 0.0;
+    };
+    const RotatedPoint x = RotatePoint(view, N / 2 - half, N + 1 - half, rimHeight(1, 0));
+    const RotatedPoint y = RotatePoint(view, N - half, N / 2 + 1 - half, rimHeight(0, 1));
+    out.xLabel = {x.Xr, x.Yr + 2};
+    out.yLabel = {y.Xr + 3, y.Yr};
+    if (out.quads.empty()) {
+        out.scale = WavefrontSurfaceScale(N);
+        return out;
+    }
+    // Room for the letters, about a twentieth of the grid high.
+    const double letter = 0.06 * (N + 1);
+    for (const PlotPoint& p : {out.xLabel, out.yLabel}) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x + letter);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y + letter);
+    }
+    out.scale = FitScale(x0, y0, x1, y1, 0.03, aspect);
+    return out;
 }
 
 std::array<PlotPoint, 4> PsfSurfaceCell(const PsfResult& psf, const ViewAngles& view, double h,

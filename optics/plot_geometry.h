@@ -4,6 +4,7 @@
 // All coordinates are in the picture's user scale.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/number_format.h"
 #include "optics/colour_scale.h"
@@ -38,10 +39,32 @@ PlotScale PsfSurfaceScale();
 double WavefrontSurfaceHeightFactor(int N, int relief);
 
 // The four screen corners A, B, D, C (the order in which the cell is filled) of surface cell
-// (row i, column j), i and j in 0..N: corners on row or column N + 1 lie outside the pupil
-// and have height 0.
+// (row i, column j), i and j in 0..N. Heights rise from the valley (height 0, the base) to h at
+// the peak; corners outside the pupil (row or column N + 1 too) lie on the base.
 std::array<PlotPoint, 4> WavefrontSurfaceCell(const core::WavefrontGrid& grid,
                                               const ViewAngles& view, double h, int i, int j);
+
+// The wavefront surface as drawn: the cells whose four corners lie in the pupil (so the rim
+// has no cells reaching down to the base), each with its colour, ordered from the farthest to
+// the nearest so that nearer cells cover what they hide. The scale fits every cell and the
+// axis letters with the same unit across and down a picture `aspect` (width / height) wide,
+// whatever the relief and rotation.
+struct SurfaceQuad {
+    std::array<PlotPoint, 4> corners;  // A, B, D, C
+    RgbColor colour;
+};
+struct SurfaceDrawing {
+    std::vector<SurfaceQuad> quads;
+    PlotScale scale;
+    PlotPoint xLabel, yLabel;  // top-left corners of the letters "X" and "Y"
+};
+SurfaceDrawing WavefrontSurfaceDrawing(const core::WavefrontGrid& grid, const ViewAngles& view,
+                                       int relief, double aspect);
+
+// A scale around the box [x0, x1] x [y0, y1] (y down) with a margin of `margin` times its
+// larger side, widened across or down so one unit spans as many pixels both ways in a
+// picture `aspect` (width / height) wide.
+PlotScale FitScale(double x0, double y0, double x1, double y1, double margin, double aspect);
 
 // The same for PSF surface cell (i, j), i and j in 0..254, height -h * amplitude / PsfMax.
 std::array<PlotPoint, 4> PsfSurfaceCell(const PsfResult& psf, const ViewAngles& view, double h,

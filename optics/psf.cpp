@@ -28,37 +28,45 @@ PsfResult ComputePsf(const core::WavefrontGrid& grid) {
     re.assign(ns * ns, 0.0);
     im.assign(ns * ns, 0.0);
     const int o = (NS - N) / 2;
+    int lowColumn = NS, highColumn = -1;
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j) {
             if (!grid.inPupil(i, j)) continue;
             const std::size_t p = static_cast<std::size_t>(NS - 1 - (o + i));
-            const std::size_t q = static_cast<std::size_t>(NS - 1 - (o + j));
+            const int column = NS - 1 - (o + j);
+            const std::size_t q = static_cast<std::size_t>(column);
             const double phi = kTwoPi * grid.W(i, j);
             re[p * ns + q] = std::sin(phi);
             im[p * ns + q] = std::cos(phi);
             ++r.pupilPoints;
+            lowColumn = std::min(lowColumn, column);
+            highColumn = std::max(highColumn, column);
         }
 
+    // Only the pupil's columns hold anything: the first pass need not touch the others.
     static const Fft2d fft(NS);
-    fft.transformTransposed(re.data(), im.data());
+    fft.transformTransposedColumns(re.data(), im.data(), lowColumn,
+                                   std::max(0, highColumn - lowColumn + 1));
 
+    // One sweep takes the modulus, the extremes and the copy. Element (q, p) of the transposed
+    // result is X(p, q); it goes to ((p + NS/2) mod NS, (q + NS/2) mod NS), which both undoes
+    // the transposition and centres zero frequency. Tiles keep both sides in cache; a tile
+    // never straddles the half-way wrap.
     double maxV = 0, minV = 999999999999999.0;
-    for (std::size_t k = 0; k < ns * ns; ++k) re[k] = std::sqrt(re[k] * re[k] + im[k] * im[k]);
-    for (std::size_t k = 0; k < ns * ns; ++k) {
-        maxV = std::max(maxV, re[k]);
-        minV = std::min(minV, re[k]);
-    }
-    // Element (q, p) of the transposed result is X(p, q); it goes to ((p + NS/2) mod NS,
-    // (q + NS/2) mod NS), which both undoes the transposition and centres zero frequency.
-    // Tiles keep both sides in cache; a tile never straddles the half-way wrap.
     constexpr std::size_t half = ns / 2, tile = 16;
     for (std::size_t q0 = 0; q0 < ns; q0 += tile)
         for (std::size_t p0 = 0; p0 < ns; p0 += tile) {
             const std::size_t a0 = (p0 + half) % ns, b0 = (q0 + half) % ns;
             for (std::size_t dq = 0; dq < tile; ++dq) {
-                const double* from = re.data() + (q0 + dq) * ns + p0;
+                const double* fromRe = re.data() + (q0 + dq) * ns + p0;
+                const double* fromIm = im.data() + (q0 + dq) * ns + p0;
                 double* to = r.PsfAmplitude.data() + a0 * ns + b0 + dq;
-                for (std::size_t dp = 0; dp < tile; ++dp) to[dp * ns] = from[dp];
+                for (std::size_t dp = 0; dp < tile; ++dp) {
+                    const double m = std::sqrt(fromRe[dp] * fromRe[dp] + fromIm[dp] * fromIm[dp]);
+                    maxV = std::max(maxV, m);
+                    minV = std::min(minV, m);
+                    to[dp * ns] = m;
+                }
             }
         }
     r.PsfMax = maxV;
@@ -66,6 +74,8 @@ PsfResult ComputePsf(const core::WavefrontGrid& grid) {
     r.PsfRange = maxV - minV;
     return r;
 }
+
+double PsfCellWidth(int gridSize) { return static_cast<double>(gridSize) / PsfResult::NS; }
 
 PsfResult UpdatePsf(core::Workspace& ws, int gridSize, core::Progress& progress) {
     core::WavefrontGrid grid = core::ComputeWavefrontGrid(ws, gridSize, progress);

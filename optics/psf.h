@@ -29,6 +29,11 @@ struct PsfResult {
 // The PSF of a sampled wavefront (rows and columns 0..N-1 are used, N <= 128).
 PsfResult ComputePsf(const core::WavefrontGrid& grid);
 
+// The width of one PSF cell in the focal plane, in units of the wavelength times the focal
+// ratio (the Airy disc's first dark ring lies at 1.22 of them): the pupil of N samples across
+// fills N of the transform's 256, so a cell is N/256.
+double PsfCellWidth(int gridSize);
+
 // The PSF command: samples the working wavefront with gridSize intervals (32, 64 or 128 from
 // the "Grid Size" options), computes the PSF, and only then stores the grid and its size in
 // the workspace, as every later plot reads them.

@@ -177,6 +177,81 @@ void Canvas::polygonPx(const QPolygon& points, QColor outline, QColor fill) {
     p.drawPolygon(points);
 }
 
+namespace {
+
+// The picture's pixels as rows of 32-bit values.
+struct Pixels {
+    QRgb* bits;
+    qsizetype stride;  // in pixels
+    int width, height;
+    QRgb* row(int y) const { return bits + y * stride; }
+};
+
+// A one-pixel line from a to b, clipped to the picture.
+void PlotLine(const Pixels& image, QPoint a, QPoint b, QRgb colour) {
+    const int w = image.width, h = image.height;
+    int x = a.x(), y = a.y();
+    const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
+    const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        if (x >= 0 && y >= 0 && x < w && y < h) image.row(y)[x] = colour;
+        if (x == b.x() && y == b.y()) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+// Fills the pixels whose centres lie between the leftmost and rightmost crossing of the
+// outline on their row: the quadrilateral itself when it is convex, as surface cells are.
+void FillQuad(const Pixels& image, const QPoint* p, QRgb colour) {
+    int top = p[0].y(), bottom = p[0].y();
+    for (int k = 1; k < 4; ++k) {
+        top = std::min(top, p[k].y());
+        bottom = std::max(bottom, p[k].y());
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, image.height - 1);
+    const int width = image.width;
+    for (int y = top; y <= bottom; ++y) {
+        const double cy = y + 0.5;
+        double left = 1e30, right = -1e30;
+        for (int k = 0; k < 4; ++k) {
+            const QPoint a = p[k], b = p[(k + 1) % 4];
+            if ((a.y() <= cy) == (b.y() <= cy)) continue;  // the edge does not cross this row
+            const double x = a.x() + (cy - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        const int from = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
+        const int to = std::min(width - 1, static_cast<int>(std::floor(right - 0.5)));
+        QRgb* line = image.row(y);
+        for (int x = from; x <= to; ++x) line[x] = colour;
+    }
+}
+
+}  // namespace
+
+// Drawn straight into the picture's pixels: thousands of cells of a few pixels each cost far
+// less than through a painter, which spends most of its time setting up each polygon.
+void Canvas::quadsPx(const std::vector<ShadedQuad>& quads) {
+    if (quads.empty()) return;
+    const Pixels image{reinterpret_cast<QRgb*>(m_image.bits()), m_image.bytesPerLine() / 4,
+                       m_image.width(), m_image.height()};
+    for (const ShadedQuad& q : quads) {
+        FillQuad(image, q.points, q.fill | 0xFF000000u);
+        for (int k = 0; k < 4; ++k)
+            PlotLine(image, q.points[k], q.points[(k + 1) % 4], q.outline | 0xFF000000u);
+    }
+}
+
 void Canvas::drawPicture(const QImage& picture, double x, double y, double width, double height,
                          bool mirrorHorizontally, bool mirrorVertically) {
     if (picture.isNull()) return;

@@ -83,6 +83,14 @@ class Canvas : public QWidget {
 
     // Polygon in device pixels with its own outline and fill colours (surface cells).
     void polygonPx(const QPolygon& points, QColor outline, QColor fill);
+    // Many quadrilaterals in device pixels, drawn in order with one painter: a surface of
+    // thousands of cells costs no painter set-up per cell.
+    struct ShadedQuad {
+        QPoint points[4];
+        QRgb outline;
+        QRgb fill;
+    };
+    void quadsPx(const std::vector<ShadedQuad>& quads);
 
     // Paints a whole picture stretched into the user rectangle; mirror flips it.
     void drawPicture(const QImage& picture, double x, double y, double width, double height,

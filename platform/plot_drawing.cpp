@@ -1,7 +1,11 @@
 #include "platform/plot_drawing.h"
 
 #include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
+#include "core/axis_scale.h"
 #include "core/wavefront_grid.h"
 #include "optics/plot_geometry.h"
 #include "platform/canvas.h"
@@ -10,32 +14,39 @@
 
 namespace dirov::platform {
 
+namespace {
+Canvas::ShadedQuad QuadOf(const platform::Canvas& canvas,
+                          const std::array<optics::PlotPoint, 4>& corners,
+                          const optics::SurfacePens& pens) {
+    Canvas::ShadedQuad q;
+    for (std::size_t k = 0; k < 4; ++k)
+        q.points[k] = QPoint(static_cast<int>(std::lround(canvas.toPixelX(corners[k].x))),
+                             static_cast<int>(std::lround(canvas.toPixelY(corners[k].y))));
+    q.outline = ToQRgb(pens.outline);
+    q.fill = ToQRgb(pens.fill);
+    return q;
+}
+}  // namespace
+
 void DrawWavefrontSurface(platform::Canvas& canvas, const core::WavefrontGrid& g,
                           const optics::ViewAngles& view, int relief, bool white) {
-    const int N = g.GridSize;
     canvas.setBackColor(white ? QColor(255, 255, 255) : QColor(0, 0, 0));
-    SetScale(canvas, optics::WavefrontSurfaceScale(N));
+    const double aspect =
+        static_cast<double>(canvas.pictureWidth()) / std::max(1, canvas.pictureHeight());
+    const optics::SurfaceDrawing drawing = optics::WavefrontSurfaceDrawing(g, view, relief, aspect);
+    SetScale(canvas, drawing.scale);
     canvas.clear();
-    const double h = optics::WavefrontSurfaceHeightFactor(N, relief);
+    std::vector<Canvas::ShadedQuad> quads;
+    quads.reserve(drawing.quads.size());
+    for (const optics::SurfaceQuad& cell : drawing.quads)
+        quads.push_back(
+            QuadOf(canvas, cell.corners, optics::WavefrontSurfacePens(white, cell.colour)));
+    canvas.quadsPx(quads);
     canvas.setForeColor(QColor(130, 130, 130));
-    for (int i = 0; i <= N; ++i) {
-        for (int j = 0; j <= N; ++j) {
-            const auto corners = optics::WavefrontSurfaceCell(g, view, h, i, j);
-            const optics::SurfacePens pens =
-                optics::WavefrontSurfacePens(white, optics::WavefrontSurfaceColor(g, i, j));
-            canvas.polygonPx(CellPolygon(canvas, corners), ToQColor(pens.outline),
-                             ToQColor(pens.fill));
-            const optics::PlotPoint& c = corners[3];
-            if ((i == N && j == N / 2) || (j == N && i == N / 2)) {
-                canvas.setBold(true);
-                if (i == N && j == N / 2)
-                    canvas.drawText(c.x, c.y + 2, QStringLiteral("X"));
-                else
-                    canvas.drawText(c.x + 3, c.y, QStringLiteral("Y"));
-                canvas.setBold(false);
-            }
-        }
-    }
+    canvas.setBold(true);
+    canvas.drawText(drawing.xLabel.x, drawing.xLabel.y, QStringLiteral("X"));
+    canvas.drawText(drawing.yLabel.x, drawing.yLabel.y, QStringLiteral("Y"));
+    canvas.setBold(false);
     canvas.refresh();
 }
 
@@ -48,6 +59,27 @@ void DrawWavefrontLegend(platform::Canvas& canvas) {
     canvas.refresh();
 }
 
+void DrawWavefrontLegendWithValues(platform::Canvas& canvas,
+                                   const std::array<std::string, 4>& labels, int barWidth) {
+    canvas.resetScale();
+    canvas.clear();
+    const double text = canvas.textHeight();
+    // The bar leaves half a line above and below, so the end values can stand level with its ends.
+    const double top = text / 2, bottom = canvas.pictureHeight() - text / 2;
+    QImage bar(1, 1280, QImage::Format_RGB32);
+    for (int row = 0; row < 1280; ++row)
+        bar.setPixel(0, row, ToQRgb(optics::WavefrontLegendColor(1280 - row)));
+    canvas.drawCells(bar, 0, top, barWidth, bottom - top);
+    canvas.setForeColor(Qt::black);
+    const double at[4] = {0, 1 - 0.666, 1 - 0.333, 1};  // where the labels' values lie
+    for (std::size_t k = 0; k < 4; ++k) {
+        const double y = top + at[k] * (bottom - top);
+        canvas.line(barWidth, y, barWidth + 3, y, Qt::black);
+        canvas.drawText(barWidth + 5, y - text / 2, QString::fromStdString(labels[k]));
+    }
+    canvas.refresh();
+}
+
 void DrawPsfSurface(platform::Canvas& canvas, const optics::PsfResult& psf,
                     const PsfSurfaceStyle& style, double strehlRatio) {
     constexpr int NS = optics::PsfResult::NS;
@@ -56,16 +88,18 @@ void DrawPsfSurface(platform::Canvas& canvas, const optics::PsfResult& psf,
     canvas.clear();
     const optics::ViewAngles view = optics::PsfViewAngles();
     const double h = optics::PsfSurfaceHeightFactor(style.normalize, strehlRatio);
+    std::vector<Canvas::ShadedQuad> quads;
+    quads.reserve(NS * NS / 4);
     for (int i = NS / 4; i < 3 * NS / 4; ++i) {
         for (int j = NS / 4; j < 3 * NS / 4; ++j) {
             const auto corners = optics::PsfSurfaceCell(psf, view, h, i, j);
             const auto pens = optics::PsfSurfacePens(
                 style.whiteBack, style.solid, style.shading,
                 optics::PsfSurfaceColor(psf.at(i, j), psf.PsfRange, style.shading));
-            canvas.polygonPx(CellPolygon(canvas, corners), ToQColor(pens.outline),
-                             ToQColor(pens.fill));
+            quads.push_back(QuadOf(canvas, corners, pens));
         }
     }
+    canvas.quadsPx(quads);
     canvas.refresh();
 }
 
@@ -78,17 +112,37 @@ PsfSurfaceStyle PsfStyleOf(const core::PlotControls& controls) {
     return style;
 }
 
-void DrawPsfMap(platform::Canvas& canvas, const optics::PsfResult& psf,
-                optics::PsfShading shading) {
+void DrawPsfMap(platform::Canvas& canvas, const optics::PsfResult& psf, optics::PsfShading shading,
+                int zoom) {
     constexpr int NS = optics::PsfResult::NS;
-    QImage cells(NS, NS, QImage::Format_RGB32);
-    for (int a = 0; a < NS; ++a) {
+    const int shown = NS / std::clamp(zoom, 1, NS / 8);
+    const int first = (NS - shown) / 2;
+    QImage cells(shown, shown, QImage::Format_RGB32);
+    for (int a = 0; a < shown; ++a) {
         auto* line = reinterpret_cast<QRgb*>(cells.scanLine(a));
-        for (int b = 0; b < NS; ++b)
-            line[b] = ToQRgb(optics::PsfMapColor(psf.at(a, b), psf.PsfMin, psf.PsfRange, shading));
+        for (int b = 0; b < shown; ++b)
+            line[b] = ToQRgb(optics::PsfMapColor(psf.at(first + a, first + b), psf.PsfMin,
+                                                 psf.PsfRange, shading));
     }
-    canvas.setScale(0, 0, NS, NS);
-    canvas.drawCells(cells, 0, 0, NS, NS);
+    canvas.setScale(0, 0, shown, shown);
+    canvas.drawCells(cells, 0, 0, shown, shown);
+
+    // A round length near a quarter of the field, white on the dark surround.
+    const double cell = optics::PsfCellWidth(psf.gridSize);
+    const double length = core::NiceLength(shown * cell / 4);
+    if (length > 0) {
+        const double x0 = shown * 0.04, y = shown * 0.95, x1 = x0 + length / cell;
+        const QColor white(255, 255, 255);
+        canvas.setDrawWidth(2);
+        canvas.line(x0, y, x1, y, white);
+        const double tick = shown * 0.015;
+        canvas.line(x0, y - tick, x0, y + tick, white);
+        canvas.line(x1, y - tick, x1, y + tick, white);
+        canvas.setDrawWidth(1);
+        canvas.setForeColor(white);
+        const QString text = QString::number(length) + QStringLiteral(" \u03bb\u00b7F");
+        canvas.drawText(x0, y - tick - canvas.textHeight(), text);
+    }
     canvas.refresh();
 }
 

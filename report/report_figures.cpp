@@ -36,12 +36,12 @@ ReportFigures BuildReportFigures(const core::Workspace& ws) {
         } else {
             rows[R::PeakToValley] = rows[R::Rms] = "(check the \"Output\" wavelength)";
         }
-        rows[R::Strehl] = core::formatFixed(ws.StrehlRatio, 2, locale);
     } else {
         rows[R::PeakToValley] = WavesFigure(ws.PeakToValley, locale);
         rows[R::Rms] = WavesFigure(ws.RmsError, locale);
-        rows[R::Strehl] = core::formatFixed(ws.StrehlRatio, 3, locale);
     }
+    // A ratio has no unit: it reads the same whichever unit the lengths are in.
+    rows[R::Strehl] = core::formatFixed(ws.StrehlRatio, 3, locale);
     const std::pair<R, const std::string*> magnitudes[] = {
         {R::Tilt, &ws.TiltMagnitude},
         {R::Defocus, &ws.DefocusMagnitude},

@@ -14,8 +14,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/frame_window.h"
 #include "app/main_window.h"
@@ -238,6 +241,33 @@ void PictureLoad12MP(benchmark::State& state, const char* format) {
 BENCHMARK_CAPTURE(PictureLoad12MP, Bmp, "bmp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PictureLoad12MP, Jpeg, "jpg")->Unit(benchmark::kMillisecond);
 
+// Keeps each plot update's time (the median when repeated) to print it against its goal after
+// the table, in wall-clock and CPU time (on a shared machine the wall clock also counts the
+// time others' work holds the processor).
+class PlotGoalReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
+            if (run.error_occurred || name.rfind("PlotUpdate/", 0) != 0) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || (run.run_type == Run::RT_Iteration && !m_times.contains(name)))
+                m_times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printGoals() const {
+        if (m_times.empty()) return;
+        std::printf("\nPlot updates with their repaint (goal under 16 ms each):\n");
+        for (const auto& [name, t] : m_times)
+            std::printf("%-36s %6.1f ms wall  %6.1f ms CPU  %s\n", name.c_str(), t.first, t.second,
+                        t.first < 16 ? "met" : (t.second < 16 ? "met in CPU time" : "NOT MET"));
+    }
+
+  private:
+    std::map<std::string, std::pair<double, double>> m_times;  // milliseconds
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,7 +277,9 @@ int main(int argc, char** argv) {
     QTemporaryDir settings;
     dirov::platform::UseSettingsFile(settings.filePath(QStringLiteral("settings.ini")));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    PlotGoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printGoals();
     benchmark::Shutdown();
     return 0;
 }

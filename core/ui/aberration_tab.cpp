@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
+#include "core/axis_scale.h"
 #include "platform/canvas.h"
 #include "session/session.h"
 
@@ -168,39 +170,59 @@ void AberrationTab::refreshAnalysisMode() {
     m_bestFit->setText(QString::fromStdString(ws.shown.bestFitConic));
 }
 
-// Bars on one axis from 0 to 1: P-to-V and RMS in waves, Strehl as a ratio. A bar that
-// would leave the axis is drawn to the top with an open end, and its value says how far.
+// P-to-V and RMS in waves on the left axis, scaled to the larger of them; the Strehl ratio on
+// its own 0..1 axis at the right, in its own colour, so neither is clipped.
 void AberrationTab::drawChart() {
     const core::Workspace& ws = m_session.workspace();
     platform::Canvas& c = *m_chart;
+    const bool shown = !ws.shown.waves[core::FigureRow::PeakToValley].empty();
+    const core::AxisScale waves =
+        core::NiceAxis(shown ? std::max(ws.PeakToValley, ws.RmsError) : 1.0);
     c.setBackColor(palette().color(QPalette::Base));
+    // The frame runs 0..1 up; the waves axis maps its top to 1.
     c.setScale(0, 1.25, 4, -0.22);
     c.clear();
     c.setDrawWidth(1);
     const QColor axis(90, 90, 90);
     const QColor grid(215, 215, 215);
+    const QColor colors[3] = {QColor(200, 40, 40), QColor(40, 90, 200), QColor(40, 150, 60)};
     c.setFontPointSize(8);
     c.setBold(false);
-    c.setForeColor(axis);
+    constexpr double left = 0.5, right = 3.5;
+    const int ticks = static_cast<int>(std::lround(waves.top / waves.step));
+    for (int k = 0; k <= ticks; ++k) {
+        const double y = static_cast<double>(k) / ticks;
+        c.line(left, y, right, y, k == 0 ? axis : grid);
+        const QString tick =
+            QString::fromStdString(core::formatFixed(k * waves.step, waves.decimals, ws.locale));
+        c.setForeColor(axis);
+        c.drawText(left - 0.05 - c.textWidth(tick), y + c.textHeight() / 2, tick);
+    }
     for (int k = 0; k <= 4; ++k) {
         const double y = k * 0.25;
-        c.line(0.45, y, 3.9, y, k == 0 ? axis : grid);
-        const QString tick = QString::number(y);
-        c.drawText(0.4 - c.textWidth(tick), y + c.textHeight() / 2, tick);
+        c.line(right, y, right + 0.06, y, colors[2]);
+        const QString tick = QString::fromStdString(core::formatFixed(y, 2, ws.locale));
+        c.setForeColor(colors[2]);
+        c.drawText(right + 0.1, y + c.textHeight() / 2, tick);
     }
-    c.line(0.45, 0, 0.45, 1.05, axis);
-    const bool shown = !ws.shown.waves[core::FigureRow::PeakToValley].empty();
+    c.line(left, 0, left, 1.0, axis);
+    c.line(right, 0, right, 1.0, colors[2]);
+    c.setForeColor(axis);
+    c.drawText(left - 0.05 - c.textWidth(QStringLiteral("waves")), 1.2, QStringLiteral("waves"));
+    c.setForeColor(colors[2]);
+    c.drawText(right + 0.1 - c.textWidth(QStringLiteral("ratio")) / 2, 1.2,
+               QStringLiteral("ratio"));
     const double values[3] = {ws.PeakToValley, ws.RmsError, ws.StrehlRatio};
+    const double tops[3] = {waves.top, waves.top, 1.0};
     const char* names[3] = {"P-to-V", "RMS", "Strehl Ratio"};
-    const QColor colors[3] = {QColor(200, 40, 40), QColor(40, 90, 200), QColor(40, 150, 60)};
     for (int b = 0; b < 3; ++b) {
-        const double x0 = 0.75 + b * 1.1;
+        const double x0 = 0.7 + b * 0.95;
         const double x1 = x0 + 0.7;
         c.setForeColor(Qt::black);
         const QString name = QString::fromUtf8(names[b]);
         c.drawText((x0 + x1) / 2 - c.textWidth(name) / 2, -0.05, name);
         if (!shown) continue;
-        const double h = std::clamp(values[b], 0.0, 1.1);
+        const double h = std::clamp(values[b] / tops[b], 0.0, 1.0);
         c.box(x0, 0, x1, h, colors[b], true);
         const QString value = QString::fromStdString(core::formatFixed(values[b], 3, ws.locale));
         c.setBold(true);

@@ -34,6 +34,59 @@ TEST(Mtf, IdealCurve) {
     EXPECT_EQ(IdealMtf(1.5), 0);
 }
 
+// The overlap of an annulus with its shifted copy, counted on a fine grid of the plane: a
+// reckoning independent of the disc-overlap formula under test.
+double CountedAnnularMtf(double v, double e) {
+    constexpr int n = 1600;  // samples across the square -1..1
+    const double step = 2.0 / n, d = 2 * v;
+    long inside = 0, both = 0;
+    const auto in = [e](double x, double y) {
+        const double r2 = x * x + y * y;
+        return r2 <= 1 && r2 >= e * e;
+    };
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b) {
+            const double x = -1 + (b + 0.5) * step, y = -1 + (a + 0.5) * step;
+            if (!in(x, y)) continue;
+            ++inside;
+            both += in(x - d, y) ? 1 : 0;
+        }
+    return static_cast<double>(both) / static_cast<double>(inside);
+}
+
+TEST(Mtf, AnnularIdealCurve) {
+    // Without an obstruction it is the clear aperture's curve.
+    for (double v : {0.0, 0.1, 0.37, 0.5, 0.8, 0.99})
+        EXPECT_NEAR(AnnularMtf(v, 0), IdealMtf(v), 1e-7) << v;
+    EXPECT_EQ(AnnularMtf(1, 0.3), 0);
+    EXPECT_EQ(AnnularMtf(0, 0.3), 1);
+    // With one, it dips at middle frequencies and lifts near the cutoff, as counted.
+    for (double e : {0.25, 0.5})
+        for (double v : {0.1, 0.2, 0.3, 0.45, 0.6, 0.75, 0.9})
+            EXPECT_NEAR(AnnularMtf(v, e), CountedAnnularMtf(v, e), 3e-3) << e << " " << v;
+    EXPECT_LT(AnnularMtf(0.3, 0.5), IdealMtf(0.3) - 0.1);
+    EXPECT_GT(AnnularMtf(0.9, 0.5), IdealMtf(0.9));
+}
+
+// A flat wavefront through an obstructed pupil follows the annular curve, which is the one
+// drawn as the ideal.
+TEST(Mtf, ObstructedFlatWavefrontFollowsTheAnnularCurve) {
+    core::Workspace ws = AnalysedWorkspace({.gridSize = 64});
+    ws.ObstructionCircle = {400, 300, 100};  // 0.4 of the aperture's 250
+    ws.ZernikeCoef[8] = 1e-7;
+    core::NullProgress progress;
+    const MtfResult mtf = UpdateMtf(ws, "0", progress);
+    EXPECT_DOUBLE_EQ(mtf.obstruction, 0.4);
+    double worst = 0;
+    for (int k = 0; k <= 64; ++k) {
+        const double ideal = AnnularMtf(k / 64.0, 0.4);
+        worst = std::max(worst, std::fabs(mtf.tangential[static_cast<std::size_t>(k)] - ideal));
+    }
+    EXPECT_LT(worst, 0.02);
+    EXPECT_GT(WorstDeviationFromIdeal(mtf), 0.1);  // the clear aperture's curve is far off
+    EXPECT_NEAR(mtf.idealCurve[31].y, AnnularMtf(0.3, 0.4), 1e-12);
+}
+
 // A nearly flat wavefront follows the diffraction-limited curve within the sampling error of
 // a disc of N samples across (measured worst: 0.0057 at N = 32, 0.0024 at 64, 0.00075 at 128).
 TEST(Mtf, FlatWavefrontFollowsIdealCurve) {

@@ -77,6 +77,48 @@ TEST(PlotGeometry, SurfaceCellsOfATiltSeenFromAbove) {
     EXPECT_DOUBLE_EQ(WavefrontSurfaceHeightFactor(64, 0), 64.0);
 }
 
+TEST(PlotGeometry, WavefrontSurfaceFitsItsPictureAtAnyReliefAndView) {
+    core::Workspace ws = dirov::testing::AnalysedWorkspace({.zernikeTopIndex = 9});
+    ws.ZernikeCoef[3] = 4.0;  // a deep bowl of defocus, tipped by tilt, with some coma
+    ws.ZernikeCoef[1] = 2.0;
+    ws.ZernikeCoef[6] = 0.6;
+    core::NullProgress none;
+    const core::WavefrontGrid g = core::ComputeWavefrontGrid(ws, 32, none);
+    const struct {
+        double a, b, c;
+        int relief;
+        double aspect;
+    } cases[] = {{-40, -20, 0, 1, 1.2},
+                 {-40, -20, 0, 4, 1.2},
+                 {-43, -20, 0, 10, 0.5},
+                 {60, 80, -30, 1, 2.0},
+                 {-90, 0, 90, 2, 1.0}};
+    for (const auto& c : cases) {
+        const SurfaceDrawing d =
+            WavefrontSurfaceDrawing(g, ViewAngles::fromDegrees(c.a, c.b, c.c), c.relief, c.aspect);
+        ASSERT_FALSE(d.quads.empty());
+        const PlotScale& s = d.scale;
+        EXPECT_NEAR((s.right - s.left) / (s.bottom - s.top), c.aspect, 1e-9);  // no distortion
+        const auto within = [&](const PlotPoint& p) {
+            return p.x > s.left && p.x < s.right && p.y > s.top && p.y < s.bottom;
+        };
+        for (const SurfaceQuad& q : d.quads)
+            for (const PlotPoint& p : q.corners) ASSERT_TRUE(within(p)) << c.relief;
+        EXPECT_TRUE(within(d.xLabel));
+        EXPECT_TRUE(within(d.yLabel));
+    }
+    // Tipped towards the viewer, the far rows (top of the screen) are drawn first and the near
+    // ones last; tipped the other way, the order turns round.
+    const auto firstAndLast = [&](double a) {
+        const SurfaceDrawing d = WavefrontSurfaceDrawing(g, ViewAngles::fromDegrees(a, 0, 0), 4, 1);
+        return std::pair{d.quads.front().corners[0].y, d.quads.back().corners[0].y};
+    };
+    const auto [firstTipped, lastTipped] = firstAndLast(-40);
+    EXPECT_LT(firstTipped, lastTipped);
+    const auto [firstOther, lastOther] = firstAndLast(40);
+    EXPECT_GT(firstOther, lastOther);
+}
+
 TEST(PlotGeometry, PsfSurfaceOfAnEmptyPupilIsFlat) {
     PsfResult psf;  // PsfMax 0: no division
     const auto cell = PsfSurfaceCell(psf, PsfViewAngles(), 64, 100, 100);

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/progress.h"
 #include "core/testing/analysed_workspace.h"
 #include "core/workspace.h"
+#include "optics/fft2d.h"
 
 namespace {
 
@@ -59,9 +62,56 @@ TEST_P(PsfFlat, FlatPupilGivesAiryPattern) {
         EXPECT_NEAR(psf.at(128, 128 + r), airy, tolerance) << "N=" << N << " r=" << r;
         EXPECT_NEAR(psf.at(128 - r, 128), airy, tolerance) << "N=" << N << " r=" << r;
     }
+    // The map's scale: the first dark ring lies 1.22 wavelengths times the focal ratio out
+    // (at N = 128 it is under three cells out, too few to find its bottom).
+    if (N <= 64) {
+        int ring = 1;
+        while (psf.at(128, 128 + ring + 1) < psf.at(128, 128 + ring)) ++ring;
+        EXPECT_NEAR(ring * PsfCellWidth(N), 1.22, PsfCellWidth(N)) << "N=" << N;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(GridSizes, PsfFlat, ::testing::Values(32, 64, 128));
+
+// The PSF skips the pupil's empty columns in the transform's first pass and takes modulus,
+// extremes and centring in one sweep: every amplitude must still be that of the plain
+// transform of the whole array, to the last bit.
+TEST(Psf, EqualsTheWholeTransformExactly) {
+    for (int N : {32, 128}) {
+        core::Workspace ws = AnalysedWorkspace({.zernikeTopIndex = 9});
+        ws.ZernikeCoef[1] = 0.4;
+        ws.ZernikeCoef[4] = -0.6;
+        ws.ZernikeCoef[6] = 0.3;
+        ws.ObstructionCircle = {430, 300, 60};  // off centre, so rows and columns differ
+        core::NullProgress progress;
+        const core::WavefrontGrid g = core::ComputeWavefrontGrid(ws, N, progress);
+        const PsfResult psf = ComputePsf(g);
+
+        constexpr int NS = PsfResult::NS;
+        std::vector<double> re(NS * NS, 0.0), im(NS * NS, 0.0);
+        const int o = (NS - N) / 2;
+        for (int i = 0; i < N; ++i)
+            for (int j = 0; j < N; ++j)
+                if (g.inPupil(i, j)) {
+                    const int cell = (NS - 1 - (o + i)) * NS + (NS - 1 - (o + j));
+                    re[cell] = std::sin(2 * 3.14159265358979 * g.W(i, j));
+                    im[cell] = std::cos(2 * 3.14159265358979 * g.W(i, j));
+                }
+        Fft2d(NS).transform(re.data(), im.data());
+        double maxV = 0, minV = 1e300;
+        for (int p = 0; p < NS; ++p)
+            for (int q = 0; q < NS; ++q) {
+                const std::size_t k = static_cast<std::size_t>(p * NS + q);
+                const double m = std::sqrt(re[k] * re[k] + im[k] * im[k]);
+                maxV = std::max(maxV, m);
+                minV = std::min(minV, m);
+                ASSERT_EQ(psf.at((p + NS / 2) % NS, (q + NS / 2) % NS), m)
+                    << N << " " << p << " " << q;
+            }
+        EXPECT_EQ(psf.PsfMax, maxV);
+        EXPECT_EQ(psf.PsfMin, minV);
+    }
+}
 
 // A pure tilt moves the star image by 2 * tilt * 256 / N pixels and leaves its height: x tilt
 // along the row, y tilt along the column (towards smaller indexes for a positive tilt, from the

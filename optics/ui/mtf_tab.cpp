@@ -103,7 +103,8 @@ void MtfTab::drawFrame(double half, const optics::MtfResult& mtf) {
     }
     const QString modulationTitle = QStringLiteral("MODULATION ");
     PictureMTF->drawText(0.01 * half, 1.1 - 0.005, modulationTitle);
-    const QString frequencyTitle = QStringLiteral("SPATIAL FREQUENCY");
+    const QString frequencyTitle =
+        QString::fromStdString(optics::MtfFrequencyTitle(mtf.CutoffFrequency));
     PictureMTF->drawText(half / 2 - PictureMTF->textWidth(frequencyTitle) / 2, -0.01 - lineHeight,
                          frequencyTitle);
     const std::pair<const char*, QColor> legend[] = {{"BLACK=IDEAL  ", Qt::black},

@@ -37,6 +37,7 @@ PsfTab::PsfTab(Session& session, platform::Dialogs& dialogs, core::Progress& pro
     m_pages->setObjectName(QStringLiteral("PsfPages"));
     m_pages->addTab(buildMapPage(), QStringLiteral("PSF  Map"));
     m_pages->addTab(buildSurfacePage(), QStringLiteral("PSF Surface"));
+    connect(m_pages, &QTabWidget::currentChanged, this, &PsfTab::drawShownPage);
     auto* side = new QVBoxLayout;
     side->addWidget(
         OptionGroup(QStringLiteral("Grid Size"),
@@ -86,7 +87,17 @@ QWidget* PsfTab::buildMapPage() {
     column->addStretch();
     auto* layout = new QHBoxLayout(page);
     layout->addLayout(column);
+    m_zoom = new QComboBox(page);
+    m_zoom->setObjectName(QStringLiteral("CmbPsfZoom"));
+    m_zoom->addItems(
+        {QStringLiteral("1x"), QStringLiteral("2x"), QStringLiteral("4x"), QStringLiteral("8x")});
+    connect(m_zoom, &QComboBox::currentIndexChanged, this, [this] {
+        m_mapStale = true;
+        drawShownPage();
+    });
     auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("Zoom"), page));
+    right->addWidget(m_zoom);
     right->addStretch();
     right->addWidget(CmdUpdatePsfMap);
     layout->addLayout(right);
@@ -133,12 +144,28 @@ void PsfTab::UpdatePsf_Click() {
         core::RequireCurrentCoefficients(ws);
         psf = optics::UpdatePsf(ws, N, m_progress);
     });
-    if (!ran) return;
-    if (m_pages->currentIndex() == MapPage)
-        DrawPsfMap(psf);
-    else
-        DrawPsfSurfaceView(psf);
+    if (!ran) {
+        m_psf.reset();  // the map was cleared: nothing to zoom into
+        return;
+    }
+    m_psf = std::move(psf);
+    m_mapStale = m_surfaceStale = true;
+    drawShownPage();
 }
+
+// The page shown is drawn from the last PSF; the other waits until it is shown.
+void PsfTab::drawShownPage() {
+    if (!m_psf) return;
+    if (m_pages->currentIndex() == MapPage) {
+        if (m_mapStale) DrawPsfMap(*m_psf);
+        m_mapStale = false;
+    } else {
+        if (m_surfaceStale) DrawPsfSurfaceView(*m_psf);
+        m_surfaceStale = false;
+    }
+}
+
+int PsfTab::zoom() const { return 1 << std::max(0, m_zoom->currentIndex()); }
 
 void PsfTab::DrawPsfMap(const optics::PsfResult& psf) {
     const optics::PsfShading shading = m_session.workspace().plots.psfShading;
@@ -151,7 +178,7 @@ void PsfTab::DrawPsfMap(const optics::PsfResult& psf) {
     PicturePsfLegend->drawCells(legend, 0, 1, legendWidth, -1);
     PicturePsfLegend->refresh();
 
-    platform::DrawPsfMap(*PicturePsfMap, psf, shading);
+    platform::DrawPsfMap(*PicturePsfMap, psf, shading, zoom());
 }
 
 void PsfTab::DrawPsfSurfaceView(const optics::PsfResult& psf) {
@@ -170,9 +197,14 @@ void PsfTab::storeControls() {
                                                        : core::PsfNormalize::UnaberratedPsf;
     plots.psfWhiteBack = m_backColor->currentIndex() == 0;
     plots.psfSolid = m_plot->currentIndex() == 0;
+    if (m_psf) {  // the options show at once on what is already computed
+        m_mapStale = m_surfaceStale = true;
+        drawShownPage();
+    }
 }
 
 void PsfTab::clearPlots() {
+    m_psf.reset();
     for (platform::Canvas* c : {PicturePsfMap, PicturePsfLegend, PicturePsfSurface}) {
         c->setBackColor(Qt::white);
         c->clear();

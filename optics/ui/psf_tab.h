@@ -3,6 +3,7 @@
 // ("PSF  Map" page) or as a shaded surface ("PSF Surface" page). Either page's update button
 // computes it; the page shown at that moment is the one drawn.
 #include <QWidget>
+#include <optional>
 
 #include "platform/plot_drawing.h"
 #include "session/forward.h"
@@ -11,10 +12,6 @@ class QButtonGroup;
 class QComboBox;
 class QPushButton;
 class QTabWidget;
-
-namespace dirov::optics {
-struct PsfResult;
-}
 
 namespace dirov::optics::ui {
 
@@ -32,6 +29,7 @@ class PsfTab : public QWidget {
     QTabWidget* pages() const { return m_pages; }
     int selectedGridSize() const;
     platform::PsfSurfaceStyle surfaceStyle() const;  // the surface page's display options
+    int zoom() const;                                // the map's "Zoom": 1, 2, 4 or 8
 
   public slots:
     void UpdatePsf_Click();
@@ -44,6 +42,7 @@ class PsfTab : public QWidget {
     QWidget* buildSurfacePage();
     void DrawPsfMap(const optics::PsfResult& psf);
     void DrawPsfSurfaceView(const optics::PsfResult& psf);
+    void drawShownPage();
     void storeControls();  // the options into the workspace, where the report reads them too
 
     Session& m_session;
@@ -58,6 +57,10 @@ class PsfTab : public QWidget {
     QButtonGroup* m_normalize = nullptr;
     QComboBox* m_backColor = nullptr;
     QComboBox* m_plot = nullptr;
+    QComboBox* m_zoom = nullptr;
+    // The last PSF computed, so a zoom or a page shown later is drawn without computing it again.
+    std::optional<optics::PsfResult> m_psf;
+    bool m_mapStale = false, m_surfaceStale = false;
     QPushButton* CmdUpdatePsfMap = nullptr;
     QPushButton* CmdUpdatePsfSurface = nullptr;
 };

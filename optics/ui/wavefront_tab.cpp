@@ -50,6 +50,7 @@ WavefrontTab::WavefrontTab(Session& session, platform::Dialogs& dialogs, core::P
     m_pages->setObjectName(QStringLiteral("WavefrontPages"));
     m_pages->addTab(buildSurfacePage(), QStringLiteral("   Surface"));
     m_pages->addTab(buildMapPage(), QStringLiteral("Map"));
+    connect(m_pages, &QTabWidget::currentChanged, this, &WavefrontTab::drawShownPage);
     QGroupBox* grid =
         OptionGroup(QStringLiteral("Grid"),
                     {QStringLiteral("32x32"), QStringLiteral("64x64"), QStringLiteral("128x128")},
@@ -79,6 +80,7 @@ QWidget* WavefrontTab::buildSurfacePage() {
     SliderRelief->setRange(1, 10);
     SliderRelief->setPageStep(5);
     SliderRelief->setTickPosition(QSlider::TicksBelow);
+    SliderRelief->setValue(m_session.workspace().plots.wavefrontRelief);
     Combo1 = new QComboBox(page);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->addItems({QStringLiteral("White"), QStringLiteral("Black")});
@@ -190,8 +192,23 @@ void WavefrontTab::drawLegend() {
         m_legendLabels[k]->setText(QString::fromStdString(labels[k]));
 }
 
+// Only the page shown is drawn; the other is drawn when it is next shown, so that a rotation
+// or a map update does not pay for a picture nobody sees.
 void WavefrontTab::DrawWavefrontPlots() {
     if (!hasGrid()) return;
+    m_mapCells = QImage();
+    m_surfaceStale = true;
+    drawShownPage();
+}
+
+void WavefrontTab::drawShownPage() {
+    if (!hasGrid()) return;
+    if (m_pages->currentIndex() == 0) {
+        if (m_surfaceStale) drawSurface();
+        m_surfaceStale = false;
+        return;
+    }
+    if (!m_mapCells.isNull()) return;
     const core::WavefrontGrid& g = m_session.workspace().grid;
     const int N = g.GridSize;
     m_mapCells = QImage(N + 1, N + 1, QImage::Format_RGB32);
@@ -199,7 +216,6 @@ void WavefrontTab::DrawWavefrontPlots() {
         auto* line = reinterpret_cast<QRgb*>(m_mapCells.scanLine(i));
         for (int j = 0; j <= N; ++j) line[j] = ToQRgb(optics::WavefrontMapColor(g, i, j));
     }
-    drawSurface();
     drawMarkersAndProfiles();
 }
 
@@ -259,6 +275,7 @@ void WavefrontTab::gridOptionChanged() {
 
 void WavefrontTab::clearPlots() {
     m_mapCells = QImage();
+    m_surfaceStale = false;
     for (platform::Canvas* c : {PictureWF, PictureWFmap, Picture4, Picture5, Picture6}) {
         c->setBackColor(Qt::white);
         c->clear();

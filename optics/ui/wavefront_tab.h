@@ -45,6 +45,7 @@ class WavefrontTab : public QWidget {
     QWidget* buildMapPage();
     void drawLegend();
     void drawSurface();
+    void drawShownPage();
     void drawMarkersAndProfiles();
     void gridOptionChanged();
     bool hasGrid() const;
@@ -69,7 +70,9 @@ class WavefrontTab : public QWidget {
     QPushButton* Command9 = nullptr;
     QPushButton* Command9A = nullptr;
     std::array<QLabel*, 4> m_legendLabels{};
-    QImage m_mapCells;  // the map as drawn, so markers can move without recolouring it
+    QImage m_mapCells;  // the map as drawn, so markers can move without recolouring it; null
+                        // while the map waits to be drawn
+    bool m_surfaceStale = false;  // the surface waits to be drawn until its page is shown
 };
 
 }  // namespace dirov::optics::ui

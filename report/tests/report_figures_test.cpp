@@ -41,11 +41,11 @@ TEST(ReportFigures, PeakToValleyRmsAndStrehlInTheReportUnit) {
          "0.031     (1/32.0 waves)", "0.963"},
         // A zero figure has no fraction of a wave.
         {core::ReportUnit::Waves, 0, "632.8", "0.000", "0.031     (1/32.0 waves)", "0.963"},
-        {core::ReportUnit::Nanometers, 0.125, "632.8", "79.1  nm.", "19.8  nm.", "0.96"},
+        {core::ReportUnit::Nanometers, 0.125, "632.8", "79.1  nm.", "19.8  nm.", "0.963"},
         // The box is read and checked as the analysis reads it.
-        {core::ReportUnit::Nanometers, 0.125, "1,000", "0.1  nm.", "0.0  nm.", "0.96"},
+        {core::ReportUnit::Nanometers, 0.125, "1,000", "0.1  nm.", "0.0  nm.", "0.963"},
         {core::ReportUnit::Nanometers, 0.125, "-550", "(check the \"Output\" wavelength)",
-         "(check the \"Output\" wavelength)", "0.96"},
+         "(check the \"Output\" wavelength)", "0.963"},
     };
     for (const Case& c : cases) {
         core::Workspace ws = Analysed();

@@ -11,6 +11,7 @@
 #include "core/workspace.h"
 #include "optics/interferogram.h"
 #include "optics/mtf.h"
+#include "optics/plot_geometry.h"
 #include "optics/psf.h"
 #include "platform/canvas.h"
 #include "platform/command_runner.h"
@@ -27,7 +28,6 @@ namespace dirov::report::ui {
 using platform::DrawMtfCurves;
 using platform::DrawPsfMap;
 using platform::DrawPsfSurface;
-using platform::DrawWavefrontLegend;
 using platform::DrawWavefrontSurface;
 using platform::NewPlotCanvas;
 using platform::PsfStyleOf;
@@ -35,6 +35,8 @@ using platform::PsfSurfaceStyle;
 using platform::ToImage;
 
 namespace {
+
+constexpr int kLegendBarWidth = 14;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -129,7 +131,7 @@ void ReportWindow::buildPlotColumns(QHBoxLayout* page) {
     Picture2 = NewPlotCanvas("Picture2", 280, 280, this);
     Picture3 = NewPlotCanvas("Picture3", 220, 210, this);
     Picture5 = NewPlotCanvas("Picture5", 220, 210, this);
-    Picture6 = NewPlotCanvas("Picture6", 14, 230, this);
+    Picture6 = NewPlotCanvas("Picture6", kLegendBarWidth + 62, 250, this);
     auto* middle = new QVBoxLayout;
     middle->addLayout(titled(QStringLiteral("Synthetic Interferogram"), Picture7));
     middle->addLayout(titled(QStringLiteral("M.T.F."), Picture4));
@@ -230,7 +232,8 @@ void ReportWindow::drawPlots() {
     // grid is left alone), with the relief of the WaveFront tab.
     const core::WavefrontGrid grid =
         core::ComputeWavefrontGrid(ws, report::ReportGridSize(ws), progress);
-    DrawWavefrontLegend(*Picture6);
+    platform::DrawWavefrontLegendWithValues(
+        *Picture6, optics::WavefrontLegendLabels(grid, ws.locale), kLegendBarWidth);
     DrawWavefrontSurface(*Picture2, grid, optics::ViewAngles::fromDegrees(-43, -20, 0),
                          ws.plots.wavefrontRelief, true);
 
@@ -242,13 +245,15 @@ void ReportWindow::drawPlots() {
     DrawPsfSurface(*Picture5, psf, style, ws.StrehlRatio);
 
     // The MTF on the normalised axis: tangential red, sagittal blue, diffraction limit black.
-    const optics::MtfResult mtf = optics::ComputeMtf(grid, 1.0);
+    const optics::MtfResult mtf = optics::ComputeMtf(grid, 1.0, optics::ObstructionRatioOf(ws));
     const double half = mtf.NS / 2.0;
     Picture4->setScale(-0.07 * half, 1.1, 1.07 * half, -0.15);
     Picture4->clear();
     Picture4->line(0, 0, half, 0, Qt::black);
     Picture4->line(0, 0, 0, 1, Qt::black);
     Picture4->drawText(0.02 * half, 1.08, QStringLiteral("MODULATION  "));
+    const QString frequency = QString::fromStdString(optics::MtfFrequencyTitle(1.0));
+    Picture4->drawText(half - Picture4->textWidth(frequency), -0.01, frequency);
     DrawMtfCurves(*Picture4, mtf, 1);
     Picture4->refresh();
 

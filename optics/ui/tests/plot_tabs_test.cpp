@@ -150,6 +150,37 @@ TEST_F(PlotTabsTest, SurfaceFollowsTheRotationAndBackColour) {
     EXPECT_EQ(px(surface, 1, 1), 0x000000u);
 }
 
+// Each page is drawn when it is shown: the map's button leaves the hidden surface alone.
+TEST_F(PlotTabsTest, OnlyThePageShownIsDrawn) {
+    setCoefficients({{3, 0.5}});
+    wavefront.pages()->setCurrentIndex(1);
+    click(wavefront, "Command9A");
+    const platform::Canvas* surface = wavefront.surfaceCanvas();
+    const auto drawn = [](const platform::Canvas* c) {
+        return countPixels(c, [](QRgb p) { return p != 0xFFFFFFu; }) > 100;
+    };
+    EXPECT_TRUE(drawn(wavefront.mapCanvas()));
+    EXPECT_FALSE(drawn(surface));
+    wavefront.pages()->setCurrentIndex(0);
+    EXPECT_TRUE(drawn(surface));
+}
+
+TEST_F(PlotTabsTest, PsfMapZoomsOnItsCentre) {
+    setCoefficients({});
+    click(psf, "CmdUpdatePsfMap");
+    const platform::Canvas* map = psf.mapCanvas();
+    // The bright core (top two bands of the scale) covers more of the field zoomed in.
+    const auto core = [&] {
+        return countPixels(map, [](QRgb p) { return qRed(p) == 255 && qBlue(p) == 0; });
+    };
+    const int whole = core();
+    ASSERT_GT(whole, 0);
+    child<QComboBox>(psf, "CmbPsfZoom")->setCurrentIndex(2);  // 4x, drawn from the same PSF
+    EXPECT_GT(core(), 8 * whole);
+    const int w = map->pictureWidth(), h = map->pictureHeight();
+    EXPECT_EQ(qRed(px(map, w / 2, h / 2)), 255);  // still centred on the peak
+}
+
 TEST_F(PlotTabsTest, PsfMapOfAPerfectPupilPeaksInTheCentre) {
     setCoefficients({});
     click(psf, "CmdUpdatePsfMap");
