@@ -30,6 +30,7 @@ class StaleResultsTest : public AppTest {
     void markPoints() {
         main->session().editMarks("Mark points", [](core::Workspace& ws) {
             std::array<double, 51> coef{};
+            coef[1] = 2.5;  // tilted rings: the points spread over many radii
             coef[3] = 1.1;
             coef[8] = 0.3;
             dirov::testing::PlaceFringePoints(ws, coef, 8, 0.5f, 12);
@@ -42,7 +43,7 @@ TEST_F(StaleResultsTest, AfterAnotherImageEveryPlotAndReportAsksForApply) {
     loadImage("first.bmp");
     markPoints();
     click("CmdApply");
-    ASSERT_TRUE(dialogs.messages().empty());
+    ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front().text.toStdString();
     trigger("PrintFullReport");
     report::ui::ReportWindow* report = main->reportCommands()->reportWindow();
     ASSERT_NE(report, nullptr);

@@ -91,7 +91,7 @@ TEST_F(MarksUndo, LoadingFringeDataIsUndoneWithItsBoxesAndANewImageForgetsAll) {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("m.frg")).toStdString();
     std::ofstream(path)
-        << "200,150,100\n0,0,0\n2\n0,150,150\n1,160,150\n600,600,0.5\n120,1000,-1\n";
+        << "200,150,100\n0,0,0\n2\n0,150,150\n1,160,150\n600,600,0.5\n120\n1000\n-1\n";
     session.loadFringeData(path, std::nullopt);
     EXPECT_EQ(ws.fringes.totalPoints(), 2);
     EXPECT_EQ(ws.analysisMode, core::AnalysisMode::Aspheric);
