@@ -369,11 +369,11 @@ Commands:
   average            Averages the coefficient files A.zrk B.zrk ... term by term and reports
                      the averaged wavefront; the aperture, waves per fringe and analysis type
                      come from the fringe file given with --frg.
-  plot               Draws a plot as its tab does (OUT.png, OUT.svg, OUT.pdf) or writes its
-                     numbers (OUT.json, OUT.csv). KIND: wavefront-map, wavefront-surface,
-                     profiles, psf-map, psf-surface, mtf, synthetic, ideal.
-  report             The text report (OUT.txt) or the graphical report (OUT.pdf, OUT.png) the
-                     window prints; with several files OUT holds {} for each file's name.
+  plot               Draws a plot as its tab does (OUT.png; OUT.svg, OUT.pdf as vectors) or
+                     writes its numbers (OUT.json, OUT.csv). KIND: wavefront-map,
+                     wavefront-surface, profiles, psf-map, psf-surface, mtf, synthetic, ideal.
+  report             The text report (OUT.txt) or the graphical report (OUT.pdf as vectors,
+                     OUT.png) the window prints; with several files OUT holds {} for each file's name.
   compare            The wavefront of B less that of A (.frg, or .zrk on the aperture of the
                      other file or of --frg) as figures and, with --out, as a map.
 

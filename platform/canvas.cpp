@@ -1,12 +1,52 @@
 #include "platform/canvas.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 namespace dirov::platform {
+
+template <class Step>
+void Canvas::paint(Step step) {
+    {
+        QPainter p(&m_image);
+        step(p);
+    }
+    if (m_recording) m_steps.emplace_back(std::move(step));
+}
+
+void Canvas::startSteps(bool blank) {
+    m_steps.clear();
+    if (!m_recording) return;
+    if (blank)
+        m_steps.emplace_back([back = m_back, size = m_image.size()](QPainter& p) {
+            p.fillRect(QRect(QPoint(0, 0), size), back);
+        });
+    else  // a picture set from outside, or whatever was drawn before recording began
+        m_steps.emplace_back([base = m_image.copy()](QPainter& p) { p.drawImage(0, 0, base); });
+}
+
+void Canvas::setRecording(bool on) {
+    m_recording = on;
+    startSteps(false);
+}
+
+void Canvas::replay(QPainter& painter) const { Replay(painter, m_steps, m_image.size()); }
+
+void Canvas::Replay(QPainter& painter, const std::vector<PaintStep>& steps, QSize size) {
+    painter.save();
+    painter.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
+    // Each step starts from a plain painter, as each call on the picture does.
+    for (const PaintStep& step : steps) {
+        painter.save();
+        step(painter);
+        painter.restore();
+    }
+    painter.restore();
+}
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent) {
     m_image = QImage(1, 1, QImage::Format_RGB32);
@@ -17,6 +57,7 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent) {
 void Canvas::resizePicture(int widthPx, int heightPx) {
     m_image = QImage(std::max(1, widthPx), std::max(1, heightPx), QImage::Format_RGB32);
     m_image.fill(m_back);
+    startSteps(true);
     setFixedSize(displaySize());
     update();
 }
@@ -25,6 +66,7 @@ void Canvas::setPicture(const QImage& picture) {
     m_image = picture.format() == QImage::Format_RGB32
                   ? picture
                   : picture.convertToFormat(QImage::Format_RGB32);
+    startSteps(false);
     setFixedSize(displaySize());
     update();
 }
@@ -50,6 +92,7 @@ void Canvas::setDisplayOverlay(const QImage& base, std::vector<OverlayMark> mark
 
 void Canvas::showPictureAsIs(const QImage& picture) {
     m_image = picture;
+    startSteps(false);  // a copy: the buffer under the picture need not outlive the steps
     setFixedSize(m_image.size());
     update();
 }
@@ -100,6 +143,7 @@ double Canvas::pixelsToLengthY(double py) const {
 
 void Canvas::clear() {
     m_image.fill(m_back);
+    startSteps(true);
     m_curX = m_userScale ? m_left : 0;
     m_curY = m_userScale ? m_top : 0;
     update();
@@ -108,31 +152,35 @@ void Canvas::clear() {
 void Canvas::line(double x1, double y1, double x2, double y2) { line(x1, y1, x2, y2, m_fore); }
 
 void Canvas::line(double x1, double y1, double x2, double y2, QColor color) {
-    QPainter p(&m_image);
-    p.setPen(QPen(color, m_drawWidth, Qt::SolidLine, Qt::SquareCap));
-    p.drawLine(toPixels(x1, y1), toPixels(x2, y2));
+    paint([pen = QPen(color, m_drawWidth, Qt::SolidLine, Qt::SquareCap), a = toPixels(x1, y1),
+           b = toPixels(x2, y2)](QPainter& p) {
+        p.setPen(pen);
+        p.drawLine(a, b);
+    });
     m_curX = x2;
     m_curY = y2;
 }
 
 void Canvas::box(double x1, double y1, double x2, double y2, QColor color, bool filled) {
-    QPainter p(&m_image);
     const QRectF r = QRectF(toPixels(x1, y1), toPixels(x2, y2)).normalized();
-    if (filled) {
-        p.fillRect(r, color);
-    } else {
-        p.setPen(QPen(color, m_drawWidth));
-        p.drawRect(r);
-    }
+    paint([r, color, filled, width = m_drawWidth](QPainter& p) {
+        if (filled) {
+            p.fillRect(r, color);
+        } else {
+            p.setPen(QPen(color, width));
+            p.drawRect(r);
+        }
+    });
 }
 
 void Canvas::circle(double cx, double cy, double radius, QColor color) {
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(color, m_drawWidth));
-    p.setBrush(Qt::NoBrush);
-    const double rx = lengthToPixelsX(radius);
-    p.drawEllipse(toPixels(cx, cy), rx, rx);
+    paint([pen = QPen(color, m_drawWidth), c = toPixels(cx, cy),
+           rx = lengthToPixelsX(radius)](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, rx, rx);
+    });
 }
 
 void Canvas::point(double x, double y, QColor color) {
@@ -140,11 +188,14 @@ void Canvas::point(double x, double y, QColor color) {
     const int c = static_cast<int>(std::floor(px.x()));
     const int r = static_cast<int>(std::floor(px.y()));
     if (m_drawWidth <= 1) {
-        if (m_image.valid(c, r)) m_image.setPixel(c, r, color.rgb());
+        if (!m_image.valid(c, r)) return;
+        m_image.setPixel(c, r, color.rgb());
+        if (m_recording)
+            m_steps.emplace_back([c, r, color](QPainter& p) { p.fillRect(c, r, 1, 1, color); });
         return;
     }
-    QPainter p(&m_image);
-    p.fillRect(QRect(c - m_drawWidth / 2, r - m_drawWidth / 2, m_drawWidth, m_drawWidth), color);
+    paint([square = QRect(c - m_drawWidth / 2, r - m_drawWidth / 2, m_drawWidth, m_drawWidth),
+           color](QPainter& p) { p.fillRect(square, color); });
 }
 
 void Canvas::print(const QString& text) {
@@ -155,11 +206,13 @@ void Canvas::print(const QString& text) {
 
 void Canvas::drawText(double x, double y, const QString& text) {
     if (text.isEmpty()) return;
-    QPainter p(&m_image);
-    p.setFont(m_font);
-    p.setPen(m_fore);
     const QFontMetricsF fm(m_font, &m_image);
-    p.drawText(toPixels(x, y) + QPointF(0, fm.ascent()), text);
+    paint([font = m_font, pen = m_fore, at = toPixels(x, y) + QPointF(0, fm.ascent()),
+           text](QPainter& p) {
+        p.setFont(font);
+        p.setPen(pen);
+        p.drawText(at, text);
+    });
 }
 
 double Canvas::textWidth(const QString& text) const {
@@ -171,10 +224,11 @@ double Canvas::textHeight() const {
 }
 
 void Canvas::polygonPx(const QPolygon& points, QColor outline, QColor fill) {
-    QPainter p(&m_image);
-    p.setPen(QPen(outline, 1));
-    p.setBrush(fill);
-    p.drawPolygon(points);
+    paint([points, outline, fill](QPainter& p) {
+        p.setPen(QPen(outline, 1));
+        p.setBrush(fill);
+        p.drawPolygon(points);
+    });
 }
 
 namespace {
@@ -250,30 +304,55 @@ void Canvas::quadsPx(const std::vector<ShadedQuad>& quads) {
         for (int k = 0; k < 4; ++k)
             PlotLine(image, q.points[k], q.points[(k + 1) % 4], q.outline | 0xFF000000u);
     }
+    if (!m_recording) return;
+    // The same cells as polygons, for a page that keeps them sharp at any magnification.
+    m_steps.emplace_back([quads](QPainter& p) {
+        p.translate(0.5, 0.5);  // the outlines run through pixel centres, as plotted above
+        for (const ShadedQuad& q : quads) {
+            p.setPen(QPen(QColor::fromRgb(q.outline), 1));
+            p.setBrush(QColor::fromRgb(q.fill));
+            p.drawPolygon(q.points, 4);
+        }
+    });
 }
 
 void Canvas::drawPicture(const QImage& picture, double x, double y, double width, double height,
                          bool mirrorHorizontally, bool mirrorVertically) {
     if (picture.isNull()) return;
     const QRectF target = QRectF(toPixels(x, y), toPixels(x + width, y + height)).normalized();
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    if (mirrorHorizontally || mirrorVertically)
-        p.drawImage(target, picture.mirrored(mirrorHorizontally, mirrorVertically));
-    else
-        p.drawImage(target, picture);
+    paint([target, shown = mirrorHorizontally || mirrorVertically
+                               ? picture.mirrored(mirrorHorizontally, mirrorVertically)
+                               : picture](QPainter& p) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(target, shown);
+    });
 }
 
 void Canvas::drawCells(const QImage& cells, double x, double y, double width, double height) {
     if (cells.isNull()) return;
     const QRectF target = QRectF(toPixels(x, y), toPixels(x + width, y + height)).normalized();
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(target, cells);
+    {
+        QPainter p(&m_image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(target, cells);
+    }
+    if (!m_recording) return;
+    // A page would smooth the few cells it is given; it gets the picture's own sharp pixels.
+    const QRect covered = target.toAlignedRect() & m_image.rect();
+    if (covered.isEmpty()) return;
+    m_steps.emplace_back([covered, pixels = m_image.copy(covered)](QPainter& p) {
+        p.drawImage(covered.topLeft(), pixels);
+    });
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    const QPaintEngine* engine = p.paintEngine();
+    if (m_recording && m_zoom == 1 && engine &&
+        (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::SVG)) {
+        replay(p);  // rendered onto a page: the drawing itself, as vectors
+        return;
+    }
     p.fillRect(event->rect(), palette().window());
     if (m_zoom == 1) {
         p.drawImage(event->rect().topLeft(), m_image, event->rect());

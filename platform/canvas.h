@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QPolygon>
 #include <QWidget>
+#include <functional>
 #include <vector>
+
+class QPainter;
 
 namespace dirov::platform {
 
@@ -99,6 +102,21 @@ class Canvas : public QWidget {
     // sharp cell edges: the way big cell maps are filled without a painter call per cell.
     void drawCells(const QImage& cells, double x, double y, double width, double height);
 
+    // Recording: while on, every drawing call is also kept as painter steps in picture pixels,
+    // so that the same drawing can be replayed as vectors onto another paint device (an SVG
+    // or PDF page), and the widget paints those steps when rendered onto such a device.
+    // Clearing or replacing the picture drops the steps it covers. Cell maps are kept as the
+    // picture's own pixels, surfaces' cells as polygons. Off by default: the window only
+    // ever needs the picture.
+    using PaintStep = std::function<void(QPainter&)>;
+    void setRecording(bool on);
+    bool recording() const { return m_recording; }
+    const std::vector<PaintStep>& recorded() const { return m_steps; }
+    // Paints the recorded steps onto painter, clipped to the picture's rectangle.
+    void replay(QPainter& painter) const;
+    // The same for steps kept apart from their canvas, whose picture had `size`.
+    static void Replay(QPainter& painter, const std::vector<PaintStep>& steps, QSize size);
+
     void refresh() { update(); }
     QSize sizeHint() const override { return displaySize(); }
 
@@ -115,6 +133,11 @@ class Canvas : public QWidget {
 
   private:
     QPointF toPixels(double x, double y) const { return {toPixelX(x), toPixelY(y)}; }
+    // Paints step onto the picture with a fresh painter and keeps it when recording.
+    template <class Step>
+    void paint(Step step);
+    // A new picture covers the steps so far: blank (the back colour) or the picture as it is.
+    void startSteps(bool blank);
     double m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     bool m_userScale = false;
     QImage m_image;
@@ -126,6 +149,8 @@ class Canvas : public QWidget {
     double m_zoom = 1;
     QImage m_overlayBase;
     std::vector<OverlayMark> m_overlay;
+    bool m_recording = false;
+    std::vector<PaintStep> m_steps;
 };
 
 }  // namespace dirov::platform

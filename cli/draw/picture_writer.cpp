@@ -1,17 +1,20 @@
 #include "cli/draw/picture_writer.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSvgGenerator>
 #include <QTabWidget>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "core/error.h"
@@ -21,7 +24,6 @@
 #include "optics/ui/synthetic_tab.h"
 #include "optics/ui/wavefront_tab.h"
 #include "platform/canvas.h"
-#include "platform/printer.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/window_capture.h"
 #include "report/ui/report_window.h"
@@ -60,16 +62,30 @@ void check(const platform::ScriptedDialogs& dialogs) {
     if (!dialogs.messages().empty()) throw Error(dialogs.messages().back().text.toStdString());
 }
 
-void resize(platform::Canvas& canvas, const PlotRequest& r) {
+// A plot as the window drew it: its picture, and the same drawing as painter steps for pages
+// that keep vectors.
+struct Drawing {
+    QImage picture;
+    std::function<void(QPainter&)> paint;
+};
+
+Drawing drawingOf(const platform::Canvas& canvas) {
+    return {canvas.picture(), [steps = canvas.recorded(), size = canvas.picture().size()](
+                                  QPainter& p) { platform::Canvas::Replay(p, steps, size); }};
+}
+
+// Sized as asked, and recording what the tab draws next.
+void prepare(platform::Canvas& canvas, const PlotRequest& r) {
     if (r.width > 0) canvas.resizePicture(r.width, r.height);
+    canvas.setRecording(true);
 }
 
 void checkOption(const QWidget& tab, const QString& name) {
     child<QRadioButton>(tab, name)->setChecked(true);
 }
 
-QImage wavefrontPicture(const PlotRequest& r, session::Session& session,
-                        platform::ScriptedDialogs& dialogs, core::Progress& progress) {
+Drawing wavefrontPicture(const PlotRequest& r, session::Session& session,
+                         platform::ScriptedDialogs& dialogs, core::Progress& progress) {
     const core::PlotControls controls = session.workspace().plots;
     optics::ui::WavefrontTab tab(session, dialogs, progress);
     const int grid = r.grid ? r.grid : 64;
@@ -81,23 +97,44 @@ QImage wavefrontPicture(const PlotRequest& r, session::Session& session,
     child<QComboBox>(tab, QStringLiteral("Combo1"))->setCurrentIndex(r.whiteBack ? 0 : 1);
     platform::Canvas* canvas =
         r.kind == PlotKind::WavefrontSurface ? tab.surfaceCanvas() : tab.mapCanvas();
-    resize(*canvas, r);
+    // The tab draws only the page shown.
+    tab.pages()->setCurrentIndex(r.kind == PlotKind::WavefrontSurface ? 0 : 1);
+    auto* xProfile = child<platform::Canvas>(tab, QStringLiteral("Picture5"));
+    auto* yProfile = child<platform::Canvas>(tab, QStringLiteral("Picture6"));
+    if (r.kind == PlotKind::Profiles) {
+        xProfile->setRecording(true);
+        yProfile->setRecording(true);
+    } else {
+        prepare(*canvas, r);
+    }
     tab.Command9_Click();
     check(dialogs);
-    if (r.kind != PlotKind::Profiles) return canvas->picture();
-    // The two profiles as the map page lays them out: along x under, along y beside.
-    const QImage x = child<platform::Canvas>(tab, QStringLiteral("Picture5"))->picture();
-    const QImage y = child<platform::Canvas>(tab, QStringLiteral("Picture6"))->picture();
-    QImage both(x.width() + y.width(), std::max(x.height(), y.height()), QImage::Format_RGB32);
-    both.fill(Qt::white);
-    QPainter p(&both);
-    p.drawImage(0, 0, y);
-    p.drawImage(y.width(), 0, x);
+    if (r.kind != PlotKind::Profiles) return drawingOf(*canvas);
+    // The two profiles side by side: along y, then along x.
+    const Drawing x = drawingOf(*xProfile), y = drawingOf(*yProfile);
+    const int yWidth = y.picture.width();
+    Drawing both;
+    both.paint = [x = x.paint, y = y.paint, yWidth,
+                  size = QSize(x.picture.width() + yWidth,
+                               std::max(x.picture.height(), y.picture.height()))](QPainter& p) {
+        p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+        y(p);
+        p.save();
+        p.translate(yWidth, 0);
+        x(p);
+        p.restore();
+    };
+    both.picture = QImage(x.picture.width() + yWidth,
+                          std::max(x.picture.height(), y.picture.height()), QImage::Format_RGB32);
+    QPainter p(&both.picture);
+    p.fillRect(both.picture.rect(), Qt::white);
+    p.drawImage(0, 0, y.picture);
+    p.drawImage(yWidth, 0, x.picture);
     return both;
 }
 
-QImage psfPicture(const PlotRequest& r, session::Session& session,
-                  platform::ScriptedDialogs& dialogs, core::Progress& progress) {
+Drawing psfPicture(const PlotRequest& r, session::Session& session,
+                   platform::ScriptedDialogs& dialogs, core::Progress& progress) {
     const core::PlotControls controls = session.workspace().plots;
     optics::ui::PsfTab tab(session, dialogs, progress);
     const int grid = r.grid ? r.grid : 64;
@@ -113,26 +150,26 @@ QImage psfPicture(const PlotRequest& r, session::Session& session,
         child<QComboBox>(tab, QStringLiteral("CmbPsfBackcolor"))
             ->setCurrentIndex(controls.psfWhiteBack ? 0 : 1);
     platform::Canvas* canvas = surface ? tab.surfaceCanvas() : tab.mapCanvas();
-    resize(*canvas, r);
+    prepare(*canvas, r);
     tab.UpdatePsf_Click();
     check(dialogs);
-    return canvas->picture();
+    return drawingOf(*canvas);
 }
 
-QImage mtfPicture(const PlotRequest& r, session::Session& session,
-                  platform::ScriptedDialogs& dialogs, core::Progress& progress) {
+Drawing mtfPicture(const PlotRequest& r, session::Session& session,
+                   platform::ScriptedDialogs& dialogs, core::Progress& progress) {
     optics::ui::MtfTab tab(session, dialogs, progress);
     if (r.grid) session.workspace().GridSize = r.grid;
     child<QLineEdit>(tab, QStringLiteral("Text4"))
         ->setText(QString::fromStdString(r.fNumber ? core::formatRoundTrip(*r.fNumber) : "0"));
-    resize(*tab.plotCanvas(), r);
+    prepare(*tab.plotCanvas(), r);
     tab.Command11_Click();
     check(dialogs);
-    return tab.plotCanvas()->picture();
+    return drawingOf(*tab.plotCanvas());
 }
 
-QImage syntheticPicture(const PlotRequest& r, session::Session& session,
-                        platform::ScriptedDialogs& dialogs, core::Progress& progress) {
+Drawing syntheticPicture(const PlotRequest& r, session::Session& session,
+                         platform::ScriptedDialogs& dialogs, core::Progress& progress) {
     const core::SyntheticOptions wanted = session.workspace().plots.synthetic;
     optics::ui::SyntheticTab tab(session, dialogs, progress);
     for (int g = 0; g < core::kRemoveGroupCount; ++g)
@@ -146,48 +183,26 @@ QImage syntheticPicture(const PlotRequest& r, session::Session& session,
     tab.CmdColor_Click();
     const bool ideal = r.kind == PlotKind::Ideal;
     platform::Canvas* canvas = ideal ? tab.idealCanvas() : tab.syntheticCanvas();
-    resize(*canvas, r);
+    prepare(*canvas, r);
     ideal ? tab.CmdIdeal_Click() : tab.CmdArt_Click();
     check(dialogs);
-    return canvas->picture();
+    return drawingOf(*canvas);
 }
 
-QImage reportPicture(session::Session& session, platform::ScriptedDialogs& dialogs) {
+// Draws the report window and hands it to `use` while it lives.
+void drawReport(session::Session& session, platform::ScriptedDialogs& dialogs,
+                const std::function<void(QWidget&)>& use) {
     report::ui::ReportWindow window(session, dialogs);
+    for (platform::Canvas* canvas : window.findChildren<platform::Canvas*>())
+        canvas->setRecording(true);
     window.show();  // laid out as the window shows it (offscreen: nothing appears)
     window.MnuUpdate_Click();
     check(dialogs);
-    return platform::CaptureClientArea(window);
+    use(window);
 }
 
-void writeSvg(const QString& path, const QImage& picture) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(path.toStdString() + ": cannot be written");
-    const QString w = QString::number(picture.width()), h = QString::number(picture.height());
-    const QString text = QStringLiteral(
-                             "<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                             "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%1\" "
-                             "height=\"%2\" viewBox=\"0 0 %1 %2\">\n<image width=\"%1\" "
-                             "height=\"%2\" xlink:href=\"data:image/png;base64,")
-                             .arg(w, h);
-    f.write(text.toUtf8());
-    f.write(png.toBase64());
-    f.write("\"/>\n</svg>\n");
-    if (!f.flush()) throw Error(path.toStdString() + ": cannot be written");
-}
-
-}  // namespace
-
-QImage DrawPicture(const PlotRequest& r, core::Workspace& ws) {
-    ensureApplication();
-    session::Session session(ws);
-    platform::ScriptedDialogs dialogs;
-    core::NullProgress progress;
+Drawing drawPlot(const PlotRequest& r, session::Session& session,
+                 platform::ScriptedDialogs& dialogs, core::Progress& progress) {
     switch (r.kind) {
         case PlotKind::WavefrontMap:
         case PlotKind::WavefrontSurface:
@@ -202,27 +217,80 @@ QImage DrawPicture(const PlotRequest& r, core::Workspace& ws) {
         case PlotKind::Ideal:
             return syntheticPicture(r, session, dialogs, progress);
         case PlotKind::Report:
-            return reportPicture(session, dialogs);
+            break;
     }
     throw Error("drawing: unknown plot");
 }
 
+// Vector pages: one page the drawing's size, at the picture's resolution, so that text keeps
+// the size and place it has on the picture.
+void writeVector(const QString& path, bool svg, QSize size,
+                 const std::function<void(QPainter&)>& paint) {
+    const int dpi = QImage(1, 1, QImage::Format_RGB32).logicalDpiY();
+    const std::string name = path.toStdString();
+    QPainter p;
+    if (svg) {
+        QSvgGenerator generator;
+        generator.setFileName(path);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setResolution(dpi);
+        generator.setTitle(QFileInfo(path).completeBaseName());
+        if (!p.begin(&generator)) throw Error(name + ": cannot be written");
+        paint(p);
+        if (!p.end()) throw Error(name + ": cannot be written");
+    } else {
+        QPdfWriter writer(path);
+        writer.setResolution(dpi);
+        writer.setPageSize(QPageSize(QSizeF(size) * 72.0 / dpi, QPageSize::Point, QString(),
+                                     QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setTitle(QFileInfo(path).completeBaseName());
+        if (!p.begin(&writer)) throw Error(name + ": cannot be written");
+        paint(p);
+        if (!p.end()) throw Error(name + ": cannot be written");
+    }
+    // Neither device reports a file it could not open until the painter has ended.
+    if (!QFileInfo(path).isFile()) throw Error(name + ": cannot be written");
+}
+
+}  // namespace
+
+QImage DrawPicture(const PlotRequest& r, core::Workspace& ws) {
+    ensureApplication();
+    session::Session session(ws);
+    platform::ScriptedDialogs dialogs;
+    core::NullProgress progress;
+    if (r.kind != PlotKind::Report) return drawPlot(r, session, dialogs, progress).picture;
+    QImage picture;
+    drawReport(session, dialogs,
+               [&](QWidget& window) { picture = platform::CaptureClientArea(window); });
+    return picture;
+}
+
 void WritePicture(const PlotRequest& r, core::Workspace& ws) {
-    const QImage picture = DrawPicture(r, ws);
     const QString path = QString::fromStdString(r.out);
     const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
-    if (suffix == QLatin1String("png")) {
-        if (!picture.save(path, "PNG")) throw Error(r.out + ": cannot be written");
-    } else if (suffix == QLatin1String("svg")) {
-        writeSvg(path, picture);
-    } else if (suffix == QLatin1String("pdf")) {
-        platform::Printer printer;
-        printer.printToPdf(path);
-        printer.printPictureFitted(picture);
-        if (!printer.endDoc()) throw Error(r.out + ": cannot be written");
-    } else {
+    const bool png = suffix == QLatin1String("png"), svg = suffix == QLatin1String("svg");
+    if (!png && !svg && suffix != QLatin1String("pdf"))
         throw Error(r.out + ": pictures are written as .png, .svg or .pdf");
+    if (png) {
+        if (!DrawPicture(r, ws).save(path, "PNG")) throw Error(r.out + ": cannot be written");
+        return;
     }
+    ensureApplication();
+    session::Session session(ws);
+    platform::ScriptedDialogs dialogs;
+    core::NullProgress progress;
+    if (r.kind == PlotKind::Report) {
+        // The window itself rendered onto the page: its captions as text, its plots replayed.
+        drawReport(session, dialogs, [&](QWidget& window) {
+            writeVector(path, svg, window.size(), [&](QPainter& p) { window.render(&p); });
+        });
+        return;
+    }
+    const Drawing drawing = drawPlot(r, session, dialogs, progress);
+    writeVector(path, svg, drawing.picture.size(), drawing.paint);
 }
 
 void InstallPictureWriter() { SetPictureWriter(&WritePicture); }

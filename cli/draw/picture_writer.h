@@ -13,8 +13,8 @@ void InstallPictureWriter();
 // The picture of a request as the window draws it (needs a QApplication).
 QImage DrawPicture(const PlotRequest& request, core::Workspace& ws);
 
-// Saves it by the suffix of request.out; the report PDF and the plot PDF go through the
-// program's printer, the picture fitted to the page.
+// Saves it by the suffix of request.out: PNG the picture; SVG and PDF one page the drawing's
+// size with the same drawing replayed as vectors (the report: the window rendered onto it).
 void WritePicture(const PlotRequest& request, core::Workspace& ws);
 
 }  // namespace dirov::cli::draw

@@ -8,13 +8,17 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSvgRenderer>
 #include <QTabWidget>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "cli/cli.h"
 #include "core/progress.h"
@@ -110,6 +114,7 @@ TEST_F(PictureWriterTest, PlotPngsAreTheTabsDrawings) {
          [](session::Session& s, platform::ScriptedDialogs& d, core::Progress& p) {
              optics::ui::WavefrontTab tab(s, d, p);
              child<QRadioButton>(tab, QStringLiteral("OptWavefrontGrid0"))->setChecked(true);
+             tab.pages()->setCurrentIndex(1);
              tab.Command9_Click();
              return rgb(tab.mapCanvas()->picture());
          }},
@@ -175,10 +180,14 @@ TEST_F(PictureWriterTest, PlotPngsAreTheTabsDrawings) {
         ASSERT_FALSE(window.isNull()) << c.args[1];
         EXPECT_EQ(cli.size(), window.size()) << c.args[1];
         EXPECT_TRUE(cli == window) << c.args[1];
+        std::set<QRgb> colours;
+        for (int y = 0; y < cli.height(); y += 2)
+            for (int x = 0; x < cli.width(); x += 2) colours.insert(cli.pixel(x, y));
+        EXPECT_GT(colours.size(), 2u) << c.args[1] << " is blank";
     }
 }
 
-TEST_F(PictureWriterTest, ReportIsTheReportWindowAndPdfIsWritten) {
+TEST_F(PictureWriterTest, ReportPngIsTheReportWindow) {
     const QImage cli = written({"report"});
     core::Workspace ws = engine();
     session::Session session(ws);
@@ -186,14 +195,86 @@ TEST_F(PictureWriterTest, ReportIsTheReportWindowAndPdfIsWritten) {
     window.show();
     window.MnuUpdate_Click();
     EXPECT_TRUE(cli == rgb(platform::CaptureClientArea(window)));
+}
 
+std::string fileText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The share of pixels that differ clearly (beyond the smoothing of edges) between a and b.
+double clearlyDifferent(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 1;
+    long long differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 96 || std::abs(qGreen(p) - qGreen(q)) > 96 ||
+                std::abs(qBlue(p) - qBlue(q)) > 96)
+                ++differing;
+        }
+    return static_cast<double>(differing) / (a.width() * a.height());
+}
+
+// SVG pages hold the tab's drawing as shapes and text (cell maps as pictures within them), and
+// shown at their size they look like the PNG.
+TEST_F(PictureWriterTest, SvgPagesAreTheTabsDrawingsAsVectors) {
+    struct Case {
+        std::vector<std::string> args;
+        QString caption;  // drawn as text
+        bool holdsPicture;
+    };
+    const Case cases[] = {
+        {{"plot", "mtf", "--f-number", "6"}, QStringLiteral("MODULATION"), false},
+        {{"plot", "psf-map"}, QStringLiteral("\u03bb"), true},
+        {{"plot", "wavefront-surface", "--size", "300x200"}, QStringLiteral("X"), false},
+    };
+    for (const Case& c : cases) {
+        const std::string kind = c.args[1];
+        const QImage png = written(c.args);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin() + 2, path("m.frg"));
+        for (const char* a : {"--out", "out.svg"}) args.push_back(a);
+        args.back() = path("out.svg");
+        std::ostringstream out, err;
+        ASSERT_EQ(RunCli(args, out, err), kExitOk) << err.str();
+        const QString svg = QString::fromStdString(fileText(path("out.svg")));
+        EXPECT_TRUE(svg.contains(QStringLiteral("<polyline")) ||
+                    svg.contains(QStringLiteral("<path")))
+            << kind;
+        EXPECT_TRUE(svg.contains(QRegularExpression(QStringLiteral("<text[^>]*>[^<]*") +
+                                                    QRegularExpression::escape(c.caption))))
+            << kind;
+        EXPECT_EQ(svg.contains(QStringLiteral("<image")), c.holdsPicture) << kind;
+
+        QSvgRenderer renderer(QString::fromStdString(path("out.svg")));
+        ASSERT_TRUE(renderer.isValid()) << kind;
+        QImage shown(png.size(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        {
+            QPainter p(&shown);
+            renderer.render(&p);
+        }
+        EXPECT_LT(clearlyDifferent(png, shown), 0.03) << kind;
+    }
+}
+
+// PDF pages keep their text as text: the MTF page holds fonts and no picture, and the report
+// page (its captions and plots) holds fonts too.
+TEST_F(PictureWriterTest, PdfPagesAreVectors) {
     std::ostringstream out, err;
     ASSERT_EQ(RunCli({"plot", "mtf", path("m.frg"), "--out", path("mtf.pdf")}, out, err), kExitOk)
         << err.str();
-    std::ifstream pdf(path("mtf.pdf"), std::ios::binary);
-    std::string head(4, '\0');
-    pdf.read(head.data(), 4);
-    EXPECT_EQ(head, "%PDF");
+    const std::string mtf = fileText(path("mtf.pdf"));
+    EXPECT_EQ(mtf.substr(0, 5), "%PDF-");
+    EXPECT_NE(mtf.find("/FontFile"), std::string::npos);
+    EXPECT_EQ(mtf.find("/Subtype /Image"), std::string::npos);
+
+    ASSERT_EQ(RunCli({"report", path("m.frg"), "--out", path("report.pdf")}, out, err), kExitOk)
+        << err.str();
+    const std::string report = fileText(path("report.pdf"));
+    EXPECT_EQ(report.substr(0, 5), "%PDF-");
+    EXPECT_NE(report.find("/FontFile"), std::string::npos);
 }
 
 }  // namespace
