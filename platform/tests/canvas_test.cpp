@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QScrollBar>
 
 #include "platform/picture_view.h"
@@ -86,6 +87,47 @@ TEST(Canvas, PrintWritesAtTheCurrentPositionAndMovesDownOneLine) {
             }
     EXPECT_TRUE(inked);
     EXPECT_EQ(c.pixel(5, 5), kWhite);  // nothing left of the position
+}
+
+// The recorded steps are the drawing itself: replayed onto a blank picture they give the
+// canvas's picture pixel for pixel, and a clear drops what it covers.
+TEST(Canvas, RecordedStepsReplayTheDrawing) {
+    Canvas c;
+    c.resizePicture(120, 90);
+    c.setRecording(true);
+    c.setBackColor(Qt::yellow);
+    c.clear();
+    c.box(0, 0, 200, 200, QColor(kRed), true);
+    c.clear();  // covers the box: it is not kept
+    EXPECT_EQ(c.recorded().size(), 1u);
+    c.setScale(0, 10, 12, 1);
+    c.setDrawWidth(2);
+    c.line(1, 2, 11, 9, QColor(kBlue));
+    c.setDrawWidth(1);
+    c.box(2, 3, 5, 6, QColor(kGreen), false);
+    c.circle(6, 5, 2, QColor(kRed));
+    c.point(10, 2, QColor(kBlue));
+    c.setForeColor(Qt::black);
+    c.drawText(1, 9, QStringLiteral("Wq 0.25"));
+    QImage cells(3, 2, QImage::Format_RGB32);
+    cells.fill(kGreen);
+    cells.setPixel(1, 1, kBlue);
+    c.drawCells(cells, 7, 9, 4, -3);
+    c.polygonPx(QPolygon({QPoint(5, 80), QPoint(40, 70), QPoint(30, 88)}), QColor(kBlue),
+                QColor(kRed));
+    c.line(-5, 20, 20, -5, QColor(kGreen));  // partly outside: the replay is clipped too
+
+    QImage replayed(c.picture().size(), QImage::Format_RGB32);
+    replayed.fill(Qt::white);
+    {
+        QPainter p(&replayed);
+        c.replay(p);
+    }
+    EXPECT_TRUE(replayed == c.picture());
+
+    c.setRecording(false);
+    c.line(0, 0, 12, 10);
+    EXPECT_EQ(c.recorded().size(), 0u);
 }
 
 TEST(PictureView, ScrollBarsAppearOnlyForALargerPicture) {
