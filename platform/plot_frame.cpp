@@ -44,6 +44,10 @@ bool PlotFrame::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+int PlotFrame::heightForWidth(int width) const {
+    return std::max(m_base.height(), width * m_base.height() / m_base.width());
+}
+
 void PlotFrame::applyPendingSize() {
     m_settle.stop();
     if (!isVisible()) return;  // a drawing made off screen (the command line) keeps its size

@@ -25,6 +25,15 @@ class PlotFrame : public QWidget {
     // blank). Returns false when there is no plot to draw: the old picture is stretched.
     void setRedraw(std::function<bool()> redraw) { m_redraw = std::move(redraw); }
 
+    // A canvas's frame asks for no more height than its width allows, so that what stands
+    // below it in a column follows it instead of the column's foot.
+    void setHeightFollowsWidth(bool follows) {
+        m_heightFollowsWidth = follows;
+        updateGeometry();
+    }
+    bool hasHeightForWidth() const override { return m_heightFollowsWidth && m_canvas; }
+    int heightForWidth(int width) const override;
+
     Canvas* canvas() const { return m_canvas; }  // null for a group
     QWidget* content() const { return m_content; }
     // Applies a resize still waiting for its moment (tests, and a frame about to be read).
@@ -49,6 +58,7 @@ class PlotFrame : public QWidget {
     QSize m_grown;  // the content's growth beyond its first size
     std::function<QSize(QSize)> m_grow;
     std::function<bool()> m_redraw;
+    bool m_heightFollowsWidth = false;
     QTimer m_settle;
 };
 

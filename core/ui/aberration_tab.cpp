@@ -59,9 +59,11 @@ AberrationTab::AberrationTab(Session& session, QWidget* parent)
         drawChart();
         return true;
     });
+    chart->setHeightFollowsWidth(true);
     auto* right = new QVBoxLayout;
-    right->addWidget(chart, 1);
+    right->addWidget(chart);
     right->addWidget(conic);
+    right->addStretch();
     auto* left = new QVBoxLayout;
     left->addWidget(figures);
     left->addWidget(counts);
