@@ -171,8 +171,20 @@ BENCHMARK_CAPTURE(PlotUpdate, LargeSynthetic256, dirov::core::MainTab::Synthetic
 BENCHMARK_CAPTURE(PlotUpdate, ResizingWavefrontSurface128, dirov::core::MainTab::WaveFront,
                   "OptWavefrontGrid2", "Command9", 0, Window::Resizing)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, ResizingWavefrontMap128, dirov::core::MainTab::WaveFront,
+                  "OptWavefrontGrid2", "Command9A", 1, Window::Resizing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, ResizingPsfMap256, dirov::core::MainTab::Psf, "OptPsfGrid2",
+                  "CmdUpdatePsfMap", 0, Window::Resizing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, ResizingPsfSurface256, dirov::core::MainTab::Psf, "OptPsfGrid2",
+                  "CmdUpdatePsfSurface", 1, Window::Resizing)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlotUpdate, ResizingMtf256, dirov::core::MainTab::Mtf, nullptr, "Command11", -1,
                   Window::Resizing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, ResizingSynthetic256, dirov::core::MainTab::Synthetic, "OptArtGrid2",
+                  "CmdArt", 0, Window::Resizing)
     ->Unit(benchmark::kMillisecond);
 
 double residentMegabytes() {
