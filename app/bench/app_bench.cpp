@@ -85,14 +85,15 @@ BENCHMARK(ApplyAndRepaint)->Unit(benchmark::kMillisecond);
 // The working coefficients of a fitted mirror, set directly: the plots read nothing else.
 // Large: the plot grown in a 1920 x 1080 screen's window. Resizing: each step is that window
 // resized by 40 pixels both ways (its whole layout and repaint) and the shown plot drawn again
-// at its new size once the resize settles.
-enum class Window { Laptop, Large, Resizing };
+// at its new size once the resize settles. Redrawing: the plot alone, its frame resized by 40
+// pixels both ways, drawn again and repainted (what a settled resize costs the plot itself).
+enum class Window { Laptop, Large, Resizing, Redrawing };
 
 void PlotUpdate(benchmark::State& state, dirov::core::MainTab tab, const char* option,
                 const char* button, int page, Window window = Window::Laptop) {
     dirov::platform::ScriptedDialogs dialogs;
     FrameWindow frame(dialogs);
-    const bool resizing = window == Window::Resizing;
+    const bool resizing = window == Window::Resizing || window == Window::Redrawing;
     const QSize sizes[2] = {QSize(1880, 1010), QSize(1920, 1050)};
     frame.resize(window == Window::Laptop ? QSize(1366, 768) : sizes[1]);
     frame.show();
@@ -119,8 +120,20 @@ void PlotUpdate(benchmark::State& state, dirov::core::MainTab tab, const char* o
     };
     if (window != Window::Laptop) settle();
     if (resizing) update->click();
+    std::vector<std::pair<dirov::platform::PlotFrame*, QSize>> shown;
+    for (dirov::platform::PlotFrame* f : plotFrames)
+        if (f->isVisible()) shown.emplace_back(f, f->size());
     int step = 0;
     for (auto _ : state) {
+        if (window == Window::Redrawing) {
+            const int less = ++step % 2 ? 40 : 0;
+            for (auto& [f, size] : shown) {
+                f->resize(size - QSize(less, less));
+                f->applyPendingSize();
+                f->repaint();
+            }
+            continue;
+        }
         if (resizing) {
             frame.resize(sizes[++step % 2]);
             settle();
@@ -185,6 +198,25 @@ BENCHMARK_CAPTURE(PlotUpdate, ResizingMtf256, dirov::core::MainTab::Mtf, nullptr
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlotUpdate, ResizingSynthetic256, dirov::core::MainTab::Synthetic, "OptArtGrid2",
                   "CmdArt", 0, Window::Resizing)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(PlotUpdate, RedrawingWavefrontSurface128, dirov::core::MainTab::WaveFront,
+                  "OptWavefrontGrid2", "Command9", 0, Window::Redrawing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, RedrawingWavefrontMap128, dirov::core::MainTab::WaveFront,
+                  "OptWavefrontGrid2", "Command9A", 1, Window::Redrawing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, RedrawingPsfMap256, dirov::core::MainTab::Psf, "OptPsfGrid2",
+                  "CmdUpdatePsfMap", 0, Window::Redrawing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, RedrawingPsfSurface256, dirov::core::MainTab::Psf, "OptPsfGrid2",
+                  "CmdUpdatePsfSurface", 1, Window::Redrawing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, RedrawingMtf256, dirov::core::MainTab::Mtf, nullptr, "Command11", -1,
+                  Window::Redrawing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, RedrawingSynthetic256, dirov::core::MainTab::Synthetic, "OptArtGrid2",
+                  "CmdArt", 0, Window::Redrawing)
     ->Unit(benchmark::kMillisecond);
 
 double residentMegabytes() {
