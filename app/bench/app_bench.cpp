@@ -1,5 +1,6 @@
 // Start-up to a usable main window, "APPLY" on 5,000 points up to the repainted results, and
-// each plot tab's update at its largest grid up to the repainted plot.
+// each plot tab's update at its largest grid up to the repainted plot, and each plot drawn
+// again as a large window is resized.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "imaging/ui/image_processing_window.h"
 #include "imaging/ui/processing_tool_panel.h"
 #include "platform/picture_file.h"
+#include "platform/plot_frame.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings.h"
 
@@ -81,11 +83,19 @@ void ApplyAndRepaint(benchmark::State& state) {
 BENCHMARK(ApplyAndRepaint)->Unit(benchmark::kMillisecond);
 
 // The working coefficients of a fitted mirror, set directly: the plots read nothing else.
+// Large: the plot grown in a 1920 x 1080 screen's window. Resizing: each step is that window
+// resized by 40 pixels both ways (its whole layout and repaint) and the shown plot drawn again
+// at its new size once the resize settles. Redrawing: the plot alone, its frame resized by 40
+// pixels both ways, drawn again and repainted (what a settled resize costs the plot itself).
+enum class Window { Laptop, Large, Resizing, Redrawing };
+
 void PlotUpdate(benchmark::State& state, dirov::core::MainTab tab, const char* option,
-                const char* button, int page) {
+                const char* button, int page, Window window = Window::Laptop) {
     dirov::platform::ScriptedDialogs dialogs;
     FrameWindow frame(dialogs);
-    frame.resize(1366, 768);
+    const bool resizing = window == Window::Resizing || window == Window::Redrawing;
+    const QSize sizes[2] = {QSize(1880, 1010), QSize(1920, 1050)};
+    frame.resize(window == Window::Laptop ? QSize(1366, 768) : sizes[1]);
     frame.show();
     MainWindow* main = frame.mainWindow();
     dirov::core::Workspace& ws = main->workspace();
@@ -103,8 +113,33 @@ void PlotUpdate(benchmark::State& state, dirov::core::MainTab tab, const char* o
     }
     if (option) frame.findChild<QRadioButton*>(QString::fromUtf8(option))->click();
     auto* update = frame.findChild<QPushButton*>(QString::fromUtf8(button));
+    const auto plotFrames = frame.findChildren<dirov::platform::PlotFrame*>();
+    const auto settle = [&] {
+        QApplication::processEvents();  // the new layout
+        for (dirov::platform::PlotFrame* f : plotFrames) f->applyPendingSize();
+    };
+    if (window != Window::Laptop) settle();
+    if (resizing) update->click();
+    std::vector<std::pair<dirov::platform::PlotFrame*, QSize>> shown;
+    for (dirov::platform::PlotFrame* f : plotFrames)
+        if (f->isVisible()) shown.emplace_back(f, f->size());
+    int step = 0;
     for (auto _ : state) {
-        update->click();
+        if (window == Window::Redrawing) {
+            const int less = ++step % 2 ? 40 : 0;
+            for (auto& [f, size] : shown) {
+                f->resize(size - QSize(less, less));
+                f->applyPendingSize();
+                f->repaint();
+            }
+            continue;
+        }
+        if (resizing) {
+            frame.resize(sizes[++step % 2]);
+            settle();
+        } else {
+            update->click();
+        }
         frame.repaint();
     }
     if (!dialogs.messages().empty())
@@ -127,6 +162,61 @@ BENCHMARK_CAPTURE(PlotUpdate, Mtf256, dirov::core::MainTab::Mtf, nullptr, "Comma
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlotUpdate, Synthetic256, dirov::core::MainTab::Synthetic, "OptArtGrid2",
                   "CmdArt", 0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, LargeWavefrontSurface128, dirov::core::MainTab::WaveFront,
+                  "OptWavefrontGrid2", "Command9", 0, Window::Large)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, LargeWavefrontMap128, dirov::core::MainTab::WaveFront,
+                  "OptWavefrontGrid2", "Command9A", 1, Window::Large)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, LargePsfMap256, dirov::core::MainTab::Psf, "OptPsfGrid2",
+                  "CmdUpdatePsfMap", 0, Window::Large)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, LargePsfSurface256, dirov::core::MainTab::Psf, "OptPsfGrid2",
+                  "CmdUpdatePsfSurface", 1, Window::Large)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, LargeMtf256, dirov::core::MainTab::Mtf, nullptr, "Command11", -1,
+                  Window::Large)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, LargeSynthetic256, dirov::core::MainTab::Synthetic, "OptArtGrid2",
+                  "CmdArt", 0, Window::Large)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, ResizingWavefrontSurface128, dirov::core::MainTab::WaveFront,
+                  "OptWavefrontGrid2", "Command9", 0, Window::Resizing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, ResizingWavefrontMap128, dirov::core::MainTab::WaveFront,
+                  "OptWavefrontGrid2", "Command9A", 1, Window::Resizing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, ResizingPsfMap256, dirov::core::MainTab::Psf, "OptPsfGrid2",
+                  "CmdUpdatePsfMap", 0, Window::Resizing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, ResizingPsfSurface256, dirov::core::MainTab::Psf, "OptPsfGrid2",
+                  "CmdUpdatePsfSurface", 1, Window::Resizing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, ResizingMtf256, dirov::core::MainTab::Mtf, nullptr, "Command11", -1,
+                  Window::Resizing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, ResizingSynthetic256, dirov::core::MainTab::Synthetic, "OptArtGrid2",
+                  "CmdArt", 0, Window::Resizing)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(PlotUpdate, RedrawingWavefrontSurface128, dirov::core::MainTab::WaveFront,
+                  "OptWavefrontGrid2", "Command9", 0, Window::Redrawing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, RedrawingWavefrontMap128, dirov::core::MainTab::WaveFront,
+                  "OptWavefrontGrid2", "Command9A", 1, Window::Redrawing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, RedrawingPsfMap256, dirov::core::MainTab::Psf, "OptPsfGrid2",
+                  "CmdUpdatePsfMap", 0, Window::Redrawing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, RedrawingPsfSurface256, dirov::core::MainTab::Psf, "OptPsfGrid2",
+                  "CmdUpdatePsfSurface", 1, Window::Redrawing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, RedrawingMtf256, dirov::core::MainTab::Mtf, nullptr, "Command11", -1,
+                  Window::Redrawing)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotUpdate, RedrawingSynthetic256, dirov::core::MainTab::Synthetic, "OptArtGrid2",
+                  "CmdArt", 0, Window::Redrawing)
     ->Unit(benchmark::kMillisecond);
 
 double residentMegabytes() {

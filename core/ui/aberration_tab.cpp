@@ -9,6 +9,7 @@
 
 #include "core/axis_scale.h"
 #include "platform/canvas.h"
+#include "platform/plot_frame.h"
 #include "session/session.h"
 
 namespace dirov::core::ui {
@@ -53,8 +54,14 @@ AberrationTab::AberrationTab(Session& session, QWidget* parent)
     m_chart->setObjectName(QStringLiteral("PicBarChart"));
     m_chart->resizePicture(kChartWidth, kChartHeight);
 
+    auto* chart = new platform::PlotFrame(m_chart, this);
+    chart->setRedraw([this] {
+        drawChart();
+        return true;
+    });
+    chart->setHeightFollowsWidth(true);
     auto* right = new QVBoxLayout;
-    right->addWidget(m_chart, 0, Qt::AlignHCenter);
+    right->addWidget(chart);
     right->addWidget(conic);
     right->addStretch();
     auto* left = new QVBoxLayout;

@@ -46,7 +46,12 @@ MtfTab::MtfTab(Session& session, platform::Dialogs& dialogs, core::Progress& pro
     controls->addStretch();
     auto* plot = new QVBoxLayout;
     plot->addWidget(Label42);
-    plot->addWidget(new platform::PlotFrame(PictureMTF, this), 1);
+    auto* frame = new platform::PlotFrame(PictureMTF, this);
+    frame->setRedraw([this] {
+        if (m_mtf) drawPlot(*m_mtf);
+        return m_mtf.has_value();
+    });
+    plot->addWidget(frame, 1);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(plot, 1);
     layout->addLayout(controls);
@@ -64,7 +69,9 @@ void MtfTab::Command11_Click() {
         core::RequireCurrentCoefficients(ws);
         mtf = optics::UpdateMtf(ws, ratio, m_progress);
     });
-    if (ran) drawPlot(mtf);
+    if (!ran) return;
+    drawPlot(mtf);
+    m_mtf = std::move(mtf);
 }
 
 void MtfTab::drawPlot(const optics::MtfResult& mtf) {
@@ -122,8 +129,7 @@ void MtfTab::drawFrame(double half, const optics::MtfResult& mtf) {
 
 bool MtfTab::eventFilter(QObject* watched, QEvent* event) {
     if (watched == PictureMTF && event->type() == QEvent::MouseMove && m_ns > 0) {
-        // The plot may be shown enlarged: back to its picture's pixels.
-        const QPointF p = static_cast<QMouseEvent*>(event)->position() / PictureMTF->displayZoom();
+        const QPointF p = static_cast<QMouseEvent*>(event)->position();
         const double X = PictureMTF->toUserX(p.x());
         const double Y = PictureMTF->toUserY(p.y());
         Label42->setText(QString::fromStdString(
@@ -136,6 +142,7 @@ void MtfTab::clearPlots() {
     PictureMTF->clear();
     Label42->clear();
     m_ns = 0;
+    m_mtf.reset();
 }
 
 void MtfTab::setBusy(bool busy) { Command11->setEnabled(!busy); }

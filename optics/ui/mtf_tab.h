@@ -3,16 +3,14 @@
 // one, its frequency axis normalised or in lines per mm from "Enter Apert.Ratio (F-number)",
 // and the read-out of modulation and frequency under the mouse.
 #include <QWidget>
+#include <optional>
 
+#include "optics/mtf.h"
 #include "session/forward.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-namespace dirov::optics {
-struct MtfResult;
-}
 
 namespace dirov::optics::ui {
 
@@ -48,6 +46,7 @@ class MtfTab : public QWidget {
     // The plotted graph's axis, kept for the read-out; NS 0 while nothing is plotted.
     double CutoffFrequency = 1;
     int m_ns = 0;
+    std::optional<optics::MtfResult> m_mtf;  // the plotted graph, drawn again at a new size
 };
 
 }  // namespace dirov::optics::ui

@@ -28,6 +28,7 @@ using session::RunPlotCommand;
 
 namespace {
 constexpr int kGridSizes[] = {32, 64, 128};
+constexpr int kMapSide = 512;  // the map's first (smallest) size
 }  // namespace
 
 PsfTab::PsfTab(Session& session, platform::Dialogs& dialogs, core::Progress& progress,
@@ -64,8 +65,8 @@ PsfTab::PsfTab(Session& session, platform::Dialogs& dialogs, core::Progress& pro
 
 QWidget* PsfTab::buildMapPage() {
     auto* page = new QWidget;
-    PicturePsfLegend = NewPlotCanvas("PicturePsfLegend", 512, 16, page);
-    PicturePsfMap = NewPlotCanvas("PicturePsfMap", 512, 512, page);
+    PicturePsfLegend = NewPlotCanvas("PicturePsfLegend", kMapSide, 16, page);
+    PicturePsfMap = NewPlotCanvas("PicturePsfMap", kMapSide, kMapSide, page);
     CmdUpdatePsfMap = new QPushButton(QStringLiteral("Update PSF  "), page);
     CmdUpdatePsfMap->setObjectName(QStringLiteral("CmdUpdatePsfMap"));
     connect(CmdUpdatePsfMap, &QPushButton::clicked, this, &PsfTab::UpdatePsf_Click);
@@ -78,15 +79,19 @@ QWidget* PsfTab::buildMapPage() {
         if (k > 0) ticks->addStretch();
         ticks->addWidget(new QLabel(texts[k], page));
     }
-    auto* column = new QVBoxLayout;
+    auto* map = new QWidget;
+    map->setObjectName(QStringLiteral("PsfMapGroup"));
+    auto* column = new QVBoxLayout(map);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(new QLabel(QStringLiteral("INTENSITY"), page), 0, Qt::AlignHCenter);
+    column->addWidget(new QLabel(QStringLiteral("INTENSITY"), map), 0, Qt::AlignHCenter);
     column->addWidget(PicturePsfLegend);
     column->addLayout(ticks);
     column->addWidget(PicturePsfMap);
-    column->addStretch();
     auto* layout = new QHBoxLayout(page);
-    layout->addLayout(column);
+    layout->addWidget(new platform::PlotFrame(
+                          map, [this](QSize spare) { return growMap(spare); }, page),
+                      1);
     m_zoom = new QComboBox(page);
     m_zoom->setObjectName(QStringLiteral("CmbPsfZoom"));
     m_zoom->addItems(
@@ -101,7 +106,6 @@ QWidget* PsfTab::buildMapPage() {
     right->addStretch();
     right->addWidget(CmdUpdatePsfMap);
     layout->addLayout(right);
-    layout->addStretch();
     return page;
 }
 
@@ -128,9 +132,29 @@ QWidget* PsfTab::buildSurfacePage() {
     controls->addWidget(CmdUpdatePsfSurface);
     controls->addStretch();
     auto* layout = new QHBoxLayout(page);
-    layout->addWidget(new platform::PlotFrame(PicturePsfSurface, page), 1);
+    auto* frame = new platform::PlotFrame(PicturePsfSurface, page);
+    frame->setRedraw([this] {
+        if (!m_psf) return false;
+        m_surfaceStale = true;
+        drawShownPage();
+        return true;
+    });
+    layout->addWidget(frame, 1);
     layout->addLayout(controls);
     return page;
+}
+
+// The square map and its legend bar above it grow together, as far as both directions allow.
+QSize PsfTab::growMap(QSize spare) {
+    const int side =
+        std::max(kMapSide, PicturePsfMap->pictureWidth() + std::min(spare.width(), spare.height()));
+    if (PicturePsfMap->pictureWidth() != side) {
+        PicturePsfLegend->resizePicture(side, PicturePsfLegend->pictureHeight());
+        PicturePsfMap->resizePicture(side, side);
+        m_mapStale = true;
+        drawShownPage();
+    }
+    return {side - kMapSide, side - kMapSide};
 }
 
 int PsfTab::selectedGridSize() const { return kGridSizes[std::max(0, m_gridSize->checkedId())]; }

@@ -43,6 +43,7 @@ class PsfTab : public QWidget {
     void DrawPsfMap(const optics::PsfResult& psf);
     void DrawPsfSurfaceView(const optics::PsfResult& psf);
     void drawShownPage();
+    QSize growMap(QSize spare);
     void storeControls();  // the options into the workspace, where the report reads them too
 
     Session& m_session;

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/workspace.h"
 #include "optics/overlay.h"
@@ -30,6 +31,7 @@ using session::RunPlotCommand;
 namespace {
 constexpr int kArtGridSizes[] = {64, 128, 256};
 constexpr int kIdealGrid = 128;
+constexpr int kIdealSide = 320;  // the pictures' first (smallest) size
 const char* const kRemoveCaptions[core::kRemoveGroupCount] = {
     "Tilt",          "Power",           "Low-Ord Astig.", "Low-Ord. Coma",
     "Low-Ord.Spher", "High-Ord. Astig", "High-Ord. Coma", "High-Ord.Spher"};
@@ -113,29 +115,34 @@ QWidget* SyntheticTab::buildSyntheticPage() {
     controls->addWidget(CmdOverlayTools);
     controls->addStretch();
     auto* layout = new QHBoxLayout(page);
-    layout->addWidget(new platform::PlotFrame(PictureArt, page), 1);
+    auto* frame = new platform::PlotFrame(PictureArt, page);
+    frame->setRedraw([this] { return drawArt(); });
+    layout->addWidget(frame, 1);
     layout->addLayout(controls);
     return page;
 }
 
 QWidget* SyntheticTab::buildIdealPage() {
     auto* page = new QWidget;
-    PictureIdeal = NewPlotCanvas("PictureIdeal", 320, 320, page);
-    PictureSkeleton = NewPlotCanvas("PictureSkeleton", 320, 320, page);
+    PictureIdeal = NewPlotCanvas("PictureIdeal", kIdealSide, kIdealSide, page);
+    PictureSkeleton = NewPlotCanvas("PictureSkeleton", kIdealSide, kIdealSide, page);
     CmdIdeal = new QPushButton(QStringLiteral("Update"), page);
     CmdIdeal->setObjectName(QStringLiteral("CmdIdeal"));
     connect(CmdIdeal, &QPushButton::clicked, this, &SyntheticTab::CmdIdeal_Click);
-    auto* pictures = new QHBoxLayout;
+    auto* pair = new QWidget;
+    pair->setObjectName(QStringLiteral("IdealPair"));
+    auto* pictures = new QHBoxLayout(pair);
+    pictures->setContentsMargins(0, 0, 0, 0);
     pictures->addWidget(PictureIdeal);
     pictures->addWidget(PictureSkeleton);
-    pictures->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CmdIdeal);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(page);
-    layout->addLayout(pictures);
+    layout->addWidget(new platform::PlotFrame(
+                          pair, [this](QSize spare) { return growIdeal(spare); }, page),
+                      1);
     layout->addLayout(buttons);
-    layout->addStretch();
     return page;
 }
 
@@ -159,11 +166,28 @@ void SyntheticTab::CmdArt_Click() {
         result = optics::UpdateSyntheticInterferogram(m_session.workspace(), o, m_progress);
     });
     if (!ran) return;
-    const int S = result.picture.width;
-    PictureArt->setScale(0, 0, S, S);
-    PictureArt->clear();
-    PictureArt->drawCells(ToImage(result.picture), 0, 0, S, S);
+    m_artCells = ToImage(result.picture);
+    m_overlay.reset();
+    drawArt();
+}
+
+bool SyntheticTab::drawArt() {
+    if (!m_artCells.isNull()) {
+        const int S = m_artCells.width();
+        PictureArt->setScale(0, 0, S, S);
+        PictureArt->clear();
+        PictureArt->drawCells(m_artCells, 0, 0, S, S);
+    }
+    if (m_overlay) {
+        // Drawn over whatever the picture shows, in grid units.
+        PictureArt->setScale(0, 0, m_overlay->N, m_overlay->N);
+        PictureArt->setDrawWidth(m_overlay->penWidth);
+        const QColor colour = ToQColor(m_overlay->colour);
+        for (const optics::OverlayContour& contour : m_overlay->contours)
+            for (const core::ImagePoint& p : contour.points) PictureArt->point(p.x, p.y, colour);
+    }
     PictureArt->refresh();
+    return !m_artCells.isNull() || m_overlay;
 }
 
 void SyntheticTab::CmdIdeal_Click() {
@@ -174,16 +198,36 @@ void SyntheticTab::CmdIdeal_Click() {
         result = optics::UpdateIdealInterferogram(m_session.workspace(), o, m_progress);
     });
     if (!ran) return;
+    m_ideal = std::move(result);
+    drawIdeal();
+}
+
+bool SyntheticTab::drawIdeal() {
+    if (!m_ideal) return false;
     PictureIdeal->setScale(0, 0, kIdealGrid, kIdealGrid);
     PictureIdeal->clear();
-    PictureIdeal->drawCells(ToImage(result.picture), 0, 0, kIdealGrid, kIdealGrid);
+    PictureIdeal->drawCells(ToImage(m_ideal->picture), 0, 0, kIdealGrid, kIdealGrid);
     PictureIdeal->refresh();
     PictureSkeleton->setScale(0, 0, kIdealGrid, kIdealGrid);
     PictureSkeleton->clear();
     PictureSkeleton->setDrawWidth(1);
-    for (const optics::GridNode& node : result.skeleton)
+    for (const optics::GridNode& node : m_ideal->skeleton)
         PictureSkeleton->point(node.q, node.p, Qt::black);
     PictureSkeleton->refresh();
+    return true;
+}
+
+// The two square pictures side by side share the room: each grows by half the spare width,
+// as far as the spare height allows.
+QSize SyntheticTab::growIdeal(QSize spare) {
+    const int half = static_cast<int>(std::floor(spare.width() / 2.0));
+    const int side =
+        std::max(kIdealSide, PictureIdeal->pictureWidth() + std::min(half, spare.height()));
+    if (PictureIdeal->pictureWidth() != side) {
+        for (platform::Canvas* c : {PictureIdeal, PictureSkeleton}) c->resizePicture(side, side);
+        drawIdeal();
+    }
+    return {2 * (side - kIdealSide), side - kIdealSide};
 }
 
 void SyntheticTab::CmdOverlay_Click() {
@@ -194,13 +238,8 @@ void SyntheticTab::CmdOverlay_Click() {
         result = optics::OverlayIdealOnSynthetic(m_session.workspace(), o, m_progress);
     });
     if (!ran) return;
-    // Drawn over whatever the picture shows, in grid units.
-    PictureArt->setScale(0, 0, result.N, result.N);
-    PictureArt->setDrawWidth(result.penWidth);
-    const QColor colour = ToQColor(result.colour);
-    for (const optics::OverlayContour& contour : result.contours)
-        for (const core::ImagePoint& p : contour.points) PictureArt->point(p.x, p.y, colour);
-    PictureArt->refresh();
+    m_overlay = std::move(result);
+    drawArt();
 }
 
 void SyntheticTab::CmdColor_Click() {
@@ -226,6 +265,9 @@ void SyntheticTab::refreshAnalysisMode() {
 
 void SyntheticTab::clearPlots() {
     for (platform::Canvas* c : {PictureArt, PictureIdeal, PictureSkeleton}) c->clear();
+    m_artCells = QImage();
+    m_overlay.reset();
+    m_ideal.reset();
 }
 
 void SyntheticTab::setBusy(bool busy) {

@@ -4,10 +4,13 @@
 // the measured tilt, beside its fringe skeleton ("IDEAL"). The "       Display as..." frame
 // chooses nulled or real fringes and counts only in aspheric analysis. The SYNTHETIC page also
 // plots the ideal fringes over its picture and opens the overlay on the photograph.
+#include <QImage>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "optics/interferogram.h"
+#include "optics/overlay.h"
 #include "session/forward.h"
 
 class QButtonGroup;
@@ -52,6 +55,10 @@ class SyntheticTab : public QWidget {
     QWidget* buildIdealPage();
     void showSwatch();
     void storeControls();  // the options into the workspace, where the report reads them too
+    // Draw the last results again, at the pictures' sizes now; false when there is none.
+    bool drawArt();
+    bool drawIdeal();
+    QSize growIdeal(QSize spare);
 
     Session& m_session;
     platform::Dialogs& m_dialogs;
@@ -61,6 +68,10 @@ class SyntheticTab : public QWidget {
     platform::Canvas* PictureArt = nullptr;
     platform::Canvas* PictureIdeal = nullptr;
     platform::Canvas* PictureSkeleton = nullptr;
+    // The last results shown, kept to draw them again when a picture grows or shrinks.
+    QImage m_artCells;
+    std::optional<optics::OverlayResult> m_overlay;  // drawn over the synthetic picture
+    std::optional<optics::InterferogramResult> m_ideal;
     std::array<QCheckBox*, core::kRemoveGroupCount> m_remove{};
     QButtonGroup* m_gridSize = nullptr;
     QButtonGroup* m_displayAs = nullptr;

@@ -31,6 +31,7 @@ using session::RunPlotCommand;
 
 namespace {
 constexpr int kGridSizes[] = {32, 64, 128};
+constexpr int kMapSide = 360;  // the map's first (smallest) size
 
 QScrollBar* RotationBar(const char* name, int start, QWidget* parent) {
     auto* bar = new QScrollBar(Qt::Horizontal, parent);
@@ -110,17 +111,24 @@ QWidget* WavefrontTab::buildSurfacePage() {
     controlColumn->setLayout(controls);
     controlColumn->setFixedWidth(190);
     auto* layout = new QHBoxLayout(page);
-    layout->addWidget(new platform::PlotFrame(PictureWF, page), 1);
+    auto* frame = new platform::PlotFrame(PictureWF, page);
+    frame->setRedraw([this] {
+        if (!hasGrid()) return false;
+        m_surfaceStale = true;
+        drawShownPage();
+        return true;
+    });
+    layout->addWidget(frame, 1);
     layout->addWidget(controlColumn);
     return page;
 }
 
 QWidget* WavefrontTab::buildMapPage() {
     auto* page = new QWidget;
-    PictureWFmap = NewPlotCanvas("PictureWFmap", 360, 360, page);
+    PictureWFmap = NewPlotCanvas("PictureWFmap", kMapSide, kMapSide, page);
     Picture4 = NewPlotCanvas("Picture4", 24, 300, page);
-    Picture5 = NewPlotCanvas("Picture5", 360, 110, page);
-    Picture6 = NewPlotCanvas("Picture6", 110, 360, page);
+    Picture5 = NewPlotCanvas("Picture5", kMapSide, 110, page);
+    Picture6 = NewPlotCanvas("Picture6", 110, kMapSide, page);
     Slider1 = new QSlider(Qt::Horizontal, page);
     Slider1->setObjectName(QStringLiteral("Slider1"));
     Slider2 = new QSlider(Qt::Vertical, page);
@@ -146,16 +154,23 @@ QWidget* WavefrontTab::buildMapPage() {
         legend->addWidget(m_legendLabels[static_cast<std::size_t>(k)], rows[k],
                           k == 0 || k == 3 ? 0 : 1, 1, k == 0 || k == 3 ? 2 : 1);
     }
-    auto* layout = new QGridLayout(page);
-    layout->addLayout(legend, 0, 0, Qt::AlignTop);
-    layout->addWidget(PictureWFmap, 0, 1);
-    layout->addWidget(Slider2, 0, 2);
-    layout->addWidget(Picture6, 0, 3);
-    layout->addWidget(Slider1, 1, 1);
-    layout->addWidget(Picture5, 2, 1);
-    layout->addWidget(Command9A, 2, 3, Qt::AlignBottom);
-    layout->setColumnStretch(4, 1);
-    layout->setRowStretch(3, 1);
+    // The map with its sliders and profiles grows as one group; the legend keeps its size.
+    auto* group = new QWidget;
+    group->setObjectName(QStringLiteral("WavefrontMapGroup"));
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(PictureWFmap, 0, 0);
+    grid->addWidget(Slider2, 0, 1);
+    grid->addWidget(Picture6, 0, 2);
+    grid->addWidget(Slider1, 1, 0);
+    grid->addWidget(Picture5, 2, 0);
+    grid->addWidget(Command9A, 2, 2, Qt::AlignBottom);
+    auto* layout = new QHBoxLayout(page);
+    layout->addLayout(legend);
+    layout->setAlignment(legend, Qt::AlignTop);
+    layout->addWidget(new platform::PlotFrame(
+                          group, [this](QSize spare) { return growMap(spare); }, page),
+                      1);
     return page;
 }
 
@@ -257,6 +272,19 @@ void WavefrontTab::drawMarkersAndProfiles() {
     }
     Picture5->refresh();
     Picture6->refresh();
+}
+
+// The square map grows; each profile grows along the map's side and keeps its depth.
+QSize WavefrontTab::growMap(QSize spare) {
+    const int side =
+        std::max(kMapSide, PictureWFmap->pictureWidth() + std::min(spare.width(), spare.height()));
+    if (PictureWFmap->pictureWidth() != side) {
+        PictureWFmap->resizePicture(side, side);
+        Picture5->resizePicture(side, Picture5->pictureHeight());
+        Picture6->resizePicture(Picture6->pictureWidth(), side);
+        drawMarkersAndProfiles();
+    }
+    return {side - kMapSide, side - kMapSide};
 }
 
 void WavefrontTab::gridOptionChanged() {

@@ -46,6 +46,7 @@ class WavefrontTab : public QWidget {
     void drawLegend();
     void drawSurface();
     void drawShownPage();
+    QSize growMap(QSize spare);
     void drawMarkersAndProfiles();
     void gridOptionChanged();
     bool hasGrid() const;
