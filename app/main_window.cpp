@@ -104,6 +104,8 @@ QWidget* MainWindow::buildToolColumn() {
     m_markingPages = new QTabWidget(column);
     m_markingPages->setObjectName(QStringLiteral("MarkingPages"));
     m_markingPages->setDocumentMode(true);
+    // A tall window gives its room to the stretch below, not to the fringe tools.
+    m_markingPages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_fringeTracing = new FringeTracingToolbox(
         m_session, m_dialogs, [this] { return m_cleanPicture; }, m_markingPages);
     // The page's tab carries the box's caption.
