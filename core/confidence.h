@@ -163,6 +163,10 @@ struct ResidualAnalysis {
     bool determined = false;  // the points determine every term (the normal matrix factors)
 };
 ResidualAnalysis AnalyseResiduals(const FitSample& sample, const ConfidenceOptions& options = {});
+// The same with the sample's BuildFringeNormalSums made by the caller, who needs them too.
+struct FringeNormalSums;
+ResidualAnalysis AnalyseResiduals(const FitSample& sample, const ConfidenceOptions& options,
+                                  const FringeNormalSums& sums);
 
 // The numbering mistakes first (core/numbering_check.h), then AnalyseResiduals on the points as
 // those fixes would number them; every suspect carries its fix. Residuals are those of the

@@ -70,11 +70,14 @@ void attachFixes(const FitSample& s, const std::vector<PointId>& origin, Suspect
 }  // namespace
 
 ResidualAnalysis FindSuspects(const FitSample& s, const ConfidenceOptions& options) {
-    std::vector<Suspect> numbering = FindNumberingMistakes(s, options.numberingThreshold);
+    if (s.points.empty() || s.terms == 0) return {};
+    // Made once for both: the search and the residual analysis of the points as they are.
+    const FringeNormalSums sums = BuildFringeNormalSums(s.points, s.z, s.terms);
+    std::vector<Suspect> numbering = FindNumberingMistakes(s, options.numberingThreshold, &sums);
     std::vector<PointId> origin(s.points.size());
     for (Index k = 0; k < s.points.size(); ++k) origin[k] = {s.points[k].fringe, s.points[k].point};
     if (numbering.empty()) {
-        ResidualAnalysis r = AnalyseResiduals(s, options);
+        ResidualAnalysis r = AnalyseResiduals(s, options, sums);
         for (Suspect& sus : r.suspects) attachFixes(s, origin, sus);
         return r;
     }
