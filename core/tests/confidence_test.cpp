@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "core/aberrations.h"
@@ -475,6 +476,48 @@ TEST(Confidence, SpreadsRepeatExactly) {
     const FitConfidence a = Judge(ws, 50), b = Judge(ws, 50);
     EXPECT_EQ(a.figures.peakToValley.sigma, b.figures.peakToValley.sigma);
     EXPECT_EQ(a.figures.comaAngle.sigma, b.figures.comaAngle.sigma);
+}
+
+// The fit keeps its points, term values and normal matrix for the judgement: taken only while
+// they are still exactly what gathering them again would give, and judging by them changes
+// no bit of any result.
+TEST(Confidence, TheFitsOwnSampleIsUsedOnlyWhileItMatches) {
+    Workspace ws = MakeWorkspace();
+    std::mt19937 rng(5);
+    AddPositionNoise(ws, 0.4, rng);
+    Apply(ws);
+    ASSERT_TRUE(ws.fitSample);
+    EXPECT_EQ(CurrentFitSample(ws), ws.fitSample);
+    const FitSample gathered = GatherFitSample(ws);
+    EXPECT_EQ(ws.fitSample->z, gathered.z);
+    EXPECT_TRUE(gathered.normalMatrix.empty());
+
+    Workspace fresh = ws;
+    fresh.fitSample.reset();
+    const FitConfidence kept = Judge(ws, 40), again = Judge(fresh, 40);
+    EXPECT_EQ(kept.coefficientSigma, again.coefficientSigma);
+    EXPECT_EQ(kept.figures.rms.sigma, again.figures.rms.sigma);
+    EXPECT_EQ(kept.robustSigma, again.robustSigma);
+    ASSERT_EQ(kept.residuals.size(), again.residuals.size());
+    for (std::size_t k = 0; k < kept.residuals.size(); ++k)
+        EXPECT_EQ(kept.residuals[k].residualWaves, again.residuals[k].residualWaves);
+
+    // Anything the sample depends on, changed after the fit, makes it gathered anew.
+    const std::vector<std::function<void(Workspace&)>> edits = {
+        [](Workspace& w) { w.fringes.FringePointX(20, 1) += 0.5; },
+        [](Workspace& w) { w.fringes.setFringePointCount(20, 3); },
+        [](Workspace& w) { w.ApertureCircle.Radius += 1; },
+        [](Workspace& w) { w.ZernikeCoef[4] += 1e-9; },
+        [](Workspace& w) { w.locale.decimalPoint = ","; },
+    };
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        Workspace edited = ws;
+        edits[i](edited);
+        const std::shared_ptr<const FitSample> s = CurrentFitSample(edited);
+        EXPECT_NE(s, ws.fitSample) << "edit " << i;
+        EXPECT_EQ(s->points.size(), GatherFitSample(edited).points.size()) << "edit " << i;
+        EXPECT_EQ(s->coef, GatherFitSample(edited).coef) << "edit " << i;
+    }
 }
 
 // Points deleted after "APPLY" can leave fewer points than terms: the residuals are still
