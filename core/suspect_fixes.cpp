@@ -95,6 +95,7 @@ ResidualAnalysis FindSuspects(const FitSample& s, const ConfidenceOptions& optio
     std::stable_sort(order.begin(), order.end(),
                      [&dest](Index a, Index b) { return dest[a] < dest[b]; });
     FitSample fixed = s;
+    fixed.normalMatrix.clear();  // the fit's, summed in the order of the points as they are
     std::vector<PointId> fixedOrigin(s.points.size());
     const Index N = static_cast<Index>(s.terms);
     int number = 0;
@@ -110,7 +111,9 @@ ResidualAnalysis FindSuspects(const FitSample& s, const ConfidenceOptions& optio
                     fixed.z.begin() + static_cast<std::ptrdiff_t>(i * N));
         fixedOrigin[i] = origin[k];
     }
-    ResidualAnalysis r = AnalyseResiduals(fixed, options);
+    // Fringes the fixes leave whole keep their sums.
+    ResidualAnalysis r = AnalyseResiduals(
+        fixed, options, BuildFringeNormalSums(fixed.points, fixed.z, fixed.terms, sums, order));
     reportResidualsOf(s, r);
     for (Suspect& sus : r.suspects) {
         attachFixes(fixed, fixedOrigin, sus);

@@ -9,6 +9,7 @@
 
 #include "core/aberrations.h"
 #include "core/error.h"
+#include "core/fit_covariance.h"
 #include "core/progress.h"
 #include "core/testing/synthetic.h"
 #include "core/workspace.h"
@@ -518,6 +519,43 @@ TEST(Confidence, TheFitsOwnSampleIsUsedOnlyWhileItMatches) {
         EXPECT_EQ(s->points.size(), GatherFitSample(edited).points.size()) << "edit " << i;
         EXPECT_EQ(s->coef, GatherFitSample(edited).coef) << "edit " << i;
     }
+}
+
+// After a renumbering, fringes left whole take their sums from the earlier numbering: the
+// result must be what summing them again gives, bit for bit, whatever moved.
+TEST(Confidence, NormalSumsCarriedOverFromAnEarlierNumberingEqualFreshOnes) {
+    Workspace ws = MakeWorkspace();
+    Apply(ws);
+    const FitSample s = GatherFitSample(ws);
+    const FringeNormalSums from = BuildFringeNormalSums(s.points, s.z, s.terms);
+    ASSERT_GE(from.blocks.size(), 6u);
+    // Fringes 2 and 3 (as blocks) swapped, the last point of block 4 moved to block 5, and
+    // block 0 split by moving its first two points to the end.
+    std::vector<int> dest(s.points.size());
+    for (std::size_t k = 0; k < s.points.size(); ++k) dest[k] = s.points[k].fringe;
+    auto blockOf = [&](std::size_t b) { return from.blocks[b]; };
+    for (int k = 0; k < blockOf(2).count; ++k) dest[blockOf(2).first + k] = blockOf(3).fringe;
+    for (int k = 0; k < blockOf(3).count; ++k) dest[blockOf(3).first + k] = blockOf(2).fringe;
+    dest[blockOf(4).first + blockOf(4).count - 1] = blockOf(5).fringe;
+    dest[0] = dest[1] = kMaxFringeIndex;
+    std::vector<std::size_t> order(s.points.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return dest[a] < dest[b]; });
+    std::vector<FitPoint> points(order.size());
+    std::vector<double> z(s.z.size());
+    const std::size_t N = static_cast<std::size_t>(s.terms);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        points[i] = s.points[order[i]];
+        points[i].fringe = dest[order[i]];
+        std::copy_n(s.z.begin() + static_cast<std::ptrdiff_t>(order[i] * N), N,
+                    z.begin() + static_cast<std::ptrdiff_t>(i * N));
+    }
+    const FringeNormalSums fresh = BuildFringeNormalSums(points, z, s.terms);
+    const FringeNormalSums carried = BuildFringeNormalSums(points, z, s.terms, from, order);
+    EXPECT_EQ(carried.blockG, fresh.blockG);
+    EXPECT_EQ(carried.blockZsum, fresh.blockZsum);
+    EXPECT_EQ(carried.G, fresh.G);
 }
 
 // Points deleted after "APPLY" can leave fewer points than terms: the residuals are still
