@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/error.h"
 #include "core/fit_covariance.h"
@@ -16,24 +17,71 @@ std::string shown(int fringe) { return std::to_string(fringe + 1); }
 
 }  // namespace
 
-FitSample GatherFitSample(const Workspace& ws) {
+namespace {
+
+// Bit for bit: a sign of zero would already change the values computed from it.
+bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+int checkedTop(const Workspace& ws) {
     const int top = ws.ZernikeTopIndex;
     if (top < 0 || top > kZernikeTermCount - 1)
         throw InputError("The fit has no valid number of Zernike terms.");
+    return top;
+}
+
+}  // namespace
+
+FitSample FitSampleOf(const Workspace& ws, std::vector<FitPoint> points, std::vector<double> z,
+                      std::vector<double> normalMatrix) {
     FitSample s;
-    s.terms = top + 1;
+    s.terms = checkedTop(ws) + 1;
     s.wavesPerFringe = ws.WavesPerFringe;
     s.locale = ws.locale;
     s.apertureCenterX = ws.ApertureCircle.CenterX;
     s.apertureCenterY = ws.ApertureCircle.CenterY;
     s.apertureRadiusPx = ws.ApertureCircle.Radius;
-    s.points = CollectFitPoints(ws, ws.WavesPerFringe);
+    s.points = std::move(points);
     const std::size_t N = static_cast<std::size_t>(s.terms);
-    s.z.resize(s.points.size() * N);
-    for (std::size_t k = 0; k < s.points.size(); ++k)
-        ZernikeValues(top, s.points[k].x, s.points[k].y, s.z.data() + k * N);
+    if (z.size() == s.points.size() * N) {
+        s.z = std::move(z);
+    } else {
+        s.z.resize(s.points.size() * N);
+        for (std::size_t k = 0; k < s.points.size(); ++k)
+            ZernikeValues(s.terms - 1, s.points[k].x, s.points[k].y, s.z.data() + k * N);
+    }
+    if (normalMatrix.size() == N * N) s.normalMatrix = std::move(normalMatrix);
     s.coef.assign(ws.ZernikeCoef.begin(), ws.ZernikeCoef.begin() + static_cast<std::ptrdiff_t>(N));
     return s;
+}
+
+FitSample GatherFitSample(const Workspace& ws) {
+    checkedTop(ws);
+    return FitSampleOf(ws, CollectFitPoints(ws, ws.WavesPerFringe), {}, {});
+}
+
+std::shared_ptr<const FitSample> CurrentFitSample(const Workspace& ws) {
+    const int top = checkedTop(ws);
+    std::vector<FitPoint> points = CollectFitPoints(ws, ws.WavesPerFringe);
+    if (const std::shared_ptr<const FitSample>& kept = ws.fitSample) {
+        const std::size_t N = static_cast<std::size_t>(top + 1);
+        const auto samePoint = [](const FitPoint& a, const FitPoint& b) {
+            return a.fringe == b.fringe && a.point == b.point && same(a.x, b.x) && same(a.y, b.y) &&
+                   same(a.target, b.target);
+        };
+        const NumberLocale& l = ws.locale;
+        if (kept->terms == top + 1 && kept->wavesPerFringe == ws.WavesPerFringe &&
+            kept->locale.decimalPoint == l.decimalPoint &&
+            kept->locale.groupSeparator == l.groupSeparator &&
+            kept->locale.minusSign == l.minusSign &&
+            same(kept->apertureCenterX, ws.ApertureCircle.CenterX) &&
+            same(kept->apertureCenterY, ws.ApertureCircle.CenterY) &&
+            same(kept->apertureRadiusPx, ws.ApertureCircle.Radius) && kept->coef.size() == N &&
+            std::equal(kept->coef.begin(), kept->coef.end(), ws.ZernikeCoef.begin(), same) &&
+            std::equal(points.begin(), points.end(), kept->points.begin(), kept->points.end(),
+                       samePoint))
+            return kept;
+    }
+    return std::make_shared<const FitSample>(FitSampleOf(ws, std::move(points), {}, {}));
 }
 
 std::vector<SamplingWarning> CheckSampling(const FitSample& s, const ConfidenceOptions& options) {
@@ -95,7 +143,8 @@ FitConfidence ComputeFitConfidence(const Workspace& ws, Progress& progress,
                                    const ConfidenceOptions& options) {
     if (!ws.CoefficientsValid)
         throw InputError("There is no fit to judge yet: press \"APPLY\" first.");
-    const FitSample sample = GatherFitSample(ws);
+    const std::shared_ptr<const FitSample> shared = CurrentFitSample(ws);
+    const FitSample& sample = *shared;
     if (sample.points.empty()) throw InputError("There are no fringe points to judge the fit by.");
     ResidualAnalysis res = FindSuspects(sample, options);
 

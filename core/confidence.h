@@ -24,6 +24,7 @@
 //   placed with an error in position, so their error in waves grows with the local density of
 //   fringes. It equals sigma^2 G^-1 when the scatter is the same everywhere.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,8 +151,17 @@ struct FitSample {
     double apertureCenterX = 0;  // image pixels
     double apertureCenterY = 0;
     double apertureRadiusPx = 0;
+    // A^T A as the fit summed it (terms x terms, upper triangle); empty when not at hand.
+    std::vector<double> normalMatrix;
 };
 FitSample GatherFitSample(const Workspace& ws);
+// The sample of the workspace's fit with the points, values and normal matrix the fit made:
+// what "APPLY" keeps in ws.fitSample.
+FitSample FitSampleOf(const Workspace& ws, std::vector<FitPoint> points, std::vector<double> z,
+                      std::vector<double> normalMatrix);
+// ws.fitSample when it is exactly what GatherFitSample(ws) would give (the points, terms,
+// coefficients, aperture and locale unchanged since the fit); else a newly gathered one.
+std::shared_ptr<const FitSample> CurrentFitSample(const Workspace& ws);
 
 struct ResidualAnalysis {
     std::vector<PointResidual> residuals;
@@ -163,6 +173,10 @@ struct ResidualAnalysis {
     bool determined = false;  // the points determine every term (the normal matrix factors)
 };
 ResidualAnalysis AnalyseResiduals(const FitSample& sample, const ConfidenceOptions& options = {});
+// The same with the sample's BuildFringeNormalSums made by the caller, who needs them too.
+struct FringeNormalSums;
+ResidualAnalysis AnalyseResiduals(const FitSample& sample, const ConfidenceOptions& options,
+                                  const FringeNormalSums& sums);
 
 // The numbering mistakes first (core/numbering_check.h), then AnalyseResiduals on the points as
 // those fixes would number them; every suspect carries its fix. Residuals are those of the

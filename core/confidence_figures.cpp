@@ -321,15 +321,19 @@ Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample
     const std::size_t N = static_cast<std::size_t>(n);
     if (M <= N) return u;
 
-    // G = A^T A of the fit.
-    const std::size_t S = (N + 7) / 8 * 8;
-    std::vector<double> Gp(S * S, 0.0), zp(kBlock * S);
-    for (std::size_t first = 0; first < M; first += kBlock) {
-        const std::size_t count = std::min(kBlock, M - first);
-        paddedRows(sample.z.data(), first, count, N, S, zp.data());
-        accumulateProducts(zp.data(), nullptr, count, N, S, Gp.data());
+    // G = A^T A of the fit: the fit's own when the sample has it (summed the same way, so the
+    // same bits), else summed here.
+    std::vector<double> G = sample.normalMatrix;
+    if (G.size() != N * N) {
+        const std::size_t S = (N + 7) / 8 * 8;
+        std::vector<double> Gp(S * S, 0.0), zp(kBlock * S);
+        for (std::size_t first = 0; first < M; first += kBlock) {
+            const std::size_t count = std::min(kBlock, M - first);
+            paddedRows(sample.z.data(), first, count, N, S, zp.data());
+            accumulateProducts(zp.data(), nullptr, count, N, S, Gp.data());
+        }
+        G = unpadded(Gp, N, S);
     }
-    const std::vector<double> G = unpadded(Gp, N, S);
     CholeskyFactor chol;
     if (!chol.factor(G.data(), n)) return u;
     u.available = true;

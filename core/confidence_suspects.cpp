@@ -464,13 +464,18 @@ void addPointSuspects(const FitSample& s, const PointJudgement& j, const std::ve
 }  // namespace
 
 ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& options) {
+    if (s.points.empty() || s.terms == 0) return {};
+    return AnalyseResiduals(s, options, BuildFringeNormalSums(s.points, s.z, s.terms));
+}
+
+ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& options,
+                                  const FringeNormalSums& sums) {
     ResidualAnalysis out;
     if (s.points.empty() || s.terms == 0) return out;
     out.residuals = reportedResiduals(s);
     out.rmsFitError = rmsOf(out.residuals);
 
     // The least-squares surface itself (the reported coefficients may carry a reference).
-    const FringeNormalSums sums = BuildFringeNormalSums(s.points, s.z, s.terms);
     const std::vector<bool> noFringe(sums.blocks.size(), false);
     std::vector<double> level(sums.blocks.size());
     for (Index b = 0; b < sums.blocks.size(); ++b) level[b] = sums.blocks[b].target;

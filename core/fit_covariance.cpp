@@ -181,16 +181,43 @@ std::vector<double> wholeMatrix(const FringeNormalSums& sums, std::size_t N) {
 
 FringeNormalSums BuildFringeNormalSums(const std::vector<FitPoint>& points,
                                        const std::vector<double>& z, int n) {
+    return BuildFringeNormalSums(points, z, n, FringeNormalSums{}, {});
+}
+
+FringeNormalSums BuildFringeNormalSums(const std::vector<FitPoint>& points,
+                                       const std::vector<double>& z, int n,
+                                       const FringeNormalSums& from,
+                                       const std::vector<std::size_t>& origin) {
     FringeNormalSums sums;
     sums.terms = n;
     const std::size_t N = static_cast<std::size_t>(n);
     sums.blocks = fringeBlocks(points);
     sums.blockG.assign(sums.blocks.size() * N * N, 0.0);
     sums.blockZsum.assign(sums.blocks.size() * N, 0.0);
+    // from's block starting at each point, +1 (0: none).
+    std::vector<std::size_t> startsAt;
+    if (from.terms == n && !origin.empty()) {
+        startsAt.assign(origin.size(), 0);
+        for (std::size_t b = 0; b < from.blocks.size(); ++b)
+            startsAt[static_cast<std::size_t>(from.blocks[b].first)] = b + 1;
+    }
     std::vector<double> cols;
     for (std::size_t b = 0; b < sums.blocks.size(); ++b) {
-        const std::size_t m = static_cast<std::size_t>(sums.blocks[b].count);
-        blockColumns(z, sums.blocks[b], N, cols);
+        const FringeNormalSums::Block& blk = sums.blocks[b];
+        const std::size_t m = static_cast<std::size_t>(blk.count);
+        if (!startsAt.empty()) {
+            const std::size_t first = origin[static_cast<std::size_t>(blk.first)];
+            const std::size_t src = startsAt[first];
+            bool same = src > 0 && from.blocks[src - 1].count == blk.count;
+            for (std::size_t k = 1; same && k < m; ++k)
+                same = origin[static_cast<std::size_t>(blk.first) + k] == first + k;
+            if (same) {
+                std::copy_n(from.gOf(src - 1), N * N, sums.blockG.data() + b * N * N);
+                std::copy_n(from.zsumOf(src - 1), N, sums.blockZsum.data() + b * N);
+                continue;
+            }
+        }
+        blockColumns(z, blk, N, cols);
         columnSums(cols.data(), m, N, sums.blockZsum.data() + b * N);
         columnProducts(cols.data(), m, N, sums.blockG.data() + b * N * N);
     }

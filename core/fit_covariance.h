@@ -78,5 +78,11 @@ struct FringeNormalSums {
 // fit order, so each fringe's points are contiguous.
 FringeNormalSums BuildFringeNormalSums(const std::vector<FitPoint>& points,
                                        const std::vector<double>& z, int n);
+// The same for points taken from those of `from` (point k is from's point origin[k]): a block
+// whose points are one of from's blocks, in the same order, takes its sums from there.
+FringeNormalSums BuildFringeNormalSums(const std::vector<FitPoint>& points,
+                                       const std::vector<double>& z, int n,
+                                       const FringeNormalSums& from,
+                                       const std::vector<std::size_t>& origin);
 
 }  // namespace dirov::core

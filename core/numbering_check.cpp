@@ -51,12 +51,17 @@ struct Candidate {
     SuspectKind kind = SuspectKind::Fringe;
     std::vector<Index> points;  // fit indices
     std::vector<int> toFringe;  // their new fringe each
-    int first = 0, last = 0;    // fringes (as now numbered) the finding names
-    int shift = 0;              // +1: numbered one too high
-    bool early = false;         // a step described by the fringes before it
-    int before = 0;             // a step: the last fringe before it
-    int repeatedAt = -1;        // a step that starts with a second curve under this number
-    bool taken = false;         // the new number already holds another fringe
+    // Whole groups renumbered (group, new fringe), after `points`: kept as groups until the
+    // candidate is chosen, since most candidates are only compared by their drop.
+    std::vector<std::pair<Index, int>> groups;
+    Index groupPoints = 0;  // points in `groups`
+    Index pointCount() const { return points.size() + groupPoints; }
+    int first = 0, last = 0;  // fringes (as now numbered) the finding names
+    int shift = 0;            // +1: numbered one too high
+    bool early = false;       // a step described by the fringes before it
+    int before = 0;           // a step: the last fringe before it
+    int repeatedAt = -1;      // a step that starts with a second curve under this number
+    bool taken = false;       // the new number already holds another fringe
 };
 
 // The fringes as currently numbered, in order, with the sums the drops are made of.
@@ -71,8 +76,9 @@ struct Groups {
 
 class NumberingSearch {
   public:
-    NumberingSearch(const FitSample& s, double threshold)
+    NumberingSearch(const FitSample& s, double threshold, const FringeNormalSums* sums = nullptr)
         : m_s(s),
+          m_sums(sums),
           m_stride(static_cast<Index>(s.terms)),
           m_n(judgingTerms(s)),
           m_threshold(threshold),
@@ -111,8 +117,9 @@ class NumberingSearch {
 
   private:
     const FitSample& m_s;
-    Index m_stride;  // terms per row of s.z
-    Index m_n;       // terms of the surface the numbering is judged against
+    const FringeNormalSums* m_sums;  // the sample's, when the caller has them already
+    Index m_stride;                  // terms per row of s.z
+    Index m_n;                       // terms of the surface the numbering is judged against
     double m_threshold;
     std::vector<int> m_fringe;  // each point's fringe as the findings so far renumber it
     std::vector<double> m_g;    // Z^T Z, made once: the points do not move, only their levels
@@ -136,7 +143,8 @@ class NumberingSearch {
 
     // The upper triangle of Z^T Z over the judging terms.
     std::vector<double> normalMatrix() const {
-        if (m_n == m_stride) return BuildFringeNormalSums(m_s.points, m_s.z, m_s.terms).G;
+        if (m_n == m_stride)
+            return m_sums ? m_sums->G : BuildFringeNormalSums(m_s.points, m_s.z, m_s.terms).G;
         std::vector<double> g(m_n * m_n, 0.0);
         for (Index k = 0; k < m_s.points.size(); ++k) {
             const double* z = zOf(k);
@@ -214,10 +222,19 @@ class NumberingSearch {
     }
 
     static void wholeGroup(const Groups& g, Index b, int to, Candidate& c) {
-        for (Index k : g.members[b]) {
-            c.points.push_back(k);
-            c.toFringe.push_back(to);
-        }
+        c.groups.emplace_back(b, to);
+        c.groupPoints += g.members[b].size();
+    }
+
+    // The chosen candidate's points listed one by one: its own points, then its groups'.
+    static void expandGroups(const Groups& g, Candidate& c) {
+        for (const auto& [b, to] : c.groups)
+            for (Index k : g.members[b]) {
+                c.points.push_back(k);
+                c.toFringe.push_back(to);
+            }
+        c.groups.clear();
+        c.groupPoints = 0;
     }
 
     bool usable(int f) const { return f >= 0 && f <= kMaxFringeIndex; }
@@ -434,10 +451,11 @@ class NumberingSearch {
         // Renumberings that differ by a whole-fringe piston fit equally well: of those the data
         // cannot tell apart, the one that moves the fewest points is the likelier mistake.
         for (auto it = all.begin(); it != all.end(); ++it)
-            if (it->drop >= best->drop - variance && it->points.size() < best->points.size())
+            if (it->drop >= best->drop - variance && it->pointCount() < best->pointCount())
                 best = it;
         m_lastVariance = variance;
         if (!(best->drop > m_threshold * variance)) return std::nullopt;
+        expandGroups(g, *best);
         return std::move(*best);
     }
 
@@ -508,8 +526,9 @@ class NumberingSearch {
 
 }  // namespace
 
-std::vector<Suspect> FindNumberingMistakes(const FitSample& sample, double threshold) {
-    return NumberingSearch(sample, threshold).run();
+std::vector<Suspect> FindNumberingMistakes(const FitSample& sample, double threshold,
+                                           const FringeNormalSums* sums) {
+    return NumberingSearch(sample, threshold, sums).run();
 }
 
 double LargestNumberingRatio(const FitSample& sample) {

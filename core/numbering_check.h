@@ -17,8 +17,12 @@
 
 namespace dirov::core {
 
-// The findings in the order they were found, each with its fix as point moves.
-std::vector<Suspect> FindNumberingMistakes(const FitSample& sample, double threshold);
+struct FringeNormalSums;
+
+// The findings in the order they were found, each with its fix as point moves. `sums`, when
+// given, are BuildFringeNormalSums of the sample (they are built otherwise).
+std::vector<Suspect> FindNumberingMistakes(const FitSample& sample, double threshold,
+                                           const FringeNormalSums* sums = nullptr);
 
 // The largest drop of the first round over the residual variance left after it: what the
 // threshold is compared with (0 when nothing can be judged). For setting the threshold.

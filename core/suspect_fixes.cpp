@@ -70,11 +70,14 @@ void attachFixes(const FitSample& s, const std::vector<PointId>& origin, Suspect
 }  // namespace
 
 ResidualAnalysis FindSuspects(const FitSample& s, const ConfidenceOptions& options) {
-    std::vector<Suspect> numbering = FindNumberingMistakes(s, options.numberingThreshold);
+    if (s.points.empty() || s.terms == 0) return {};
+    // Made once for both: the search and the residual analysis of the points as they are.
+    const FringeNormalSums sums = BuildFringeNormalSums(s.points, s.z, s.terms);
+    std::vector<Suspect> numbering = FindNumberingMistakes(s, options.numberingThreshold, &sums);
     std::vector<PointId> origin(s.points.size());
     for (Index k = 0; k < s.points.size(); ++k) origin[k] = {s.points[k].fringe, s.points[k].point};
     if (numbering.empty()) {
-        ResidualAnalysis r = AnalyseResiduals(s, options);
+        ResidualAnalysis r = AnalyseResiduals(s, options, sums);
         for (Suspect& sus : r.suspects) attachFixes(s, origin, sus);
         return r;
     }
@@ -92,6 +95,7 @@ ResidualAnalysis FindSuspects(const FitSample& s, const ConfidenceOptions& optio
     std::stable_sort(order.begin(), order.end(),
                      [&dest](Index a, Index b) { return dest[a] < dest[b]; });
     FitSample fixed = s;
+    fixed.normalMatrix.clear();  // the fit's, summed in the order of the points as they are
     std::vector<PointId> fixedOrigin(s.points.size());
     const Index N = static_cast<Index>(s.terms);
     int number = 0;
@@ -107,7 +111,9 @@ ResidualAnalysis FindSuspects(const FitSample& s, const ConfidenceOptions& optio
                     fixed.z.begin() + static_cast<std::ptrdiff_t>(i * N));
         fixedOrigin[i] = origin[k];
     }
-    ResidualAnalysis r = AnalyseResiduals(fixed, options);
+    // Fringes the fixes leave whole keep their sums.
+    ResidualAnalysis r = AnalyseResiduals(
+        fixed, options, BuildFringeNormalSums(fixed.points, fixed.z, fixed.terms, sums, order));
     reportResidualsOf(s, r);
     for (Suspect& sus : r.suspects) {
         attachFixes(fixed, fixedOrigin, sus);

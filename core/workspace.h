@@ -4,6 +4,7 @@
 // "fringes". Values that the user types into the main window's boxes are held here as the
 // typed text and read as numbers when a command needs them.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -167,6 +168,8 @@ struct ResultTexts {
     bool operator==(const ResultTexts&) const = default;
 };
 
+struct FitSample;
+
 struct Workspace {
     Workspace();
 
@@ -209,6 +212,9 @@ struct Workspace {
     bool CoefficientsAveraged = false;
     double RmsFitError =
         0;  // of the last fit, waves at the input wavelength (shown.rmsFitError is its text)
+    // The last fit's points, term values and normal matrix (core/confidence.h), kept so that
+    // judging the fit need not compute them again; CurrentFitSample checks they still match.
+    std::shared_ptr<const FitSample> fitSample;
 
     // Coefficient tables: MSFlexGrid1 (results, fringes) and MSFlexGrid2 (reference, fringes)
     TextGrid resultsTable{50, 3};

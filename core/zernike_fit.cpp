@@ -5,6 +5,7 @@
 
 #include "core/aberrations.h"
 #include "core/best_conic.h"
+#include "core/confidence.h"
 #include "core/error.h"
 #include "core/normal_equations.h"
 #include "core/number_checks.h"
@@ -126,11 +127,16 @@ FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, i
     std::vector<double> rhs(static_cast<std::size_t>(n), 0.0);
     std::vector<double> zb(static_cast<std::size_t>(kBlock * stride), 0.0);
     std::vector<double> tb(kBlock, 0.0);
+    const std::size_t N = static_cast<std::size_t>(n);
+    // Every point's values are kept for the residuals and for judging the fit afterwards.
+    std::vector<double> zall(points.size() * N);
     for (std::size_t start = 0; start < points.size(); start += kBlock) {
         const int count = static_cast<int>(std::min<std::size_t>(kBlock, points.size() - start));
         for (int k = 0; k < count; ++k) {
             const FitPoint& p = points[start + static_cast<std::size_t>(k)];
-            ZernikeValues(top, p.x, p.y, zb.data() + k * stride);
+            double* zk = zall.data() + (start + static_cast<std::size_t>(k)) * N;
+            ZernikeValues(top, p.x, p.y, zk);
+            std::copy(zk, zk + N, zb.data() + k * stride);
             tb[static_cast<std::size_t>(k)] = p.target;
         }
         accumulateBlock(zb.data(), tb.data(), count, n, stride, g.data(), rhs.data());
@@ -167,15 +173,19 @@ FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, i
     }
 
     double sumSq = 0;
-    double z[kNormalSize];
-    for (const FitPoint& p : points) {
-        ZernikeValues(top, p.x, p.y, z);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const double* z = zall.data() + k * N;
         double w = 0;
         for (int i = 0; i < n; ++i) w += result.coef[static_cast<std::size_t>(i)] * z[i];
-        const double e = p.target - w;
+        const double e = points[k].target - w;
         sumSq += e * e;
     }
     result.rmsFitError = std::sqrt(sumSq / static_cast<double>(points.size()));
+    result.z = std::move(zall);
+    result.normalMatrix.assign(N * N, 0.0);
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = i; j < N; ++j)
+            result.normalMatrix[i * N + j] = g[i * static_cast<std::size_t>(stride) + j];
     return result;
 }
 
@@ -192,7 +202,7 @@ void ApplyFit(Workspace& ws, Progress& progress) {
         throw InputError("The \" Zernike number\" must be Auto, 9, 16, 25 or 37.");
     next.GridSize = 32;
 
-    const std::vector<FitPoint> points = CollectFitPoints(next, next.WavesPerFringe);
+    std::vector<FitPoint> points = CollectFitPoints(next, next.WavesPerFringe);
     if (points.empty())
         throw InputError("There are no fringe points to fit: mark points on the fringes first.");
 
@@ -201,8 +211,7 @@ void ApplyFit(Workspace& ws, Progress& progress) {
     else
         next.IdealConicCoef.clear();
 
-    const FitResult fit =
-        FitZernike(next, points, next.ZernikeTopIndex, next.WavesPerFringe, progress);
+    FitResult fit = FitZernike(next, points, next.ZernikeTopIndex, next.WavesPerFringe, progress);
     for (int row = 1; row < next.resultsTable.rows(); ++row) next.resultsTable.setCell(row, 1, "");
     for (int j = 0; j < fit.terms; ++j) {
         next.ZernikeCoef[static_cast<std::size_t>(j)] = fit.coef[static_cast<std::size_t>(j)];
@@ -217,6 +226,8 @@ void ApplyFit(Workspace& ws, Progress& progress) {
     CalcAberrations(next, progress);
     if (next.analysisMode == AnalysisMode::Aspheric) MdlBestConic::ShowBestFitConic(next);
     next.CoefficientsValid = true;
+    next.fitSample = std::make_shared<const FitSample>(
+        FitSampleOf(next, std::move(points), std::move(fit.z), std::move(fit.normalMatrix)));
     CommitCommand(ws, std::move(next));
 }
 

@@ -26,6 +26,8 @@ struct FitResult {
     std::vector<double> coef;      // ZernikeCoef(0..n-1): solution less WavesPerFringe * reference
     double rmsFitError = 0;        // waves at the input wavelength
     int pointCount = 0;            // M
+    std::vector<double> z;  // the points' term values, M x n row by row, as the sums took them
+    std::vector<double> normalMatrix;  // A^T A, n x n row-major, upper triangle as summed
 };
 
 // Fits terms 0..top to the points and subtracts the reference table. Throws InputError for no

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "core/aberrations.h"
 #include "core/error.h"
+#include "core/fit_covariance.h"
 #include "core/progress.h"
 #include "core/testing/synthetic.h"
 #include "core/workspace.h"
@@ -475,6 +477,85 @@ TEST(Confidence, SpreadsRepeatExactly) {
     const FitConfidence a = Judge(ws, 50), b = Judge(ws, 50);
     EXPECT_EQ(a.figures.peakToValley.sigma, b.figures.peakToValley.sigma);
     EXPECT_EQ(a.figures.comaAngle.sigma, b.figures.comaAngle.sigma);
+}
+
+// The fit keeps its points, term values and normal matrix for the judgement: taken only while
+// they are still exactly what gathering them again would give, and judging by them changes
+// no bit of any result.
+TEST(Confidence, TheFitsOwnSampleIsUsedOnlyWhileItMatches) {
+    Workspace ws = MakeWorkspace();
+    std::mt19937 rng(5);
+    AddPositionNoise(ws, 0.4, rng);
+    Apply(ws);
+    ASSERT_TRUE(ws.fitSample);
+    EXPECT_EQ(CurrentFitSample(ws), ws.fitSample);
+    const FitSample gathered = GatherFitSample(ws);
+    EXPECT_EQ(ws.fitSample->z, gathered.z);
+    EXPECT_TRUE(gathered.normalMatrix.empty());
+
+    Workspace fresh = ws;
+    fresh.fitSample.reset();
+    const FitConfidence kept = Judge(ws, 40), again = Judge(fresh, 40);
+    EXPECT_EQ(kept.coefficientSigma, again.coefficientSigma);
+    EXPECT_EQ(kept.figures.rms.sigma, again.figures.rms.sigma);
+    EXPECT_EQ(kept.robustSigma, again.robustSigma);
+    ASSERT_EQ(kept.residuals.size(), again.residuals.size());
+    for (std::size_t k = 0; k < kept.residuals.size(); ++k)
+        EXPECT_EQ(kept.residuals[k].residualWaves, again.residuals[k].residualWaves);
+
+    // Anything the sample depends on, changed after the fit, makes it gathered anew.
+    const std::vector<std::function<void(Workspace&)>> edits = {
+        [](Workspace& w) { w.fringes.FringePointX(20, 1) += 0.5; },
+        [](Workspace& w) { w.fringes.setFringePointCount(20, 3); },
+        [](Workspace& w) { w.ApertureCircle.Radius += 1; },
+        [](Workspace& w) { w.ZernikeCoef[4] += 1e-9; },
+        [](Workspace& w) { w.locale.decimalPoint = ","; },
+    };
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        Workspace edited = ws;
+        edits[i](edited);
+        const std::shared_ptr<const FitSample> s = CurrentFitSample(edited);
+        EXPECT_NE(s, ws.fitSample) << "edit " << i;
+        EXPECT_EQ(s->points.size(), GatherFitSample(edited).points.size()) << "edit " << i;
+        EXPECT_EQ(s->coef, GatherFitSample(edited).coef) << "edit " << i;
+    }
+}
+
+// After a renumbering, fringes left whole take their sums from the earlier numbering: the
+// result must be what summing them again gives, bit for bit, whatever moved.
+TEST(Confidence, NormalSumsCarriedOverFromAnEarlierNumberingEqualFreshOnes) {
+    Workspace ws = MakeWorkspace();
+    Apply(ws);
+    const FitSample s = GatherFitSample(ws);
+    const FringeNormalSums from = BuildFringeNormalSums(s.points, s.z, s.terms);
+    ASSERT_GE(from.blocks.size(), 6u);
+    // Fringes 2 and 3 (as blocks) swapped, the last point of block 4 moved to block 5, and
+    // block 0 split by moving its first two points to the end.
+    std::vector<int> dest(s.points.size());
+    for (std::size_t k = 0; k < s.points.size(); ++k) dest[k] = s.points[k].fringe;
+    auto blockOf = [&](std::size_t b) { return from.blocks[b]; };
+    for (int k = 0; k < blockOf(2).count; ++k) dest[blockOf(2).first + k] = blockOf(3).fringe;
+    for (int k = 0; k < blockOf(3).count; ++k) dest[blockOf(3).first + k] = blockOf(2).fringe;
+    dest[blockOf(4).first + blockOf(4).count - 1] = blockOf(5).fringe;
+    dest[0] = dest[1] = kMaxFringeIndex;
+    std::vector<std::size_t> order(s.points.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return dest[a] < dest[b]; });
+    std::vector<FitPoint> points(order.size());
+    std::vector<double> z(s.z.size());
+    const std::size_t N = static_cast<std::size_t>(s.terms);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        points[i] = s.points[order[i]];
+        points[i].fringe = dest[order[i]];
+        std::copy_n(s.z.begin() + static_cast<std::ptrdiff_t>(order[i] * N), N,
+                    z.begin() + static_cast<std::ptrdiff_t>(i * N));
+    }
+    const FringeNormalSums fresh = BuildFringeNormalSums(points, z, s.terms);
+    const FringeNormalSums carried = BuildFringeNormalSums(points, z, s.terms, from, order);
+    EXPECT_EQ(carried.blockG, fresh.blockG);
+    EXPECT_EQ(carried.blockZsum, fresh.blockZsum);
+    EXPECT_EQ(carried.G, fresh.G);
 }
 
 // Points deleted after "APPLY" can leave fewer points than terms: the residuals are still
