@@ -23,6 +23,15 @@
 
 namespace dirov::cli {
 
+std::vector<std::string> SplitCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, ',')) parts.push_back(part);
+    if (!text.empty() && text.back() == ',') parts.emplace_back();
+    return parts;
+}
+
 namespace {
 
 enum class Command { Analyze, Average };
@@ -65,15 +74,6 @@ double numberOption(const std::string& name, const std::string& value,
     return v;
 }
 
-std::vector<std::string> splitCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, ',')) parts.push_back(part);
-    if (!text.empty() && text.back() == ',') parts.emplace_back();
-    return parts;
-}
-
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
     if (args.empty()) throw UsageError("no command given");
@@ -112,7 +112,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             else
                 throw UsageError("--terms must be auto, 9, 16, 25 or 37, not \"" + v + "\"");
         } else if (arg == "--remove") {
-            for (const std::string& g : splitCommas(value())) {
+            for (const std::string& g : SplitCommas(value())) {
                 const auto& names = RemoveGroupOptionNames();
                 std::size_t k = 0;
                 while (k < names.size() && names[k] != g) ++k;
@@ -128,7 +128,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--waves-per-fringe") {
             o.wavesPerFringe = numberOption(arg, value(), core::WavesPerFringeProblem);
         } else if (arg == "--aspheric") {
-            const std::vector<std::string> parts = splitCommas(value());
+            const std::vector<std::string> parts = SplitCommas(value());
             if (parts.size() != 3) throw UsageError("--aspheric needs DIAMETER,RADIUS,CONIC");
             o.aspheric = std::array<double, 3>{
                 numberOption("--aspheric diameter", parts[0], core::FloatProblem),

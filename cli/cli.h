@@ -26,6 +26,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 std::string HelpText();
 
 // A command line that cannot be run as given (exit status 2).
+// "a,b," -> {"a", "b", ""}: an empty part stays, so a stray comma is reported, not ignored.
+std::vector<std::string> SplitCommas(const std::string& text);
+
 class UsageError : public Error {
   public:
     using Error::Error;

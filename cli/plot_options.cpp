@@ -12,15 +12,6 @@ namespace dirov::cli {
 
 namespace {
 
-std::vector<std::string> commaParts(const std::string& text) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, ',')) parts.push_back(part);
-    if (!text.empty() && text.back() == ',') parts.emplace_back();
-    return parts;
-}
-
 int wholeNumber(const std::string& option, const std::string& text, int lo, int hi) {
     double v = 0;
     if (!core::parseStrict(text, v) || v != std::floor(v) || v < lo || v > hi)
@@ -102,7 +93,7 @@ std::vector<std::string> TakePlotOptions(const std::vector<std::string>& args, P
         } else if (arg == "--grid") {
             r.grid = wholeNumber(arg, value(), 32, 256);
         } else if (arg == "--rotation") {
-            const auto parts = commaParts(value());
+            const auto parts = SplitCommas(value());
             if (parts.size() != 3) throw UsageError("--rotation needs X,Z,Y in degrees");
             for (std::size_t k = 0; k < 3; ++k)
                 r.rotation[k] = wholeNumber("--rotation", parts[k], -90, 90);
@@ -139,7 +130,7 @@ std::vector<std::string> TakePlotOptions(const std::vector<std::string>& args, P
             if (inlineValue) throw UsageError("--null-test takes no value");
             c.synthetic.nullTest = true;
         } else if (arg == "--remove-synthetic") {
-            for (const std::string& g : commaParts(value())) {
+            for (const std::string& g : SplitCommas(value())) {
                 const auto& names = RemoveGroupOptionNames();
                 std::size_t k = 0;
                 while (k < names.size() && names[k] != g) ++k;
@@ -148,7 +139,7 @@ std::vector<std::string> TakePlotOptions(const std::vector<std::string>& args, P
                 c.synthetic.remove[k] = true;
             }
         } else if (arg == "--colour") {
-            const auto parts = commaParts(value());
+            const auto parts = SplitCommas(value());
             if (parts.size() != 3) throw UsageError("--colour needs RED,GREEN,BLUE (0 to 255)");
             c.synthetic.drawingColor = {wholeNumber("--colour", parts[0], 0, 255),
                                         wholeNumber("--colour", parts[1], 0, 255),
