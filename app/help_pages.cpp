@@ -81,6 +81,21 @@ HelpPage MainWindowPage() {
              "  asked first: Yes saves the fringe data (and closes once saved), No closes without "
              "saving,",
              "  Cancel keeps the program open."})
+        .menu("EDIT menu")
+        .body({"UNDO (Ctrl+Z) and REDO (Ctrl+Shift+Z): take back and repeat a change to the "
+               "circles or the",
+               "  fringe points, one command at a time; the item names the step. A new image "
+               "starts a new",
+               "  history; results of APPLY are not undone.",
+               "FIND APERTURE, FIND OBSTRUCTION, AUTO START POINTS, TRACE ALL: the automatic "
+               "marking, as on",
+               "  the Automatic page."})
+        .menu("VIEW menu")
+        .body({"FIT TO WINDOW (Ctrl+0), 100 % (Ctrl+1), ZOOM IN (Ctrl++), ZOOM OUT (Ctrl+-): the "
+               "Image tab's",
+               "  zoom. Ctrl with the mouse wheel zooms about the cursor; the middle button, or "
+               "Space with",
+               "  the left one, moves the picture. Marking works at any zoom."})
         .menu("REPORT menu")
         .body({"Opening the menu shows the one-page graphical report with the figures, the notes "
                "and five",
@@ -113,6 +128,20 @@ HelpPage MainWindowPage() {
                "starting",
                "points; Optimize Fringe Points moves the points of the active fringe onto its dark "
                "centre."})
+        .section("AUTOMATIC PAGE")
+        .body({"Find Aperture sets the aperture on the bright disc of the picture; Find "
+               "Obstruction the",
+               "obstruction on a dark disc about its centre. Auto Start Points places one "
+               "starting point on",
+               "every dark fringe along a line across them; Trace All does everything from the "
+               "aperture to",
+               "the optimised points in one step. Check the points before APPLY."})
+        .section("SUSPECTS PAGE")
+        .body({"After APPLY, fringes that look wrongly numbered and points that look placed on "
+               "the wrong",
+               "fringe are listed with their reason and ringed on the image. Fix applies one "
+               "finding and fits",
+               "again; Fix all applies every finding that does not conflict with another."})
         .section("ANALISYS  TOOLBOX")
         .body({"WaveL. [nm]: the Input wavelength is that of the test; figures are shown at the "
                "Output",

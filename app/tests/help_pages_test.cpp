@@ -30,11 +30,11 @@ TEST(HelpPages, MainWindowPageHasItsMenusAndToolboxes) {
     const HelpPage page = HelpPageFor("MainWindow");
     EXPECT_EQ(SectionTitles(page),
               (std::vector<std::string>{"APERTURE TOOLBOX", "OBSTRUCTION TOOLBOX",
-                                        "FRINGE TRACING TOOLBOX", "ANALISYS  TOOLBOX",
-                                        "ANALISYS  TYPE"}));
+                                        "FRINGE TRACING TOOLBOX", "AUTOMATIC PAGE", "SUSPECTS PAGE",
+                                        "ANALISYS  TOOLBOX", "ANALISYS  TYPE"}));
     int menus = 0;
     for (const HelpLine& line : page.lines) menus += line.color == 12 ? 1 : 0;
-    EXPECT_EQ(menus, 3);
+    EXPECT_EQ(menus, 5);
     for (const HelpLine& line : page.lines)
         if (!line.bold) {
             EXPECT_EQ(line.color, 0) << line.text;
