@@ -378,9 +378,15 @@ TEST_F(ImageMarkingTest, SwappedFringesAreRingedAndFixAllPutsThemBack) {
     const QString named = QStringLiteral("fringes %1 and %2 look swapped").arg(a + 1).arg(a + 2);
     EXPECT_TRUE(
         std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == named; }));
+    const core::FringeTables swapped = fringes();
     click("CmdFixAllSuspects");
     EXPECT_EQ(fringes(), marked.fringes);
     EXPECT_FALSE(hasColor(warning));
+    // The fix is one step of the history: Undo brings the swap back, Redo the fix.
+    main->session().undo();
+    EXPECT_EQ(fringes(), swapped);
+    main->session().redo();
+    EXPECT_EQ(fringes(), marked.fringes);
 }
 
 }  // namespace
