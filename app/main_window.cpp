@@ -38,6 +38,7 @@
 #include "platform/command_runner.h"
 #include "platform/dialogs.h"
 #include "platform/help_window.h"
+#include "platform/image_grid_adapter.h"
 #include "platform/picture_file.h"
 #include "platform/picture_view.h"
 #include "platform/settings.h"
@@ -268,9 +269,9 @@ bool MainWindow::openImage(const QString& path) {
                                                   "fringe data before loading another image?"),
                                    QString::fromUtf8(core::kProgramName)))
         return false;
+    keepCleanPicture(*picture);
     const QString title = QFileInfo(path).fileName();
     if (m_overlay) m_overlay->close();  // its points belong to the previous picture
-    m_cleanPicture = *picture;
     picOuter->showPicture(*picture);
     m_imageStack->setCurrentWidget(picOuter);
     m_session.newImage(path.toStdString(), title.toStdString());
@@ -315,23 +316,32 @@ void MainWindow::showImageProcessing() {
         m_imageProcessing = new imaging::ui::ImageProcessingWindow(
             m_dialogs, [this](const QImage& picture) { transferImage(picture); }, this);
     }
-    m_imageProcessing->openWith(m_cleanPicture);
+    m_imageProcessing->openWith(m_cleanGrid);
 }
 
 void MainWindow::transferImage(const QImage& picture) {
     if (m_session.busy())
         throw InputError("Wait until the running command has finished, then transfer the image.");
-    m_cleanPicture = picture;
+    keepCleanPicture(picture);
     picOuter->showPicture(picture);
     m_imageStack->setCurrentWidget(picOuter);
     // The picture keeps the name of the file it came from; its marks no longer fit it.
     m_session.newImage(m_workspace.ImagePath, m_workspace.ImageTitle);
 }
 
+void MainWindow::keepCleanPicture(const QImage& picture) {
+    auto grid = std::make_shared<const imaging::PixelGrid>(platform::GridFromImage(picture));
+    QImage view = platform::ImageViewOfGrid(grid);
+    m_cleanGrid = std::move(grid);
+    m_cleanPicture = std::move(view);
+}
+
 void MainWindow::redrawImage() {
     if (m_cleanPicture.isNull()) return;
     platform::Canvas* canvas = picOuter->canvas();
-    canvas->setPicture(m_cleanPicture);  // same size: the scroll position stays
+    // Same size: the scroll position stays. Without marks the view shows the clean picture's
+    // own pixels; the first mark drawn makes the canvas its RGB32 copy.
+    canvas->showPictureAsIs(m_cleanPicture);
     capture::ui::DrawMarks(*canvas, m_workspace, m_session.marking());
     // Zoomed, the view draws the marks over the clean picture at their screen size.
     canvas->setDisplayOverlay(m_cleanPicture,

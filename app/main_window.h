@@ -5,8 +5,10 @@
 // ui/ and are reached here only to build the menu.
 #include <QImage>
 #include <QWidget>
+#include <memory>
 
 #include "core/workspace.h"
+#include "imaging/pixel_grid.h"
 #include "platform/qt_progress.h"
 #include "session/session.h"
 
@@ -138,6 +140,9 @@ class MainWindow : public QWidget {
     void showSuspectCount();
 
   private:
+    // Keeps the clean picture as one grid with a view over it; it throws before changing
+    // anything when there is no memory for it.
+    void keepCleanPicture(const QImage& picture);
     QWidget* buildToolColumn();
     QTabWidget* buildTabs();
     void connectSession();
@@ -174,7 +179,10 @@ class MainWindow : public QWidget {
     PreferencesWindow* m_preferences = nullptr;
     QString HelpTopic;
     capture::ui::AutoFindPanel* m_autoFind = nullptr;
-    QImage m_cleanPicture;  // PictureFalse: the picture as loaded, never drawn on
+    // PictureFalse: the picture as loaded, never drawn on. Its pixels are one grid, read in
+    // place by the picture view until marks are drawn and by the image processing window.
+    std::shared_ptr<const imaging::PixelGrid> m_cleanGrid;
+    QImage m_cleanPicture;  // a read-only view of m_cleanGrid
     FileCommands* m_files = nullptr;
     ReportCommands* m_reports = nullptr;
 };

@@ -114,6 +114,15 @@ void RunTool(Tool tool, const PixelGrid& start, const ToolSettings& s, PixelGrid
 void ProcessingImages::load(PixelGrid picture) {
     m_result = picture;
     m_base = std::move(picture);
+    m_sharedBase.reset();
+    m_previewPending = false;
+}
+
+void ProcessingImages::load(std::shared_ptr<const PixelGrid> picture) {
+    if (!picture) picture = std::make_shared<const PixelGrid>();
+    m_result = *picture;
+    m_base = PixelGrid();
+    m_sharedBase = std::move(picture);
     m_previewPending = false;
 }
 
@@ -134,8 +143,8 @@ bool writesInPlace(Tool tool) {
 }  // namespace
 
 bool ProcessingImages::previewKeepsResultStorage(Tool tool) const {
-    return writesInPlace(tool) && m_result.width() == m_base.width() &&
-           m_result.height() == m_base.height();
+    return writesInPlace(tool) && m_result.width() == base().width() &&
+           m_result.height() == base().height();
 }
 
 bool ProcessingImages::preview(Tool tool, const ToolSettings& settings) {
@@ -143,10 +152,10 @@ bool ProcessingImages::preview(Tool tool, const ToolSettings& settings) {
     if (previewKeepsResultStorage(tool)) {
         // Over the shown result: no second large grid, and the window's display image, which
         // reads the result's rows, stays valid.
-        RunTool(tool, m_base, settings, m_result);
+        RunTool(tool, base(), settings, m_result);
     } else {
         PixelGrid out;
-        RunTool(tool, m_base, settings, out);
+        RunTool(tool, base(), settings, out);
         m_result = std::move(out);
     }
     m_previewPending = true;
@@ -155,11 +164,12 @@ bool ProcessingImages::preview(Tool tool, const ToolSettings& settings) {
 
 void ProcessingImages::apply() {
     m_base = m_result;
+    m_sharedBase.reset();  // the owner's picture stays as it was
     m_previewPending = false;
 }
 
 void ProcessingImages::undo() {
-    m_result = m_base;
+    m_result = base();
     m_previewPending = false;
 }
 

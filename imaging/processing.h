@@ -3,6 +3,7 @@
 // its menu with their panel set-ups, the panel's settings, running one tool on the starting
 // picture, and the starting/result pair behind "APPLY" and "&Undo".
 #include <array>
+#include <memory>
 #include <string>
 
 #include "core/number_format.h"
@@ -78,13 +79,16 @@ void RunTool(Tool tool, const PixelGrid& start, const ToolSettings& settings, Pi
 // The starting picture (the base the tools read) and the result shown in the window.
 class ProcessingImages {
   public:
-    bool hasPicture() const { return !m_base.empty(); }
-    const PixelGrid& base() const { return m_base; }
+    bool hasPicture() const { return !base().empty(); }
+    const PixelGrid& base() const { return m_sharedBase ? *m_sharedBase : m_base; }
     const PixelGrid& result() const { return m_result; }
     bool previewPending() const { return m_previewPending; }
 
     // A new picture in both.
     void load(PixelGrid picture);
+    // The same over a picture its owner keeps too: the base reads it where it is, until
+    // "APPLY" gives the base pixels of its own, so opening costs one grid rather than two.
+    void load(std::shared_ptr<const PixelGrid> picture);
     // Runs a tool from the base into the result; nothing when there is no picture.
     // Returns whether it ran. A tool that throws leaves both pictures as they were.
     bool preview(Tool tool, const ToolSettings& settings);
@@ -98,7 +102,8 @@ class ProcessingImages {
     void undo();
 
   private:
-    PixelGrid m_base;
+    PixelGrid m_base;  // unused while m_sharedBase holds the base
+    std::shared_ptr<const PixelGrid> m_sharedBase;
     PixelGrid m_result;
     bool m_previewPending = false;
 };

@@ -9,8 +9,15 @@
 
 namespace dirov::platform {
 
+void Canvas::makeDrawable() {
+    // A picture shown as is is drawn on as RGB32, the same pixels setPicture would have made.
+    if (m_image.format() != QImage::Format_RGB32)
+        m_image = m_image.convertToFormat(QImage::Format_RGB32);
+}
+
 template <class Step>
 void Canvas::paint(Step step) {
+    makeDrawable();
     {
         QPainter p(&m_image);
         step(p);
@@ -93,7 +100,7 @@ void Canvas::setDisplayOverlay(const QImage& base, std::vector<OverlayMark> mark
 void Canvas::showPictureAsIs(const QImage& picture) {
     m_image = picture;
     startSteps(false);  // a copy: the buffer under the picture need not outlive the steps
-    setFixedSize(m_image.size());
+    setFixedSize(displaySize());
     update();
 }
 
@@ -142,6 +149,7 @@ double Canvas::pixelsToLengthY(double py) const {
 }
 
 void Canvas::clear() {
+    makeDrawable();
     m_image.fill(m_back);
     startSteps(true);
     m_curX = m_userScale ? m_left : 0;
@@ -189,6 +197,7 @@ void Canvas::point(double x, double y, QColor color) {
     const int r = static_cast<int>(std::floor(px.y()));
     if (m_drawWidth <= 1) {
         if (!m_image.valid(c, r)) return;
+        makeDrawable();
         m_image.setPixel(c, r, color.rgb());
         if (m_recording)
             m_steps.emplace_back([c, r, color](QPainter& p) { p.fillRect(c, r, 1, 1, color); });
@@ -297,6 +306,7 @@ void FillQuad(const Pixels& image, const QPoint* p, QRgb colour) {
 // less than through a painter, which spends most of its time setting up each polygon.
 void Canvas::quadsPx(const std::vector<ShadedQuad>& quads) {
     if (quads.empty()) return;
+    makeDrawable();
     const Pixels image{reinterpret_cast<QRgb*>(m_image.bits()), m_image.bytesPerLine() / 4,
                        m_image.width(), m_image.height()};
     for (const ShadedQuad& q : quads) {
@@ -331,6 +341,7 @@ void Canvas::drawPicture(const QImage& picture, double x, double y, double width
 void Canvas::drawCells(const QImage& cells, double x, double y, double width, double height) {
     if (cells.isNull()) return;
     const QRectF target = QRectF(toPixels(x, y), toPixels(x + width, y + height)).normalized();
+    makeDrawable();
     {
         QPainter p(&m_image);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -35,7 +35,7 @@ class Canvas : public QWidget {
     void setPicture(const QImage& picture);  // takes the picture's size
     // Shows picture in its own format, without converting a copy: for large pictures that are
     // only looked at, such as a read-only QImage over another buffer's rows (which must then
-    // outlive its showing). Drawing on it afterwards draws on a private copy.
+    // outlive its showing). Drawing on it afterwards draws on a private RGB32 copy.
     void showPictureAsIs(const QImage& picture);
     const QImage& picture() const { return m_image; }
     int pictureWidth() const { return m_image.width(); }
@@ -133,6 +133,7 @@ class Canvas : public QWidget {
 
   private:
     QPointF toPixels(double x, double y) const { return {toPixelX(x), toPixelY(y)}; }
+    void makeDrawable();  // before drawing on the picture
     // Paints step onto the picture with a fresh painter and keeps it when recording.
     template <class Step>
     void paint(Step step);

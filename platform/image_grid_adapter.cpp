@@ -106,4 +106,16 @@ QImage ImageFromGrid(const PixelGrid& pixels, QImage::Format format) {
     return format == QImage::Format_RGB32 ? image : image.convertToFormat(format);
 }
 
+QImage ImageViewOfGrid(std::shared_ptr<const PixelGrid> pixels) {
+    if (!pixels || pixels->empty()) return QImage();
+    const PixelGrid& grid = *pixels;
+    auto* keep = new std::shared_ptr<const PixelGrid>(std::move(pixels));
+    QImage view(
+        grid.bytes(), grid.width(), grid.height(), static_cast<qsizetype>(grid.width()) * 3,
+        QImage::Format_BGR888,
+        [](void* info) { delete static_cast<std::shared_ptr<const PixelGrid>*>(info); }, keep);
+    if (view.isNull()) delete keep;  // refused: the cleanup was never taken on
+    return view;
+}
+
 }  // namespace dirov::platform

@@ -27,6 +27,7 @@
 #include "imaging/ui/image_processing_window.h"
 #include "imaging/ui/processing_tool_panel.h"
 #include "platform/picture_file.h"
+#include "platform/picture_view.h"
 #include "platform/plot_frame.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings.h"
@@ -273,6 +274,30 @@ void ImageProcessingSliderStep12MP(benchmark::State& state) {
     dialogs.answer(dirov::platform::Answer::No);
 }
 BENCHMARK(ImageProcessingSliderStep12MP)->Unit(benchmark::kMillisecond);
+
+// Redrawing the main window's 12-megapixel picture with its marks, up to the repaint: what
+// each placed point costs.
+void MarkedPictureRedraw12MP(benchmark::State& state) {
+    dirov::platform::ScriptedDialogs dialogs;
+    FrameWindow frame(dialogs);
+    frame.resize(1366, 768);
+    frame.show();
+    MainWindow* main = frame.mainWindow();
+    {
+        QImage picture(4000, 3000, QImage::Format_RGB32);
+        picture.fill(qRgb(90, 120, 150));
+        main->transferImage(picture);
+    }
+    main->workspace().ApertureCircle = {2000, 1500, 1400};
+    main->workspace().ObstructionCircle = {2000, 1500, 300};
+    for (auto _ : state) {
+        main->redrawImage();
+        main->imageView()->canvas()->repaint();
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+    dialogs.answer(dirov::platform::Answer::No);
+}
+BENCHMARK(MarkedPictureRedraw12MP)->Unit(benchmark::kMillisecond);
 
 double cpuSeconds() {
     timespec t{};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -125,6 +126,28 @@ TEST(ProcessingImages, EveryPreviewStartsFromTheBaseUntilApplied) {
     s.brightness = 30;
     images.preview(Tool::Brightness, s);
     EXPECT_TRUE(images.result() == AdjustBrightness(AdjustBrightness(start, -20), 30));
+}
+
+// A picture its owner keeps too is read, never written: not by a preview, "APPLY" or undo.
+TEST(ProcessingImages, APictureSharedWithItsOwnerIsOnlyRead) {
+    ProcessingImages images;
+    const PixelGrid start = randomGrid(12, 8);
+    const auto owners = std::make_shared<const PixelGrid>(start);
+    images.load(owners);
+    EXPECT_EQ(&images.base(), owners.get());
+    EXPECT_TRUE(images.result() == start);
+    ToolSettings s;
+    s.brightness = 40;
+    images.preview(Tool::Brightness, s);
+    images.apply();
+    EXPECT_TRUE(images.base() == AdjustBrightness(start, 40));
+    images.preview(Tool::Invert, s);
+    images.undo();
+    EXPECT_TRUE(images.result() == AdjustBrightness(start, 40));
+    EXPECT_TRUE(*owners == start);
+
+    images.load(std::shared_ptr<const PixelGrid>());
+    EXPECT_FALSE(images.hasPicture());
 }
 
 TEST(ProcessingImages, AFailedToolKeepsBothPictures) {

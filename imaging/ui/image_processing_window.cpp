@@ -80,11 +80,17 @@ void ImageProcessingWindow::buildMenus() {
 }
 
 void ImageProcessingWindow::openWith(const QImage& picture) {
+    open([&] { m_images.load(platform::GridFromImage(picture)); });
+}
+
+void ImageProcessingWindow::openWith(std::shared_ptr<const PixelGrid> picture) {
+    open([&] { m_images.load(std::move(picture)); });
+}
+
+void ImageProcessingWindow::open(const std::function<void()>& load) {
     m_previewTimer.stop();
     detachDisplay();
-    if (!runCommand([&] { m_images.load(platform::GridFromImage(picture)); })) {
-        m_images.load({});
-    }
+    if (!runCommand(load)) m_images.load(PixelGrid());
     showResult(false);
     fitWindow();
     show();
@@ -234,7 +240,7 @@ void ImageProcessingWindow::closeEvent(QCloseEvent* event) {
     m_previewTimer.stop();
     m_panel->close();
     picResult->clearPicture();
-    m_images.load({});
+    m_images.load(PixelGrid());
     event->accept();
 }
 

@@ -29,6 +29,8 @@ class ImageProcessingWindow : public QMainWindow {
 
     // Shows the window with a copy of picture (none: empty views).
     void openWith(const QImage& picture);
+    // The same with a picture the caller keeps too: the window starts from it where it is.
+    void openWith(std::shared_ptr<const PixelGrid> picture);
 
     ProcessingToolPanel* toolPanel() const { return m_panel; }
     platform::PictureView* resultView() const { return picResult; }
@@ -57,6 +59,7 @@ class ImageProcessingWindow : public QMainWindow {
     void fitWindow();
     // The one command runner, with this window's wording for a picture too large for memory.
     bool runCommand(const std::function<void()>& work);  // false when work threw
+    void open(const std::function<void()>& load);
 
     platform::Dialogs& m_dialogs;
     TransferHandler m_transfer;

@@ -46,6 +46,30 @@ TEST(Canvas, DrawingPersistsAndClearRestoresTheBackColour) {
     EXPECT_DOUBLE_EQ(c.currentX(), 0);
 }
 
+// Marks drawn over a 24-bit picture shown as is land on the same RGB32 pixels as over the
+// picture set the usual way, and the picture under the view is left as it was.
+TEST(Canvas, DrawingOnAPictureShownAsIsMatchesSetPicture) {
+    QImage rgb(31, 23, QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            rgb.setPixel(x, y, qRgb(x * 8, y * 11, (x * y) % 256));
+    const QImage bgr = rgb.convertToFormat(QImage::Format_BGR888);
+    auto draw = [](Canvas& c) {
+        c.circle(15, 11, 9, QColor(kRed));
+        c.line(0, 0, 30, 22, QColor(kBlue));
+        c.point(3, 19, QColor(kGreen));
+    };
+    Canvas usual, asIs;
+    usual.setPicture(rgb);
+    draw(usual);
+    asIs.showPictureAsIs(bgr);
+    EXPECT_EQ(asIs.pixel(4, 5), rgb.pixel(4, 5) & 0xFFFFFF);
+    draw(asIs);
+    EXPECT_EQ(asIs.picture().format(), QImage::Format_RGB32);
+    EXPECT_EQ(asIs.picture(), usual.picture());
+    EXPECT_EQ(bgr, rgb.convertToFormat(QImage::Format_BGR888));
+}
+
 TEST(Canvas, PolygonHasSeparateOutlineAndFill) {
     Canvas c;
     c.resizePicture(40, 40);

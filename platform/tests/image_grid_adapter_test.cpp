@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 namespace dirov::platform {
@@ -58,6 +59,28 @@ TEST(ImageGridAdapter, OtherFormatsAreReadThroughRgb32) {
 TEST(ImageGridAdapter, Rgb32PixelsAreOpaque) {
     const QImage image = ImageFromGrid(PixelGrid(2, 2, BitmapPixel{1, 2, 3}));
     EXPECT_EQ(qAlpha(image.pixel(1, 1)), 255);
+}
+
+// The view shows the grid's own rows, keeps the grid alive and never writes to it.
+TEST(ImageGridAdapter, AViewOfASharedGridKeepsItAndIsOnlyRead) {
+    const PixelGrid start = randomGrid();
+    auto grid = std::make_shared<const PixelGrid>(start);
+    const std::weak_ptr<const PixelGrid> watch = grid;
+    QImage view = ImageViewOfGrid(grid);
+    grid.reset();
+    ASSERT_FALSE(watch.expired());
+    EXPECT_EQ(view.constBits(), watch.lock()->bytes());
+    EXPECT_TRUE(GridFromImage(view) == start);
+    EXPECT_TRUE(GridFromImage(view.convertToFormat(QImage::Format_RGB32)) == start);
+
+    QImage written = view;
+    written.setPixel(0, 0, qRgb(1, 2, 3));  // a private copy
+    ASSERT_FALSE(watch.expired());
+    EXPECT_TRUE(*watch.lock() == start);
+    EXPECT_TRUE(GridFromImage(view) == start);
+    view = QImage();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(ImageViewOfGrid(nullptr).isNull());
 }
 
 }  // namespace
