@@ -1,6 +1,7 @@
 // plot numbers, compare, report text and several files at once, against the engine's own
 // results; pictures are checked where the drawing part is built (cli/draw/tests).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,7 @@ class SubcommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
         m_dir = std::filesystem::temp_directory_path() /
-                ("dirov_sub_" +
+                ("dirov_sub_" + std::to_string(::getpid()) + "_" +
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);

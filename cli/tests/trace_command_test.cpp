@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,8 @@ namespace {
 class TraceCommand : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() / "dirov_cli_trace";
+        m_dir = std::filesystem::temp_directory_path() /
+                ("dirov_cli_trace_" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_dir);
         testing::PhotoRecipe r;
         r.coef[1] = 2.5;

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder per test for the files written and read.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,8 @@ class TempFolder {
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_path = std::filesystem::temp_directory_path() /
-                 ("dirov_files_" + std::string(info->test_suite_name()) + "_" + info->name());
+                 ("dirov_files_" + std::to_string(::getpid()) + "_" +
+                  std::string(info->test_suite_name()) + "_" + info->name());
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }

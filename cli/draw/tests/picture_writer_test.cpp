@@ -3,6 +3,7 @@
 #include "cli/draw/picture_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,7 +52,8 @@ class PictureWriterTest : public ::testing::Test {
         }
     }
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() / "dirov_cli_draw";
+        m_dir = std::filesystem::temp_directory_path() /
+                ("dirov_cli_draw_" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_dir);
         core::Workspace ws;
         std::array<double, 51> coef{};
