@@ -42,9 +42,10 @@ inline void SquareRoots(double* v) {
 // transposition and centres zero frequency. A tile's moduli are taken along its rows into a
 // small block and written out along the result's rows from it; a tile never straddles the half-way
 // wrap. The extremes are kept per lane: max and min over the same values in any order give the
-// same result, as the moduli are never -0 and a NaN is passed over either way.
+// same result, as the moduli are never -0 and a NaN is passed over either way. The planes are
+// cleared as they are read, ready for the next pupil while their lines are still in cache.
 DIROV_PSF_CLONES
-void ModulusCentred(const double* re, const double* im, double* out, double& maxV, double& minV) {
+void ModulusCentred(double* re, double* im, double* out, double& maxV, double& minV) {
     constexpr std::size_t ns = PsfResult::NS, half = ns / 2, tile = 16;
     double laneMax[tile], laneMin[tile];
     for (std::size_t k = 0; k < tile; ++k) {
@@ -55,11 +56,13 @@ void ModulusCentred(const double* re, const double* im, double* out, double& max
     for (std::size_t q0 = 0; q0 < ns; q0 += tile)
         for (std::size_t p0 = 0; p0 < ns; p0 += tile) {
             for (std::size_t dq = 0; dq < tile; ++dq) {
-                const double* fromRe = re + (q0 + dq) * ns + p0;
-                const double* fromIm = im + (q0 + dq) * ns + p0;
+                double* fromRe = re + (q0 + dq) * ns + p0;
+                double* fromIm = im + (q0 + dq) * ns + p0;
                 double* m = block[dq];
                 for (std::size_t dp = 0; dp < tile; ++dp)
                     m[dp] = fromRe[dp] * fromRe[dp] + fromIm[dp] * fromIm[dp];
+                std::fill(fromRe, fromRe + tile, 0.0);
+                std::fill(fromIm, fromIm + tile, 0.0);
                 SquareRoots(m);
                 for (std::size_t dp = 0; dp < tile; ++dp) {
                     laneMax[dp] = laneMax[dp] < m[dp] ? m[dp] : laneMax[dp];
@@ -89,9 +92,8 @@ PsfResult ComputePsf(const core::WavefrontGrid& grid) {
 
     // The planes are reused from call to call: allocating a megabyte afresh costs more page
     // faults than the transform takes.
-    thread_local std::vector<double> re, im;
-    re.assign(ns * ns, 0.0);
-    im.assign(ns * ns, 0.0);
+    // They are all zero between calls (the sweep clears what it reads), so they need no fill.
+    thread_local std::vector<double> re(ns * ns, 0.0), im(ns * ns, 0.0);
     const int o = (NS - N) / 2;
     int lowColumn = NS, highColumn = -1;
     for (int i = 0; i < N; ++i)
