@@ -82,6 +82,63 @@ inline void butterflyLinesTwice(double* __restrict r0, double* __restrict i0, do
     }
 }
 
+// The first two stages where each first-stage pair holds one zero line: with its twiddle of
+// exactly 1 the pair becomes the other line twice, or that line and its negation (NegA, NegC),
+// which is what the full butterfly gives up to the sign of a zero. The zero lines are not read.
+// The second stage then runs as in butterflyLinesTwice. a is line 0 or 1, c is line 2 or 3.
+template <bool NegA, bool NegC>
+inline void butterflyLinesTwiceHalfZero(const double* ar_, const double* ai_, const double* cr_,
+                                        const double* ci_, double* r0, double* i0, double* r1,
+                                        double* i1, double* r2, double* i2, double* r3, double* i3,
+                                        double br, double bi, double cr, double ci, int count) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC ivdep
+#endif
+    for (int b = 0; b < count; ++b) {
+        const double x0r = ar_[b], x0i = ai_[b];
+        const double x1r = NegA ? -x0r : x0r, x1i = NegA ? -x0i : x0i;
+        const double x2r = cr_[b], x2i = ci_[b];
+        const double x3r = NegC ? -x2r : x2r, x3i = NegC ? -x2i : x2i;
+
+        double tr = br * x2r - bi * x2i;
+        double ti = br * x2i + bi * x2r;
+        r2[b] = x0r - tr;
+        i2[b] = x0i - ti;
+        r0[b] = x0r + tr;
+        i0[b] = x0i + ti;
+        tr = cr * x3r - ci * x3i;
+        ti = cr * x3i + ci * x3r;
+        r3[b] = x1r - tr;
+        i3[b] = x1i - ti;
+        r1[b] = x1r + tr;
+        i1[b] = x1i + ti;
+    }
+}
+
+// Lines i .. i + 3 (stride n) where exactly one line of (i, i + 1) and one of (i + 2, i + 3) is
+// live; line0Live and line2Live tell which.
+inline void twoFirstStagesHalfZero(double* re, double* im, std::size_t n, std::size_t i,
+                                   bool line0Live, bool line2Live, double br, double bi, double cr,
+                                   double ci, int count) {
+    double* r0 = re + i * n;
+    double* i0 = im + i * n;
+    double *r1 = r0 + n, *i1 = i0 + n, *r2 = r1 + n, *i2 = i1 + n, *r3 = r2 + n, *i3 = i2 + n;
+    const double *ar = line0Live ? r0 : r1, *ai = line0Live ? i0 : i1;
+    const double *xr = line2Live ? r2 : r3, *xi = line2Live ? i2 : i3;
+    if (line0Live && line2Live)
+        butterflyLinesTwiceHalfZero<false, false>(ar, ai, xr, xi, r0, i0, r1, i1, r2, i2, r3, i3,
+                                                  br, bi, cr, ci, count);
+    else if (line0Live)
+        butterflyLinesTwiceHalfZero<false, true>(ar, ai, xr, xi, r0, i0, r1, i1, r2, i2, r3, i3, br,
+                                                 bi, cr, ci, count);
+    else if (line2Live)
+        butterflyLinesTwiceHalfZero<true, false>(ar, ai, xr, xi, r0, i0, r1, i1, r2, i2, r3, i3, br,
+                                                 bi, cr, ci, count);
+    else
+        butterflyLinesTwiceHalfZero<true, true>(ar, ai, xr, xi, r0, i0, r1, i1, r2, i2, r3, i3, br,
+                                                bi, cr, ci, count);
+}
+
 }  // namespace
 
 // Wider vector registers where the processor has them: the lanes are independent columns, so
@@ -94,13 +151,21 @@ inline void butterflyLinesTwice(double* __restrict r0, double* __restrict i0, do
 #endif
 
 DIROV_VECTOR_CLONES
-void Fft2d::passAlongFirstIndex(double* re, double* im, int first, int count) const {
+void Fft2d::passAlongFirstIndex(double* re, double* im, int first, int count, int lineFirst,
+                                int lineCount) const {
     const std::size_t n = static_cast<std::size_t>(m_n);
     re += first;
     im += first;
+    const std::size_t lineLo = static_cast<std::size_t>(lineFirst),
+                      lineHi = static_cast<std::size_t>(lineFirst + lineCount);
+    // Whether the line now at position p (line m_reverse[p] before the swaps) may be non-zero.
+    const auto live = [&](std::size_t p) {
+        const std::size_t line = m_reverse[p];
+        return line >= lineLo && line < lineHi;
+    };
     for (std::size_t a = 0; a < n; ++a) {
         const std::size_t r = m_reverse[a];
-        if (r > a) {
+        if (r > a && (live(a) || live(r))) {
             std::swap_ranges(re + a * n, re + a * n + count, re + r * n);
             std::swap_ranges(im + a * n, im + a * n + count, im + r * n);
         }
@@ -115,6 +180,11 @@ void Fft2d::passAlongFirstIndex(double* re, double* im, int first, int count) co
         const double* w2i = m_twiddleIm.data() + (2 * h - 1);
         for (std::size_t i = 0; i < n; i += 4 * h)
             for (std::size_t j = 0; j < h; ++j) {
+                if (h == 1 && live(i) != live(i + 1) && live(i + 2) != live(i + 3)) {
+                    twoFirstStagesHalfZero(re, im, n, i, live(i), live(i + 2), w2r[0], w2i[0],
+                                           w2r[1], w2i[1], count);
+                    continue;
+                }
                 double* r0 = re + (i + j) * n;
                 double* i0 = im + (i + j) * n;
                 butterflyLinesTwice(r0, i0, r0 + h * n, i0 + h * n, r0 + 2 * h * n, i0 + 2 * h * n,
@@ -158,10 +228,11 @@ void Fft2d::transformTransposed(double* re, double* im) const {
 void Fft2d::transformTransposedColumns(double* re, double* im, int first, int count) const {
     first = std::clamp(first, 0, m_n);
     count = std::clamp(count, 0, m_n - first);
-    passAlongFirstIndex(re, im, first, count);
+    passAlongFirstIndex(re, im, first, count, 0, m_n);
     transpose(re, first, count);
     transpose(im, first, count);
-    passAlongFirstIndex(re, im, 0, m_n);
+    // The transposition turned the zero columns into zero lines.
+    passAlongFirstIndex(re, im, 0, m_n, first, count);
 }
 
 void Fft2d::transform(double* re, double* im) const {

@@ -29,8 +29,10 @@ class Fft2d {
     void transform(double* re, double* im) const;
 
   private:
-    // Along the first index for columns first .. first + count - 1.
-    void passAlongFirstIndex(double* re, double* im, int first, int count) const;
+    // Along the first index for columns first .. first + count - 1; the lines outside
+    // lineFirst .. lineFirst + lineCount - 1 are known to be zero.
+    void passAlongFirstIndex(double* re, double* im, int first, int count, int lineFirst,
+                             int lineCount) const;
     // Columns outside first .. first + count - 1 are known to be zero.
     void transpose(double* plane, int first, int count) const;
 

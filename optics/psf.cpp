@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/wavefront_grid.h"
@@ -13,7 +17,71 @@ namespace dirov::optics {
 
 namespace {
 constexpr double kTwoPi = 2 * 3.14159265358979;
+
+// Square roots of 16 sums of squares in place. The library call checks every argument for
+// the error case, which keeps the compiler from taking them two at a time; the processor's
+// own instruction gives the same correctly rounded roots.
+inline void SquareRoots(double* v) {
+#if defined(__SSE2__)
+    for (int k = 0; k < 16; k += 2) _mm_storeu_pd(v + k, _mm_sqrt_pd(_mm_loadu_pd(v + k)));
+#else
+    for (int k = 0; k < 16; ++k) v[k] = std::sqrt(v[k]);
+#endif
 }
+
+// Wider vector registers where the processor has them (as for the transform's line passes).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define DIROV_PSF_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DIROV_PSF_CLONES
+#endif
+
+// One sweep takes the modulus, the extremes and the copy. Element (q, p) of the transposed
+// result is X(p, q); it goes to ((p + NS/2) mod NS, (q + NS/2) mod NS), which both undoes the
+// transposition and centres zero frequency. A tile's moduli are taken along its rows into a
+// small block and written out along the result's rows from it; a tile never straddles the half-way
+// wrap. The extremes are kept per lane: max and min over the same values in any order give the
+// same result, as the moduli are never -0 and a NaN is passed over either way. The planes are
+// cleared as they are read, ready for the next pupil while their lines are still in cache.
+DIROV_PSF_CLONES
+void ModulusCentred(double* re, double* im, double* out, double& maxV, double& minV) {
+    constexpr std::size_t ns = PsfResult::NS, half = ns / 2, tile = 16;
+    double laneMax[tile], laneMin[tile];
+    for (std::size_t k = 0; k < tile; ++k) {
+        laneMax[k] = maxV;
+        laneMin[k] = minV;
+    }
+    double block[tile][tile];
+    for (std::size_t q0 = 0; q0 < ns; q0 += tile)
+        for (std::size_t p0 = 0; p0 < ns; p0 += tile) {
+            for (std::size_t dq = 0; dq < tile; ++dq) {
+                double* fromRe = re + (q0 + dq) * ns + p0;
+                double* fromIm = im + (q0 + dq) * ns + p0;
+                double* m = block[dq];
+                for (std::size_t dp = 0; dp < tile; ++dp)
+                    m[dp] = fromRe[dp] * fromRe[dp] + fromIm[dp] * fromIm[dp];
+                std::fill(fromRe, fromRe + tile, 0.0);
+                std::fill(fromIm, fromIm + tile, 0.0);
+                SquareRoots(m);
+                for (std::size_t dp = 0; dp < tile; ++dp) {
+                    laneMax[dp] = laneMax[dp] < m[dp] ? m[dp] : laneMax[dp];
+                    laneMin[dp] = m[dp] < laneMin[dp] ? m[dp] : laneMin[dp];
+                }
+            }
+            const std::size_t a0 = (p0 + half) % ns, b0 = (q0 + half) % ns;
+            for (std::size_t dp = 0; dp < tile; ++dp) {
+                double* to = out + (a0 + dp) * ns + b0;
+                for (std::size_t dq = 0; dq < tile; ++dq) to[dq] = block[dq][dp];
+            }
+        }
+    for (std::size_t k = 0; k < tile; ++k) {
+        maxV = std::max(maxV, laneMax[k]);
+        minV = std::min(minV, laneMin[k]);
+    }
+}
+
+}  // namespace
 
 PsfResult ComputePsf(const core::WavefrontGrid& grid) {
     constexpr int NS = PsfResult::NS;
@@ -24,9 +92,8 @@ PsfResult ComputePsf(const core::WavefrontGrid& grid) {
 
     // The planes are reused from call to call: allocating a megabyte afresh costs more page
     // faults than the transform takes.
-    thread_local std::vector<double> re, im;
-    re.assign(ns * ns, 0.0);
-    im.assign(ns * ns, 0.0);
+    // They are all zero between calls (the sweep clears what it reads), so they need no fill.
+    thread_local std::vector<double> re(ns * ns, 0.0), im(ns * ns, 0.0);
     const int o = (NS - N) / 2;
     int lowColumn = NS, highColumn = -1;
     for (int i = 0; i < N; ++i)
@@ -48,27 +115,8 @@ PsfResult ComputePsf(const core::WavefrontGrid& grid) {
     fft.transformTransposedColumns(re.data(), im.data(), lowColumn,
                                    std::max(0, highColumn - lowColumn + 1));
 
-    // One sweep takes the modulus, the extremes and the copy. Element (q, p) of the transposed
-    // result is X(p, q); it goes to ((p + NS/2) mod NS, (q + NS/2) mod NS), which both undoes
-    // the transposition and centres zero frequency. Tiles keep both sides in cache; a tile
-    // never straddles the half-way wrap.
     double maxV = 0, minV = 999999999999999.0;
-    constexpr std::size_t half = ns / 2, tile = 16;
-    for (std::size_t q0 = 0; q0 < ns; q0 += tile)
-        for (std::size_t p0 = 0; p0 < ns; p0 += tile) {
-            const std::size_t a0 = (p0 + half) % ns, b0 = (q0 + half) % ns;
-            for (std::size_t dq = 0; dq < tile; ++dq) {
-                const double* fromRe = re.data() + (q0 + dq) * ns + p0;
-                const double* fromIm = im.data() + (q0 + dq) * ns + p0;
-                double* to = r.PsfAmplitude.data() + a0 * ns + b0 + dq;
-                for (std::size_t dp = 0; dp < tile; ++dp) {
-                    const double m = std::sqrt(fromRe[dp] * fromRe[dp] + fromIm[dp] * fromIm[dp]);
-                    maxV = std::max(maxV, m);
-                    minV = std::min(minV, m);
-                    to[dp * ns] = m;
-                }
-            }
-        }
+    ModulusCentred(re.data(), im.data(), r.PsfAmplitude.data(), maxV, minV);
     r.PsfMax = maxV;
     r.PsfMin = minV;
     r.PsfRange = maxV - minV;
