@@ -11,6 +11,8 @@
 #include <streambuf>
 
 #include "cli/cli.h"
+#include "core/confidence.h"
+#include "core/progress.h"
 #include "core/testing/synthetic.h"
 #include "core/workspace.h"
 #include "core/zernike.h"
@@ -99,6 +101,66 @@ void BM_CliAnalyzeJson(benchmark::State& state, bool residuals) {
 }
 BENCHMARK_CAPTURE(BM_CliAnalyzeJson, Summary, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CliAnalyzeJson, WithResiduals, true)->Unit(benchmark::kMillisecond);
+
+// The stages of that analysis one by one, to see where its time goes.
+core::Workspace LoadedWorkspace() {
+    core::Workspace ws;
+    ws.locale = core::NumberLocale::plain();
+    core::InitializeCellsandPoints(ws);
+    files::LoadFringeData(ws, FullFile());
+    ws.zernikeNumberChoice = "37";
+    return ws;
+}
+
+core::Workspace FittedFullWorkspace() {
+    core::Workspace ws = LoadedWorkspace();
+    core::NullProgress progress;
+    core::ApplyFit(ws, progress);
+    return ws;
+}
+
+void BM_StageLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        core::Workspace ws = LoadedWorkspace();
+        benchmark::DoNotOptimize(ws.fringes.totalPoints());
+    }
+}
+BENCHMARK(BM_StageLoad)->Unit(benchmark::kMillisecond);
+
+void BM_StageFit(benchmark::State& state) {
+    const core::Workspace loaded = LoadedWorkspace();
+    core::NullProgress progress;
+    for (auto _ : state) {
+        state.PauseTiming();
+        core::Workspace ws = loaded;
+        state.ResumeTiming();
+        core::ApplyFit(ws, progress);
+    }
+}
+BENCHMARK(BM_StageFit)->Unit(benchmark::kMillisecond);
+
+void BM_StageConfidence(benchmark::State& state, int draws) {
+    const core::Workspace ws = FittedFullWorkspace();
+    core::NullProgress progress;
+    core::ConfidenceOptions options;
+    options.draws = draws;
+    for (auto _ : state) {
+        core::FitConfidence c = core::ComputeFitConfidence(ws, progress, options);
+        benchmark::DoNotOptimize(c.residuals.data());
+    }
+}
+BENCHMARK_CAPTURE(BM_StageConfidence, NoDraws, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StageConfidence, Draws300, 300)->Unit(benchmark::kMillisecond);
+
+void BM_StageSuspects(benchmark::State& state) {
+    const core::Workspace ws = FittedFullWorkspace();
+    const std::shared_ptr<const core::FitSample> sample = core::CurrentFitSample(ws);
+    for (auto _ : state) {
+        core::ResidualAnalysis r = core::FindSuspects(*sample, core::ConfidenceOptions{});
+        benchmark::DoNotOptimize(r.residuals.data());
+    }
+}
+BENCHMARK(BM_StageSuspects)->Unit(benchmark::kMillisecond);
 
 // The design matrix of the file's points, row-major doubles, then the targets.
 void WriteDesign(const std::string& path) {

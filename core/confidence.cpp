@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 #include "core/error.h"
 #include "core/fit_covariance.h"
+#include "core/parallel.h"
 #include "core/workspace.h"
 #include "core/zernike.h"
 
@@ -146,7 +148,20 @@ FitConfidence ComputeFitConfidence(const Workspace& ws, Progress& progress,
     const std::shared_ptr<const FitSample> shared = CurrentFitSample(ws);
     const FitSample& sample = *shared;
     if (sample.points.empty()) throw InputError("There are no fringe points to judge the fit by.");
-    ResidualAnalysis res = FindSuspects(sample, options);
+    // The suspects and the uncertainties need only the sample: they run side by side. The
+    // uncertainties stay on this thread, which reports the progress.
+    ResidualAnalysis res;
+    Uncertainties u;
+    std::exception_ptr uncertaintiesError;
+    RunTogether(
+        [&] {
+            try {
+                u = EstimateUncertainties(ws, sample, progress, options);
+            } catch (...) {
+                uncertaintiesError = std::current_exception();
+            }
+        },
+        [&] { res = FindSuspects(sample, options); });
 
     FitConfidence c;
     c.pointCount = static_cast<int>(sample.points.size());
@@ -160,8 +175,9 @@ FitConfidence ComputeFitConfidence(const Workspace& ws, Progress& progress,
     c.warnings = CheckSampling(sample, options);
     if (std::string outside = PointsOutsidePupilWarning(ws); !outside.empty())
         c.warnings.push_back({SamplingIssue::OutsidePupil, std::move(outside)});
+    // Where the points do not determine every term, no uncertainty is given, nor its failure.
     if (res.determined) {
-        Uncertainties u = EstimateUncertainties(ws, sample, progress, options);
+        if (uncertaintiesError) std::rethrow_exception(uncertaintiesError);
         c.uncertaintiesAvailable = u.available;
         c.coefficientSigma = std::move(u.coefficientSigma);
         c.draws = u.draws;
