@@ -1,6 +1,6 @@
 #pragma once
-// The Progress of the main window: moves a progress bar and lets pending events run at
-// most every 50 ms, so the window repaints during long work.
+// The Progress of the main window: once work has run 50 ms, shows a progress bar, moves it
+// and lets pending events run at most every 50 ms, so the window repaints during long work.
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressBar>
