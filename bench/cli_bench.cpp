@@ -99,8 +99,13 @@ void BM_CliAnalyzeJson(benchmark::State& state, bool residuals) {
     state.counters["bytes"] =
         static_cast<double>(buffer.bytes) / static_cast<double>(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_CliAnalyzeJson, Summary, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CliAnalyzeJson, WithResiduals, true)->Unit(benchmark::kMillisecond);
+// The analysis uses a second core for part of its work: the processor time counts both.
+BENCHMARK_CAPTURE(BM_CliAnalyzeJson, Summary, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_CliAnalyzeJson, WithResiduals, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // The stages of that analysis one by one, to see where its time goes.
 core::Workspace LoadedWorkspace() {
@@ -149,8 +154,12 @@ void BM_StageConfidence(benchmark::State& state, int draws) {
         benchmark::DoNotOptimize(c.residuals.data());
     }
 }
-BENCHMARK_CAPTURE(BM_StageConfidence, NoDraws, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StageConfidence, Draws300, 300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StageConfidence, NoDraws, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_StageConfidence, Draws300, 300)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 void BM_StageSuspects(benchmark::State& state) {
     const core::Workspace ws = FittedFullWorkspace();

@@ -80,7 +80,8 @@ def main():
             name, ms, ratio, GOAL_RATIO, "met" if ratio <= GOAL_RATIO else "NOT met",
             "" if peak is None else "  peak %.1f MB (goal < %.0f MB: %s)" % (
                 peak, GOAL_PEAK_MB, "met" if peak < GOAL_PEAK_MB else "NOT met")))
-        print("%-36s %7.2f ms processor, ratio %.2f" % (
+        # The analysis runs part of its work on a second core: its processor time counts both.
+        print("%-36s %7.2f ms processor (both cores), ratio %.2f" % (
             "", cpu_medians[name], cpu_medians[name] / lstsq_cpu_ms))
     return 0
 
