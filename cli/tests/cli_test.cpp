@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli/analysis_summary.h"
+#include "cli/json_writer.h"
 #include "core/progress.h"
 #include "core/testing/synthetic.h"
 #include "core/workspace.h"
@@ -21,6 +22,22 @@
 
 namespace dirov::cli {
 namespace {
+
+// File names and notes go into the JSON as they are: every character that JSON reserves is
+// escaped, wherever it stands in the text, and the rest is copied unchanged.
+TEST(JsonQuote, EscapesWhatJsonReserves) {
+    const struct {
+        std::string text, quoted;
+    } cases[] = {
+        {"", "\"\""},
+        {"plain name.frg", "\"plain name.frg\""},
+        {"\"a\\b\"", "\"\\\"a\\\\b\\\"\""},
+        {"line\nnext\r\ttab", "\"line\\nnext\\r\\ttab\""},
+        {std::string("x\x01y\x1f", 4), "\"x\\u0001y\\u001f\""},
+        {"\xc3\xa9t\xc3\xa9", "\"\xc3\xa9t\xc3\xa9\""},  // UTF-8 passes through
+    };
+    for (const auto& c : cases) EXPECT_EQ(JsonQuote(c.text), c.quoted) << c.text;
+}
 
 class CliTest : public ::testing::Test {
   protected:
