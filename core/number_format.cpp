@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -174,17 +175,45 @@ bool parseStrict(std::string_view text, double& value) {
     while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
     while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
     if (b == e) return false;
-    std::string s(text.substr(b, e - b));
-    if (s[0] == '+') s.erase(0, 1);
+    std::string_view s = text.substr(b, e - b);
+    if (s[0] == '+') s.remove_prefix(1);
     if (s.empty()) return false;
-    for (char& c : s)
-        if (c == 'D' || c == 'd') c = 'E';
+    std::string withE;  // only an old "D" exponent needs a copy
+    if (s.find_first_of("dD") != std::string_view::npos) {
+        withE.assign(s);
+        for (char& c : withE)
+            if (c == 'D' || c == 'd') c = 'E';
+        s = withE;
+    }
     double v = 0;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return false;
-    if (!std::isfinite(v)) return false;
+    if (parseNumberPrefix(s.data(), s.data() + s.size(), v) != s.data() + s.size()) return false;
     value = v;
     return true;
+}
+
+const char* parseNumberPrefix(const char* first, const char* last, double& value) {
+    // Whole numbers of up to 15 digits (fringe indices, counts) are exact doubles: read them
+    // here and leave everything else to std::from_chars, which checks the length of a long
+    // number faster than a second pass of ours would.
+    const char* p = first;
+    const bool negative = p != last && *p == '-';
+    if (negative) ++p;
+    const char* const digits = p;
+    std::uint64_t whole = 0;
+    for (; p != last && static_cast<unsigned>(*p - '0') < 10 && p - digits < 15; ++p)
+        whole = whole * 10 + static_cast<unsigned>(*p - '0');
+    const bool plain = p != digits && !(p != last && ((static_cast<unsigned>(*p - '0') < 10) ||
+                                                      *p == '.' || *p == 'e' || *p == 'E'));
+    if (plain) {
+        const double magnitude = static_cast<double>(whole);
+        value = negative ? -magnitude : magnitude;
+        return p;
+    }
+    double v = 0;
+    const std::from_chars_result res = std::from_chars(first, last, v);
+    if (res.ec != std::errc() || !std::isfinite(v)) return nullptr;
+    value = v;
+    return res.ptr;
 }
 
 }  // namespace dirov::core

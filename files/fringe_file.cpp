@@ -12,10 +12,10 @@ namespace dirov::files {
 namespace {
 
 // A coordinate of the file, divided into pixels; a tiny divisor must not make it infinite.
-double readCoordinate(FreeFieldReader& in, const std::string& what, double divide) {
-    const int line = in.line();
+double readCoordinate(FreeFieldReader& in, std::string_view what, double divide) {
     const double v = in.readNumber(what) / divide;
-    if (!std::isfinite(v)) in.fail(line, what + " is too large once converted to pixels");
+    if (!std::isfinite(v))
+        in.fail(in.lastLine(), std::string(what) + " is too large once converted to pixels");
     return v;
 }
 
@@ -24,10 +24,10 @@ core::Circle readCircle(FreeFieldReader& in, const std::string& name, double div
     core::Circle c;
     c.CenterX = readCoordinate(in, "the " + name + " centre x", divideX);
     c.CenterY = readCoordinate(in, "the " + name + " centre y", divideY);
-    const int line = in.line();
     c.Radius = readCoordinate(in, "the " + name + " radius", divideX);
     if (const std::string p = core::RadiusProblem(c.Radius); !p.empty())
-        in.fail(line, "the " + name + " radius " + core::formatRoundTrip(c.Radius) + " " + p);
+        in.fail(in.lastLine(),
+                "the " + name + " radius " + core::formatRoundTrip(c.Radius) + " " + p);
     return c;
 }
 
@@ -63,8 +63,8 @@ FringeFileData ReadFringeFile(const std::string& path, const std::optional<Twips
         in.fail(obstructionLine, p);
     const int count = in.readInteger("the point count", 0, core::kMaxFitPoints);
     for (int k = 0; k < count; ++k) {
-        const int line = in.line();
         const int f = in.readInteger("the fringe index", 0, core::kMaxFringeIndex);
+        const int line = in.lastLine();
         const double x = readCoordinate(in, "the point x", divX);
         const double y = readCoordinate(in, "the point y", divY);
         const int n = data.fringes.FringePointCount(f) + 1;
