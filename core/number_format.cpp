@@ -1,11 +1,14 @@
 #include "core/number_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -191,23 +194,98 @@ bool parseStrict(std::string_view text, double& value) {
     return true;
 }
 
+namespace {
+
+bool isDigit(char c) { return static_cast<unsigned>(c - '0') < 10; }
+
+// The run of up to 8 digits at p (8 bytes readable): its length, and its value in out. The
+// lowest byte that is not a digit is flagged exactly (a carry or borrow only moves upwards,
+// past it), and shifting the digits to the top puts zeros in front of them.
+int digitRun8(const char* p, std::uint64_t& out) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    const std::uint64_t notDigit =
+        ((v + 0x4646464646464646) | (v - 0x3030303030303030)) & 0x8080808080808080;
+    const int count = notDigit ? std::countr_zero(notDigit) >> 3 : 8;
+    if (count == 0) return 0;
+    v = (v - 0x3030303030303030) << (8 * (8 - count));
+    v = v * 10 + (v >> 8);
+    out = (((v & 0x000000FF000000FF) * 0x000F424000000064) +
+           (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >>
+          32;
+    return count;
+}
+
+int digitRun(const char* p, const char* last, std::uint64_t& out) {
+    if constexpr (std::endian::native == std::endian::little)
+        if (last - p >= 8) return digitRun8(p, out);
+    int count = 0;
+    out = 0;
+    for (; count < 8 && p + count != last && isDigit(p[count]); ++count)
+        out = out * 10 + static_cast<unsigned>(p[count] - '0');
+    return count;
+}
+
+}  // namespace
+
 const char* parseNumberPrefix(const char* first, const char* last, double& value) {
-    // Whole numbers of up to 15 digits (fringe indices, counts) are exact doubles: read them
-    // here and leave everything else to std::from_chars, which checks the length of a long
-    // number faster than a second pass of ours would.
+    // Plain decimals of up to 19 digits, which is all our files write, are read here; an
+    // exponent or anything longer goes to std::from_chars. Both round the written value once,
+    // to nearest, so they agree to the last bit.
+    static constexpr std::uint64_t kWholePowers[] = {1,      10,      100,      1000,     10000,
+                                                     100000, 1000000, 10000000, 100000000};
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr long double kLongPowers[] = {
+        1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L,
+        1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L};
     const char* p = first;
     const bool negative = p != last && *p == '-';
     if (negative) ++p;
-    const char* const digits = p;
     std::uint64_t whole = 0;
-    for (; p != last && static_cast<unsigned>(*p - '0') < 10 && p - digits < 15; ++p)
-        whole = whole * 10 + static_cast<unsigned>(*p - '0');
-    const bool plain = p != digits && !(p != last && ((static_cast<unsigned>(*p - '0') < 10) ||
-                                                      *p == '.' || *p == 'e' || *p == 'E'));
-    if (plain) {
-        const double magnitude = static_cast<double>(whole);
+    int digits = 0, decimals = 0;
+    // Adds the run of digits at p to whole; false beyond 19 digits, which may not fit.
+    auto readRun = [&](int& counted) {
+        for (;;) {
+            std::uint64_t chunk = 0;
+            const int count = digitRun(p, last, chunk);
+            digits += count;
+            counted += count;
+            if (digits > 19) return false;
+            whole = whole * kWholePowers[count] + chunk;
+            p += count;
+            if (count < 8) return true;
+        }
+    };
+    int wholeDigits = 0;
+    bool plain = readRun(wholeDigits);
+    if (plain && p != last && *p == '.') {
+        ++p;
+        plain = readRun(decimals);
+    }
+    plain = plain && digits > 0 && decimals <= 22 &&
+            !(p != last && (*p == '.' || *p == 'e' || *p == 'E'));
+    if (plain && whole <= (std::uint64_t{1} << 53)) {
+        // Both operands are exact doubles: the one division rounds.
+        const double magnitude = static_cast<double>(whole) / kPowers[decimals];
         value = negative ? -magnitude : magnitude;
         return p;
+    }
+    if constexpr (std::numeric_limits<long double>::digits == 64 &&
+                  std::endian::native == std::endian::little) {
+        if (plain) {
+            // Exact operands again, rounded to 64 bits first: rounding that to 53 bits gives
+            // the same double unless it fell exactly on the midpoint between two doubles.
+            const long double q = static_cast<long double>(whole) / kLongPowers[decimals];
+            std::uint64_t significand = 0;
+            std::memcpy(&significand, &q, sizeof significand);
+            if ((significand & 0x7FF) != 0x400) {
+                const double magnitude = static_cast<double>(q);
+                value = negative ? -magnitude : magnitude;
+                return p;
+            }
+        }
     }
     double v = 0;
     const std::from_chars_result res = std::from_chars(first, last, v);
