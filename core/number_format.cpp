@@ -266,17 +266,12 @@ const char* parseNumberPrefix(const char* first, const char* last, double& value
     }
     plain = plain && digits > 0 && decimals <= 22 &&
             !(p != last && (*p == '.' || *p == 'e' || *p == 'E'));
-    if (plain && whole <= (std::uint64_t{1} << 53)) {
-        // Both operands are exact doubles: the one division rounds.
-        const double magnitude = static_cast<double>(whole) / kPowers[decimals];
-        value = negative ? -magnitude : magnitude;
-        return p;
-    }
-    if constexpr (std::numeric_limits<long double>::digits == 64 &&
-                  std::endian::native == std::endian::little) {
-        if (plain) {
-            // Exact operands again, rounded to 64 bits first: rounding that to 53 bits gives
-            // the same double unless it fell exactly on the midpoint between two doubles.
+    if (plain) {
+        if constexpr (std::numeric_limits<long double>::digits == 64 &&
+                      std::endian::native == std::endian::little) {
+            // Both operands are exact. The quotient is rounded to 64 bits, then to 53: the
+            // same double as rounding once, unless the first rounding landed exactly on the
+            // midpoint between two doubles. (One path for all: no guess at the digit count.)
             const long double q = static_cast<long double>(whole) / kLongPowers[decimals];
             std::uint64_t significand = 0;
             std::memcpy(&significand, &q, sizeof significand);
@@ -285,6 +280,11 @@ const char* parseNumberPrefix(const char* first, const char* last, double& value
                 value = negative ? -magnitude : magnitude;
                 return p;
             }
+        } else if (whole <= (std::uint64_t{1} << 53)) {
+            // Both operands are exact doubles: the one division rounds.
+            const double magnitude = static_cast<double>(whole) / kPowers[decimals];
+            value = negative ? -magnitude : magnitude;
+            return p;
         }
     }
     double v = 0;

@@ -119,7 +119,7 @@ FreeFieldReader::Item FreeFieldReader::take(std::string_view what) {
     return m_item;
 }
 
-bool FreeFieldReader::takePlainNumber(double& value) {
+inline bool FreeFieldReader::takePlainNumber(double& value) {
     if (m_peeked) return false;
     const char* const begin = m_text.data();
     const char* const end = begin + m_text.size();
@@ -152,8 +152,12 @@ bool FreeFieldReader::takePlainNumber(double& value) {
 
 double FreeFieldReader::readNumber(std::string_view what) {
     double value = 0;
-    if (takePlainNumber(value)) return value;
+    return takePlainNumber(value) ? value : readItemNumber(what);
+}
+
+double FreeFieldReader::readItemNumber(std::string_view what) {
     const Item item = take(what);
+    double value = 0;
     if (item.quoted || !core::parseStrict(item.text, value)) {
         // A number too large for a double is refused as such, not as text.
         const bool overflow = !item.quoted && !std::isfinite(core::parseLenient(item.text)) &&
@@ -176,7 +180,7 @@ double FreeFieldReader::readNumber(std::string_view what, std::string (*rule)(do
 int FreeFieldReader::readInteger(std::string_view what, int low, int high) {
     const double v = readNumber(what);
     // A whole number in range needs no words; anything else is judged by the shared rule.
-    if (!(v >= low && v <= high && v == std::floor(v))) {
+    if (!(v >= low && v <= high && static_cast<double>(static_cast<int>(v)) == v)) {
         const std::string problem = core::IntegerProblem(v, low, high);
         if (!problem.empty())
             fail(m_lastLine, std::string(what) + " " + core::formatRoundTrip(v) + " " + problem);

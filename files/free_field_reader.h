@@ -59,6 +59,8 @@ class FreeFieldReader {
     // The usual item, a plain number and its separator, read in place; false (nothing
     // consumed) for anything else, which the general path then reads and judges.
     bool takePlainNumber(double& value);
+    // Any other item: a quoted one, a "+" or "D" form, or one that is refused.
+    [[gnu::cold]] double readItemNumber(std::string_view what);
 
     std::string m_text;
     std::string m_fileName;

@@ -13,7 +13,8 @@ namespace {
 
 // A coordinate of the file, divided into pixels; a tiny divisor must not make it infinite.
 double readCoordinate(FreeFieldReader& in, std::string_view what, double divide) {
-    const double v = in.readNumber(what) / divide;
+    const double read = in.readNumber(what);
+    const double v = divide == 1 ? read : read / divide;  // the same value, without the wait
     if (!std::isfinite(v))
         in.fail(in.lastLine(), std::string(what) + " is too large once converted to pixels");
     return v;
