@@ -1,6 +1,7 @@
 #include "files/fringe_file.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/error.h"
 #include "core/number_checks.h"
@@ -92,10 +93,11 @@ FringeFileData ReadFringeFile(const std::string& path, const std::optional<Twips
     return data;
 }
 
-void ApplyFringeFile(core::Workspace& ws, const FringeFileData& data) {
+namespace {
+
+void applyAllButPoints(core::Workspace& ws, const FringeFileData& data) {
     ws.ApertureCircle = data.aperture;
     ws.ObstructionCircle = data.obstruction;
-    ws.fringes = data.fringes;
     ws.activeFringe = data.lastFringe;
     ws.inputWavelengthText = BoxText(data.inputWavelength, ws.locale);
     ws.outputWavelengthText = BoxText(data.outputWavelength, ws.locale);
@@ -116,6 +118,18 @@ void ApplyFringeFile(core::Workspace& ws, const FringeFileData& data) {
     ws.apertureFrameEnabled = false;
 }
 
+}  // namespace
+
+void ApplyFringeFile(core::Workspace& ws, const FringeFileData& data) {
+    ws.fringes = data.fringes;
+    applyAllButPoints(ws, data);
+}
+
+void ApplyFringeFile(core::Workspace& ws, FringeFileData&& data) {
+    ws.fringes = std::move(data.fringes);
+    applyAllButPoints(ws, data);
+}
+
 void CheckImageLoaded(const core::Workspace& ws) {
     if (!ws.ImageLoaded) throw InputError("You must first load an Interferogram image !");
 }
@@ -123,8 +137,7 @@ void CheckImageLoaded(const core::Workspace& ws) {
 void LoadFringeData(core::Workspace& ws, const std::string& path,
                     const std::optional<TwipsPerPixel>& twips) {
     CheckImageLoaded(ws);
-    const FringeFileData data = ReadFringeFile(path, twips);
-    ApplyFringeFile(ws, data);
+    ApplyFringeFile(ws, ReadFringeFile(path, twips));
 }
 
 std::string FringeFileText(const core::Workspace& ws) {

@@ -116,6 +116,10 @@ TEST(NumberFormat, NumberPrefixReadsAsFromChars) {
         if (next() % 2 == 0) t.insert(1 + next() % (t.size() - 1), ".");
         texts.push_back(t);
     }
+    // Each text alone and followed by more of the file (other paths read whole blocks).
+    const std::size_t count = texts.size();
+    for (std::size_t k = 0; k < count; ++k)
+        texts.push_back(texts[k] + ",12345678901234567890.25,-3.5\r\n400.1,300.2\r\n");
     for (const std::string& t : texts) {
         const char* b = t.data();
         const char* e = b + t.size();
