@@ -22,6 +22,9 @@ class FreeFieldReader {
     // fileName is used in messages only. Items are split as they are read, so trailing
     // content after the last item a reader wants is never looked at.
     FreeFieldReader(std::string text, std::string fileName);
+    // The item read last is a view into the reader's own text.
+    FreeFieldReader(const FreeFieldReader&) = delete;
+    FreeFieldReader& operator=(const FreeFieldReader&) = delete;
 
     bool atEnd() const { return !peek(); }
     // Line of the next item (or of the end of the file).

@@ -15,7 +15,8 @@ namespace {
 // A coordinate of the file, divided into pixels; a tiny divisor must not make it infinite.
 double readCoordinate(FreeFieldReader& in, std::string_view what, double divide) {
     const double read = in.readNumber(what);
-    const double v = divide == 1 ? read : read / divide;  // the same value, without the wait
+    // Dividing by 1 changes no value; the current layout skips the division's latency.
+    const double v = divide == 1 ? read : read / divide;
     if (!std::isfinite(v))
         in.fail(in.lastLine(), std::string(what) + " is too large once converted to pixels");
     return v;
