@@ -40,4 +40,9 @@ double parseLenient(std::string_view text, const NumberLocale& locale = NumberLo
 // Strict parse of a whole item (files): optional spaces around, nothing else. False if bad.
 bool parseStrict(std::string_view text, double& value);
 
+// The finite number at the start of [first, last), read as std::from_chars reads it (same
+// value to the last bit): the end of the number, or nullptr when there is none or it is not
+// finite. No leading '+', spaces or 'D' exponent: parseStrict takes those off first.
+const char* parseNumberPrefix(const char* first, const char* last, double& value);
+
 }  // namespace dirov::core

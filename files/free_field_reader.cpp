@@ -44,6 +44,13 @@ std::string ReadTextFile(const std::string& path) {
 FreeFieldReader::FreeFieldReader(std::string text, std::string fileName)
     : m_text(std::move(text)), m_fileName(std::move(fileName)) {}
 
+namespace {
+
+bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
 bool FreeFieldReader::peek() const {
     if (m_peeked) return m_haveItem;
     m_peeked = true;
@@ -51,27 +58,27 @@ bool FreeFieldReader::peek() const {
     const std::string& text = m_text;
     const std::size_t n = text.size();
     std::size_t& i = m_pos;
-    auto atLineEnd = [&](std::size_t k) { return text[k] == '\n' || text[k] == '\r'; };
     auto skipLineEnd = [&]() {  // CR LF, LF or a lone CR
         if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
         ++i;
         ++m_line;
     };
     if (!m_afterComma) {
-        while (i < n && atLineEnd(i)) skipLineEnd();  // an empty line holds no item
+        while (i < n && isLineEnd(text[i])) skipLineEnd();  // an empty line holds no item
         if (i >= n) return false;
     }
-    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < n && isBlank(text[i])) ++i;
     Item item;
     item.line = m_line;
     if (i < n && text[i] == '"') {
         item.quoted = true;
+        m_quoted.clear();
         ++i;
         while (true) {
             if (i >= n) fail(item.line, "a quoted text has no closing quotation mark");
             if (text[i] == '"') {
                 if (i + 1 < n && text[i + 1] == '"') {
-                    item.text += '"';
+                    m_quoted += '"';
                     i += 2;
                     continue;
                 }
@@ -80,20 +87,21 @@ bool FreeFieldReader::peek() const {
             }
             if (text[i] == '\n' || (text[i] == '\r' && !(i + 1 < n && text[i + 1] == '\n')))
                 ++m_line;
-            item.text += text[i++];
+            m_quoted += text[i++];
         }
-        while (i < n && text[i] != ',' && !atLineEnd(i)) ++i;  // ignored after the closing mark
+        while (i < n && text[i] != ',' && !isLineEnd(text[i])) ++i;  // ignored after the mark
+        item.text = m_quoted;
     } else {
         const std::size_t b = i;
-        while (i < n && text[i] != ',' && !atLineEnd(i)) ++i;
-        item.text.assign(text, b, i - b);
+        while (i < n && text[i] != ',' && !isLineEnd(text[i])) ++i;
+        item.text = std::string_view(text).substr(b, i - b);
     }
     m_afterComma = i < n && text[i] == ',';
     if (m_afterComma)
         ++i;
     else if (i < n)
         skipLineEnd();
-    m_item = std::move(item);
+    m_item = item;
     m_haveItem = true;
     return true;
 }
@@ -104,48 +112,91 @@ void FreeFieldReader::fail(int line, const std::string& message) const {
     throw FileError(m_fileName + ", line " + std::to_string(line) + ": " + message);
 }
 
-FreeFieldReader::Item FreeFieldReader::take(const std::string& what) {
-    if (!peek()) fail(m_line, "the file ends where " + what + " was expected");
+FreeFieldReader::Item FreeFieldReader::take(std::string_view what) {
+    if (!peek()) fail(m_line, "the file ends where " + std::string(what) + " was expected");
     m_peeked = false;
-    return std::move(m_item);
+    m_lastLine = m_item.line;
+    return m_item;
 }
 
-double FreeFieldReader::readNumber(const std::string& what) {
+inline bool FreeFieldReader::takePlainNumber(double& value) {
+    if (m_peeked) return false;
+    const char* const begin = m_text.data();
+    const char* const end = begin + m_text.size();
+    const char* p = begin + m_pos;
+    int line = m_line;
+    if (!m_afterComma) {
+        for (; p != end && isLineEnd(*p); ++p, ++line)
+            if (*p == '\r' && p + 1 != end && p[1] == '\n') ++p;
+    }
+    while (p != end && isBlank(*p)) ++p;
+    double v = 0;
+    const char* q = core::parseNumberPrefix(p, end, v);
+    if (!q) return false;
+    while (q != end && isBlank(*q)) ++q;
+    if (q != end && *q != ',' && !isLineEnd(*q)) return false;
+    m_lastLine = line;
+    m_afterComma = q != end && *q == ',';
+    if (q != end) {
+        if (!m_afterComma) {
+            if (*q == '\r' && q + 1 != end && q[1] == '\n') ++q;
+            ++line;
+        }
+        ++q;
+    }
+    m_pos = static_cast<std::size_t>(q - begin);
+    m_line = line;
+    value = v;
+    return true;
+}
+
+double FreeFieldReader::readNumber(std::string_view what) {
+    double value = 0;
+    return takePlainNumber(value) ? value : readItemNumber(what);
+}
+
+double FreeFieldReader::readItemNumber(std::string_view what) {
     const Item item = take(what);
     double value = 0;
     if (item.quoted || !core::parseStrict(item.text, value)) {
         // A number too large for a double is refused as such, not as text.
         const bool overflow = !item.quoted && !std::isfinite(core::parseLenient(item.text)) &&
                               core::parseLenient(item.text) != 0;
-        fail(item.line, what + " \"" + core::EscapedForMessage(item.text) + "\" " +
+        fail(item.line, std::string(what) + " \"" +
+                            core::EscapedForMessage(std::string(item.text)) + "\" " +
                             (overflow ? "is not a finite number" : "is not a number"));
     }
     return value;
 }
 
-double FreeFieldReader::readNumber(const std::string& what, std::string (*rule)(double)) {
-    const int at = line();
+double FreeFieldReader::readNumber(std::string_view what, std::string (*rule)(double)) {
     const double v = readNumber(what);
     const std::string problem = rule(v);
-    if (!problem.empty()) fail(at, what + " " + core::formatRoundTrip(v) + " " + problem);
+    if (!problem.empty())
+        fail(m_lastLine, std::string(what) + " " + core::formatRoundTrip(v) + " " + problem);
     return v;
 }
 
-int FreeFieldReader::readInteger(const std::string& what, int low, int high) {
-    const int at = line();
+int FreeFieldReader::readInteger(std::string_view what, int low, int high) {
     const double v = readNumber(what);
-    const std::string problem = core::IntegerProblem(v, low, high);
-    if (!problem.empty()) fail(at, what + " " + core::formatRoundTrip(v) + " " + problem);
+    // A whole number in range needs no words; anything else is judged by the shared rule.
+    if (!(v >= low && v <= high && static_cast<double>(static_cast<int>(v)) == v)) {
+        const std::string problem = core::IntegerProblem(v, low, high);
+        if (!problem.empty())
+            fail(m_lastLine, std::string(what) + " " + core::formatRoundTrip(v) + " " + problem);
+    }
     return static_cast<int>(v);
 }
 
-std::string FreeFieldReader::readText(const std::string& what) { return take(what).text; }
+std::string FreeFieldReader::readText(std::string_view what) {
+    return std::string(take(what).text);
+}
 
-std::string FreeFieldReader::readRaw(const std::string& what) {
+std::string FreeFieldReader::readRaw(std::string_view what) {
     const Item item = take(what);
     std::size_t e = item.text.size();
-    while (e > 0 && (item.text[e - 1] == ' ' || item.text[e - 1] == '\t')) --e;
-    return item.text.substr(0, e);
+    while (e > 0 && isBlank(item.text[e - 1])) --e;
+    return std::string(item.text.substr(0, e));
 }
 
 std::string QuoteText(const std::string& text) {

@@ -1,6 +1,7 @@
 #include "files/fringe_file.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/error.h"
 #include "core/number_checks.h"
@@ -12,10 +13,12 @@ namespace dirov::files {
 namespace {
 
 // A coordinate of the file, divided into pixels; a tiny divisor must not make it infinite.
-double readCoordinate(FreeFieldReader& in, const std::string& what, double divide) {
-    const int line = in.line();
-    const double v = in.readNumber(what) / divide;
-    if (!std::isfinite(v)) in.fail(line, what + " is too large once converted to pixels");
+double readCoordinate(FreeFieldReader& in, std::string_view what, double divide) {
+    const double read = in.readNumber(what);
+    // Dividing by 1 changes no value; the current layout skips the division's latency.
+    const double v = divide == 1 ? read : read / divide;
+    if (!std::isfinite(v))
+        in.fail(in.lastLine(), std::string(what) + " is too large once converted to pixels");
     return v;
 }
 
@@ -24,10 +27,10 @@ core::Circle readCircle(FreeFieldReader& in, const std::string& name, double div
     core::Circle c;
     c.CenterX = readCoordinate(in, "the " + name + " centre x", divideX);
     c.CenterY = readCoordinate(in, "the " + name + " centre y", divideY);
-    const int line = in.line();
     c.Radius = readCoordinate(in, "the " + name + " radius", divideX);
     if (const std::string p = core::RadiusProblem(c.Radius); !p.empty())
-        in.fail(line, "the " + name + " radius " + core::formatRoundTrip(c.Radius) + " " + p);
+        in.fail(in.lastLine(),
+                "the " + name + " radius " + core::formatRoundTrip(c.Radius) + " " + p);
     return c;
 }
 
@@ -63,8 +66,8 @@ FringeFileData ReadFringeFile(const std::string& path, const std::optional<Twips
         in.fail(obstructionLine, p);
     const int count = in.readInteger("the point count", 0, core::kMaxFitPoints);
     for (int k = 0; k < count; ++k) {
-        const int line = in.line();
         const int f = in.readInteger("the fringe index", 0, core::kMaxFringeIndex);
+        const int line = in.lastLine();
         const double x = readCoordinate(in, "the point x", divX);
         const double y = readCoordinate(in, "the point y", divY);
         const int n = data.fringes.FringePointCount(f) + 1;
@@ -91,10 +94,11 @@ FringeFileData ReadFringeFile(const std::string& path, const std::optional<Twips
     return data;
 }
 
-void ApplyFringeFile(core::Workspace& ws, const FringeFileData& data) {
+namespace {
+
+void applyAllButPoints(core::Workspace& ws, const FringeFileData& data) {
     ws.ApertureCircle = data.aperture;
     ws.ObstructionCircle = data.obstruction;
-    ws.fringes = data.fringes;
     ws.activeFringe = data.lastFringe;
     ws.inputWavelengthText = BoxText(data.inputWavelength, ws.locale);
     ws.outputWavelengthText = BoxText(data.outputWavelength, ws.locale);
@@ -115,6 +119,18 @@ void ApplyFringeFile(core::Workspace& ws, const FringeFileData& data) {
     ws.apertureFrameEnabled = false;
 }
 
+}  // namespace
+
+void ApplyFringeFile(core::Workspace& ws, const FringeFileData& data) {
+    ws.fringes = data.fringes;
+    applyAllButPoints(ws, data);
+}
+
+void ApplyFringeFile(core::Workspace& ws, FringeFileData&& data) {
+    ws.fringes = std::move(data.fringes);
+    applyAllButPoints(ws, data);
+}
+
 void CheckImageLoaded(const core::Workspace& ws) {
     if (!ws.ImageLoaded) throw InputError("You must first load an Interferogram image !");
 }
@@ -122,8 +138,7 @@ void CheckImageLoaded(const core::Workspace& ws) {
 void LoadFringeData(core::Workspace& ws, const std::string& path,
                     const std::optional<TwipsPerPixel>& twips) {
     CheckImageLoaded(ws);
-    const FringeFileData data = ReadFringeFile(path, twips);
-    ApplyFringeFile(ws, data);
+    ApplyFringeFile(ws, ReadFringeFile(path, twips));
 }
 
 std::string FringeFileText(const core::Workspace& ws) {

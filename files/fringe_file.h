@@ -41,6 +41,8 @@ FringeFileData ReadFringeFile(const std::string& path,
 // fringe active, the wavelength and analysis boxes filled, the analysis type chosen by the
 // diameter (Standard when the file had no analysis lines).
 void ApplyFringeFile(core::Workspace& ws, const FringeFileData& data);
+// The same, taking the point tables over instead of copying them.
+void ApplyFringeFile(core::Workspace& ws, FringeFileData&& data);
 
 // InputError "You must first load an Interferogram image !" without an image: a fringe file
 // is loaded on top of the image its coordinates belong to. Checked before the file is asked for.
