@@ -159,57 +159,164 @@ double wrapped(double d, double turn) {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define DIROV_COV_CLONES __attribute__((target_clones("avx2", "default")))
+#define DIROV_COV_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define DIROV_COV_CLONES
 #endif
 
-// Points handled together: their rows stay in the cache while every sum runs over them.
-constexpr std::size_t kBlock = 256;
+// The AVX-512 clones may fuse a multiply and an add into one rounding; every sum here must
+// round as the plain per-point loops do, so nothing is contracted.
+#pragma GCC push_options
+#pragma GCC optimize("fp-contract=off")
 
-// Adds sum_k w[k] zb[k][i] zb[k][j] to the upper triangle of g for count rows of zb, both
-// with a stride s (n rounded up to eight, zero padded); w null means 1. Eight elements of a
-// row are held in registers while the block's points are summed into them in order, so every
-// element still sums k = 1..M in order and rounds as the plain per-point loop does (no
-// multiply-add is fused).
-typedef double V4 __attribute__((vector_size(32)));
+// Points handled together: their rows stay in the first-level cache while every sum of the
+// meat runs over them.
+constexpr std::size_t kBlock = 64;
+// Points solved together, one per lane.
+constexpr std::size_t kLanes = 8;
+constexpr std::size_t kMaxTerms = kZernikeTermCount;
 
-// By reference: a 32-byte vector passed by value changes the calling convention by target.
-void load4(V4& v, const double* p) { std::memcpy(&v, p, sizeof v); }
-void store4(double* p, const V4& v) { std::memcpy(p, &v, sizeof v); }
+typedef double V8 __attribute__((vector_size(64)));
 
+// By reference: a vector passed by value changes the calling convention by target.
+inline void load8(V8& v, const double* p) { std::memcpy(&v, p, sizeof v); }
+inline void store8(double* p, const V8& v) { std::memcpy(p, &v, sizeof v); }
+typedef double VL __attribute__((vector_size(kLanes * sizeof(double))));
+inline void loadL(VL& v, const double* p) { std::memcpy(&v, p, sizeof v); }
+inline void storeL(double* p, const VL& v) { std::memcpy(p, &v, sizeof v); }
+
+// Adds sum_k a[k][i] b[k][j] to the upper triangle of g for count rows of a and b, all with a
+// stride s (n rounded up to eight, zero padded; g is s x s). Four rows by sixteen columns of
+// g are held in registers while the points are summed into them in order, so every element
+// still sums k = 1..M in order and rounds as the plain per-point loop does.
 DIROV_COV_CLONES
-void accumulateProducts(const double* zb, const double* w, std::size_t count, std::size_t n,
+void accumulateProducts(const double* a, const double* b, std::size_t count, std::size_t n,
                         std::size_t s, double* g) {
-    for (std::size_t i = 0; i < n; ++i) {
-        double* row = g + i * s;
-        for (std::size_t j = i / 8 * 8; j < n; j += 8) {
-            V4 a0, a1, x0, x1;
-            load4(a0, row + j);
-            load4(a1, row + j + 4);
-            const double* zk = zb;
-            if (w) {
-                for (std::size_t k = 0; k < count; ++k, zk += s) {
-                    const double zi = w[k] * zk[i];
-                    load4(x0, zk + j);
-                    load4(x1, zk + j + 4);
-                    a0 += zi * x0;
-                    a1 += zi * x1;
-                }
-            } else {
-                for (std::size_t k = 0; k < count; ++k, zk += s) {
-                    const double zi = zk[i];
-                    load4(x0, zk + j);
-                    load4(x1, zk + j + 4);
-                    a0 += zi * x0;
-                    a1 += zi * x1;
-                }
+    for (std::size_t i = 0; i < n; i += 4) {
+        double* g0 = g + i * s;
+        double* g1 = g0 + s;
+        double* g2 = g1 + s;
+        double* g3 = g2 + s;
+        std::size_t j = i / 8 * 8;
+        for (; j + 16 <= s; j += 16) {
+            V8 c00, c01, c10, c11, c20, c21, c30, c31, x0, x1;
+            load8(c00, g0 + j), load8(c01, g0 + j + 8), load8(c10, g1 + j), load8(c11, g1 + j + 8);
+            load8(c20, g2 + j), load8(c21, g2 + j + 8), load8(c30, g3 + j), load8(c31, g3 + j + 8);
+            const double* ak = a + i;
+            const double* bk = b + j;
+            for (std::size_t k = 0; k < count; ++k, ak += s, bk += s) {
+                load8(x0, bk);
+                load8(x1, bk + 8);
+                const double a0 = ak[0], a1 = ak[1], a2 = ak[2], a3 = ak[3];
+                c00 += a0 * x0, c01 += a0 * x1, c10 += a1 * x0, c11 += a1 * x1;
+                c20 += a2 * x0, c21 += a2 * x1, c30 += a3 * x0, c31 += a3 * x1;
             }
-            store4(row + j, a0);
-            store4(row + j + 4, a1);
+            store8(g0 + j, c00), store8(g0 + j + 8, c01), store8(g1 + j, c10),
+                store8(g1 + j + 8, c11);
+            store8(g2 + j, c20), store8(g2 + j + 8, c21), store8(g3 + j, c30),
+                store8(g3 + j + 8, c31);
+        }
+        if (j < s) {
+            V8 c0, c1, c2, c3, x0;
+            load8(c0, g0 + j), load8(c1, g1 + j), load8(c2, g2 + j), load8(c3, g3 + j);
+            const double* ak = a + i;
+            const double* bk = b + j;
+            for (std::size_t k = 0; k < count; ++k, ak += s, bk += s) {
+                load8(x0, bk);
+                c0 += ak[0] * x0, c1 += ak[1] * x0, c2 += ak[2] * x0, c3 += ak[3] * x0;
+            }
+            store8(g0 + j, c0), store8(g1 + j, c1), store8(g2 + j, c2), store8(g3 + j, c3);
         }
     }
 }
+
+// For sixteen points at once, one per lane: u = L^-1 z (CholeskyFactor::solveLower's sums in
+// its order), the leverage h = |u|^2, the residual e = target - z . sol, and the weight
+// w = e^2 / (1 - h) of the meat. Writes u and w u as rows of stride s (zero padded). Rows past
+// count are zero points; the caller leaves them out of the sums. Two registers' worth of
+// points: the solve is a chain of dependent rows, and two independent chains keep the
+// processor busy.
+DIROV_COV_CLONES
+void whitenPoints(const double* z, const FitPoint* points, std::size_t count, const double* sol,
+                  const double* l, const double* inv, std::size_t n, std::size_t s, double* u,
+                  double* wu) {
+    double lanes[kMaxTerms * kLanes];
+    // The points' rows lie one after the other: read them in memory order (they come from
+    // far caches, once), write across the lanes.
+    for (std::size_t p = 0; p < kLanes; ++p) {
+        const double* zp = z + p * n;
+        if (p < count)
+            for (std::size_t i = 0; i < n; ++i) lanes[i * kLanes + p] = zp[i];
+        else
+            for (std::size_t i = 0; i < n; ++i) lanes[i * kLanes + p] = 0;
+    }
+    VL b[kMaxTerms];
+    for (std::size_t i = 0; i < n; ++i) loadL(b[i], lanes + i * kLanes);
+    VL e{};
+    for (std::size_t p = 0; p < count; ++p) e[p] = points[p].target;
+    for (std::size_t i = 0; i < n; ++i) e -= b[i] * sol[i];
+    for (std::size_t i = 0; i < n; ++i) {
+        const double* li = l + i * n;
+        VL s0{}, s1{}, s2{}, s3{};
+        std::size_t k = 0;
+        for (; k + 4 <= i; k += 4) {
+            s0 += li[k] * b[k];
+            s1 += li[k + 1] * b[k + 1];
+            s2 += li[k + 2] * b[k + 2];
+            s3 += li[k + 3] * b[k + 3];
+        }
+        for (; k < i; ++k) s0 += li[k] * b[k];
+        b[i] = (b[i] - ((s0 + s1) + (s2 + s3))) * inv[i];
+    }
+    VL h{};
+    for (std::size_t i = 0; i < n; ++i) h += b[i] * b[i];
+    const VL least = VL{} + 1e-6;
+    VL d = 1 - h;
+    d = d < least ? least : d;  // std::max(1 - h, 1e-6)
+    const VL w = e * e / d;
+    double wlanes[kMaxTerms * kLanes];
+    for (std::size_t i = 0; i < n; ++i) {
+        storeL(lanes + i * kLanes, b[i]);
+        storeL(wlanes + i * kLanes, w * b[i]);
+    }
+    for (std::size_t p = 0; p < kLanes; ++p) {
+        double* up = u + p * s;
+        double* wp = wu + p * s;
+        for (std::size_t i = 0; i < n; ++i) {
+            up[i] = lanes[i * kLanes + p];
+            wp[i] = wlanes[i * kLanes + p];
+        }
+        for (std::size_t i = n; i < s; ++i) up[i] = wp[i] = 0;
+    }
+}
+
+// sum_k target_k z_k over all points, each element summed in point order; a block of rows at
+// a time is copied out with a stride of a whole number of registers.
+DIROV_COV_CLONES
+void targetProducts(const double* z, const FitPoint* points, std::size_t m, std::size_t n,
+                    double* out) {
+    constexpr std::size_t kWidth = (kMaxTerms + 7) / 8 * 8;
+    V8 acc[kWidth / 8] = {};
+    double rows[kBlock * kWidth] = {};
+    for (std::size_t first = 0; first < m; first += kBlock) {
+        const std::size_t count = std::min(kBlock, m - first);
+        for (std::size_t k = 0; k < count; ++k)
+            std::copy(z + (first + k) * n, z + (first + k + 1) * n, rows + k * kWidth);
+        for (std::size_t k = 0; k < count; ++k) {
+            const double t = points[first + k].target;
+            for (std::size_t v = 0; v < kWidth / 8; ++v) {
+                V8 x;
+                load8(x, rows + k * kWidth + v * 8);
+                acc[v] += t * x;
+            }
+        }
+    }
+    double all[kWidth];
+    for (std::size_t v = 0; v < kWidth / 8; ++v) store8(all + v * 8, acc[v]);
+    std::copy(all, all + n, out);
+}
+
+#pragma GCC pop_options
 
 // Rows first..first+count-1 of z (stride n) into out with stride s, zero padded.
 void paddedRows(const double* z, std::size_t first, std::size_t count, std::size_t n, std::size_t s,
@@ -228,33 +335,6 @@ std::vector<double> unpadded(const std::vector<double>& g, std::size_t n, std::s
     return out;
 }
 
-// CholeskyFactor::solveLower on four rows of u (stride n) at once, one point per lane: the
-// same sums in the same order as the one-point solve, so the same bits.
-DIROV_COV_CLONES
-void solveLowerFour(const double* l, const double* inv, std::size_t n, double* u) {
-    V4 b[64];  // n <= 51 terms
-    for (std::size_t i = 0; i < n; ++i) b[i] = V4{u[i], u[n + i], u[2 * n + i], u[3 * n + i]};
-    for (std::size_t i = 0; i < n; ++i) {
-        const double* li = l + i * n;
-        V4 s0{0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0;
-        std::size_t k = 0;
-        for (; k + 4 <= i; k += 4) {
-            s0 += li[k] * b[k];
-            s1 += li[k + 1] * b[k + 1];
-            s2 += li[k + 2] * b[k + 2];
-            s3 += li[k + 3] * b[k + 3];
-        }
-        for (; k < i; ++k) s0 += li[k] * b[k];
-        b[i] = (b[i] - ((s0 + s1) + (s2 + s3))) * inv[i];
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        u[i] = b[i][0];
-        u[n + i] = b[i][1];
-        u[2 * n + i] = b[i][2];
-        u[3 * n + i] = b[i][3];
-    }
-}
-
 // F with F F^T = G^-1 (sum_k w_k e_k^2 z_k z_k^T) G^-1, the least-squares covariance that lets
 // each point carry its own scatter. Points are placed with an error in position, so their
 // error in waves grows with the local slope of the wavefront: dense fringes scatter more in
@@ -265,32 +345,20 @@ std::vector<double> covarianceFactor(const FitSample& sample, const CholeskyFact
     const std::size_t M = sample.points.size();
     const std::size_t N = static_cast<std::size_t>(sample.terms);
     std::vector<double> sol(N, 0.0);
-    for (std::size_t k = 0; k < M; ++k)
-        for (std::size_t i = 0; i < N; ++i) sol[i] += sample.points[k].target * sample.z[k * N + i];
+    targetProducts(sample.z.data(), sample.points.data(), M, N, sol.data());
     chol.solve(sol.data());
 
     // Meat of the sandwich, already whitened: B = L^-1 S L^-T = sum_k w_k e_k^2 u_k u_k^T with
     // u_k = L^-1 z_k, whose squared norm is the leverage h_kk. A block of points at a time.
     const std::size_t S = (N + 7) / 8 * 8;
-    std::vector<double> Bp(S * S, 0.0), u(kBlock * N), up(kBlock * S), wk(kBlock);
+    std::vector<double> Bp(S * S, 0.0), u(kBlock * S), wu(kBlock * S);
     for (std::size_t first = 0; first < M; first += kBlock) {
         const std::size_t count = std::min(kBlock, M - first);
-        std::copy(sample.z.begin() + static_cast<std::ptrdiff_t>(first * N),
-                  sample.z.begin() + static_cast<std::ptrdiff_t>((first + count) * N), u.begin());
-        std::size_t k = 0;
-        for (; k + 4 <= count && N <= 64; k += 4)
-            solveLowerFour(chol.lowerData(), chol.reciprocalDiagonal(), N, u.data() + k * N);
-        for (; k < count; ++k) chol.solveLower(u.data() + k * N);
-        for (k = 0; k < count; ++k) {
-            const double* zk = sample.z.data() + (first + k) * N;
-            double e = sample.points[first + k].target;
-            for (std::size_t i = 0; i < N; ++i) e -= zk[i] * sol[i];
-            double h = 0;
-            for (std::size_t i = 0; i < N; ++i) h += u[k * N + i] * u[k * N + i];
-            wk[k] = e * e / std::max(1 - h, 1e-6);
-        }
-        paddedRows(u.data(), 0, count, N, S, up.data());
-        accumulateProducts(up.data(), wk.data(), count, N, S, Bp.data());
+        for (std::size_t k = 0; k < count; k += kLanes)
+            whitenPoints(sample.z.data() + (first + k) * N, sample.points.data() + first + k,
+                         std::min(kLanes, count - k), sol.data(), chol.lowerData(),
+                         chol.reciprocalDiagonal(), N, S, u.data() + k * S, wu.data() + k * S);
+        accumulateProducts(wu.data(), u.data(), count, N, S, Bp.data());
     }
     std::vector<double> B = unpadded(Bp, N, S);
     double trace = 0;
@@ -330,7 +398,7 @@ Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample
         for (std::size_t first = 0; first < M; first += kBlock) {
             const std::size_t count = std::min(kBlock, M - first);
             paddedRows(sample.z.data(), first, count, N, S, zp.data());
-            accumulateProducts(zp.data(), nullptr, count, N, S, Gp.data());
+            accumulateProducts(zp.data(), zp.data(), count, N, S, Gp.data());
         }
         G = unpadded(Gp, N, S);
     }
