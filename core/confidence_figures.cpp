@@ -1,6 +1,7 @@
 // Standard errors of the coefficients from the least-squares covariance, and the spread of
 // every figure found by running coefficient samples through CalcAberrations.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -17,6 +18,30 @@
 namespace dirov::core {
 
 namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define DIROV_COV_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define DIROV_COV_CLONES
+#endif
+
+// The AVX-512 clones may fuse a multiply and an add into one rounding; every sum here must
+// round as the plain per-point loops do, so nothing is contracted.
+#pragma GCC push_options
+#pragma GCC optimize("fp-contract=off")
+
+// Points handled together: their rows stay in the first-level cache while every sum of the
+// meat runs over them.
+constexpr std::size_t kBlock = 64;
+// Points solved together, or coefficient draws taken together: one per lane.
+constexpr std::size_t kLanes = 8;
+constexpr std::size_t kMaxTerms = kZernikeTermCount;
+
+typedef double V8 __attribute__((vector_size(64)));
+
+// By reference: a vector passed by value changes the calling convention by target.
+inline void load8(V8& v, const double* p) { std::memcpy(&v, p, sizeof v); }
+inline void store8(double* p, const V8& v) { std::memcpy(p, &v, sizeof v); }
 
 // Box-Muller over a 64-bit Mersenne twister: the same samples on every platform, which the
 // standard library's normal distribution does not promise.
@@ -70,78 +95,126 @@ Figures figuresOf(Workspace& ws, Progress& progress) {
     return out;
 }
 
-// The figures of a coefficient draw without the texts CalcAberrations writes: the pupil nodes
-// of the figures' grid and their term values are found once, and a draw only weighs them,
-// with the same sums in the same order as SampleWavefront and GridRms, so the same bits.
+// Peak to valley and RMS of eight wavefronts at once, one per lane, over the pupil nodes of
+// the figures' grid: z holds the nodes' term values (stride kMaxTerms), weight the lanes'
+// weights term by term. Every lane sums as SampleWavefront, the extremes and GridRms do for
+// one wavefront, in the same order, so the same bits; four nodes at a time keep four
+// independent sums in flight.
+DIROV_COV_CLONES
+void gridFigures(const double* z, std::size_t nodes, const unsigned char* inRms, long rmsNodes,
+                 int top, const double* weight, double scale, double* values, double* pv,
+                 double* rms) {
+    V8 w[kMaxTerms];
+    for (int t = 1; t <= top; ++t) load8(w[t], weight + t * kLanes);
+    std::size_t n = 0;
+    for (; n + 4 <= nodes; n += 4) {
+        const double* z0 = z + n * kMaxTerms;
+        const double* z1 = z0 + kMaxTerms;
+        const double* z2 = z1 + kMaxTerms;
+        const double* z3 = z2 + kMaxTerms;
+        V8 s0{}, s1{}, s2{}, s3{};
+        for (int t = 1; t <= top; ++t) {
+            s0 += w[t] * z0[t];
+            s1 += w[t] * z1[t];
+            s2 += w[t] * z2[t];
+            s3 += w[t] * z3[t];
+        }
+        store8(values + n * kLanes, s0 * scale);
+        store8(values + (n + 1) * kLanes, s1 * scale);
+        store8(values + (n + 2) * kLanes, s2 * scale);
+        store8(values + (n + 3) * kLanes, s3 * scale);
+    }
+    for (; n < nodes; ++n) {
+        const double* zn = z + n * kMaxTerms;
+        V8 sum{};
+        for (int t = 1; t <= top; ++t) sum += w[t] * zn[t];
+        store8(values + n * kLanes, sum * scale);
+    }
+    V8 peak = V8{} - 999999999.0, valley = V8{} + 999999999.0, sum{};
+    for (n = 0; n < nodes; ++n) {
+        V8 v;
+        load8(v, values + n * kLanes);
+        peak = v > peak ? v : peak;
+        valley = v < valley ? v : valley;
+        if (inRms[n]) sum += v;
+    }
+    V8 range = nodes == 0 ? V8{} : peak - valley;
+    range = range == 0 ? V8{} + 1e-9 : range;
+    store8(pv, range);
+    const double count = static_cast<double>(rmsNodes == 0 ? 1 : rmsNodes);
+    const V8 mean = sum / count;
+    V8 sq{};
+    for (n = 0; n < nodes; ++n) {
+        if (!inRms[n]) continue;
+        V8 v;
+        load8(v, values + n * kLanes);
+        sq += (v - mean) * (v - mean);
+    }
+    store8(rms, sq / count);
+    for (std::size_t p = 0; p < kLanes; ++p) {
+        rms[p] = std::sqrt(rms[p]);
+        if (rms[p] == 0) rms[p] = 1e-9;
+    }
+}
+
+// The figures of coefficient draws without the texts CalcAberrations writes: the pupil nodes
+// of the figures' grid and their term values are found once, and eight draws at a time only
+// weigh them.
 class DrawFigures {
   public:
-    explicit DrawFigures(const Workspace& ws) : m_grid(ws.grid) {
+    // ws after CalcAberrations: ws.grid is the nominal grid, whose nodes every draw keeps.
+    explicit DrawFigures(const Workspace& ws) {
+        const WavefrontGrid& grid = ws.grid;
         m_top = std::min(WavefrontTermsOf(ws).top, kZernikeTermCount - 1);
-        const int N = m_grid.GridSize;
+        const int N = grid.GridSize;
         for (int i = 0; i <= N; ++i)
             for (int j = 0; j <= N; ++j) {
-                if (!m_grid.inPupil(i, j)) continue;
-                m_cells.push_back(static_cast<std::size_t>(i * WavefrontGrid::kSide + j));
+                if (!grid.inPupil(i, j)) continue;
+                // GridRms takes rows and columns 0..N-1 only.
+                const bool inRms = i < N && j < N;
+                m_inRms.push_back(inRms ? 1 : 0);
+                m_rmsNodes += inRms ? 1 : 0;
                 const std::size_t at = m_z.size();
-                m_z.resize(at + kZernikeTermCount);
-                ZernikeValues(m_top, m_grid.x(i, j), m_grid.y(i, j), m_z.data() + at);
+                m_z.resize(at + kMaxTerms);
+                ZernikeValues(m_top, grid.x(i, j), grid.y(i, j), m_z.data() + at);
             }
+        m_values.resize(m_inRms.size() * kLanes);
     }
 
-    Figures of(const Workspace& ws) {
-        const WavefrontTerms terms = WavefrontTermsOf(ws);
-        double weight[kZernikeTermCount] = {};
-        for (int k = 1; k <= m_top; ++k)
-            if (!terms.skip[static_cast<std::size_t>(k)])
-                weight[k] = terms.coef[static_cast<std::size_t>(k)];
-        // Four nodes at a time: four independent sums keep the adder busy, each in its order.
-        const std::size_t count = m_cells.size();
-        std::size_t n = 0;
-        for (; n + 4 <= count; n += 4) {
-            const double* z0 = m_z.data() + n * kZernikeTermCount;
-            const double* z1 = z0 + kZernikeTermCount;
-            const double* z2 = z1 + kZernikeTermCount;
-            const double* z3 = z2 + kZernikeTermCount;
-            double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-            for (int t = 1; t <= m_top; ++t) {
-                s0 += weight[t] * z0[t];
-                s1 += weight[t] * z1[t];
-                s2 += weight[t] * z2[t];
-                s3 += weight[t] * z3[t];
-            }
-            m_grid.values[m_cells[n]] = s0 * terms.scale;
-            m_grid.values[m_cells[n + 1]] = s1 * terms.scale;
-            m_grid.values[m_cells[n + 2]] = s2 * terms.scale;
-            m_grid.values[m_cells[n + 3]] = s3 * terms.scale;
+    // Figures of up to eight draws: draw d's coefficients are coef[d] (ZernikeCoef of ws).
+    void of(Workspace& ws, const std::vector<std::array<double, kZernikeSlots>>& coef,
+            Figures* out) {
+        double weight[kMaxTerms * kLanes] = {};
+        double scale = 1;
+        for (std::size_t d = 0; d < coef.size(); ++d) {
+            ws.ZernikeCoef = coef[d];
+            const WavefrontTerms terms = WavefrontTermsOf(ws);
+            scale = terms.scale;
+            for (int k = 1; k <= m_top; ++k)
+                if (!terms.skip[static_cast<std::size_t>(k)])
+                    weight[k * kLanes + d] = terms.coef[static_cast<std::size_t>(k)];
+            const LowOrderFigures f = ComputeLowOrderFigures(ws);
+            const double ratio = static_cast<double>(ws.WavelengthRatio);
+            out[d] = Figures{{0.0, 0.0, 0.0, f.tilt, f.tiltAngle, ratio * f.defocus, f.astigmatism,
+                              f.astigmatismAngle, f.coma, f.comaAngle, f.spherical,
+                              bestFitConicOf(ws).value_or(0.0)}};
         }
-        for (; n < count; ++n) {
-            const double* z = m_z.data() + n * kZernikeTermCount;
-            double sum = 0;
-            for (int t = 1; t <= m_top; ++t) sum += weight[t] * z[t];
-            m_grid.values[m_cells[n]] = sum * terms.scale;
+        double pv[kLanes], rms[kLanes];
+        gridFigures(m_z.data(), m_inRms.size(), m_inRms.data(), m_rmsNodes, m_top, weight, scale,
+                    m_values.data(), pv, rms);
+        for (std::size_t d = 0; d < coef.size(); ++d) {
+            out[d].v[0] = pv[d];
+            out[d].v[1] = rms[d];
+            out[d].v[2] = StrehlOfRms(rms[d]);
         }
-        double peak = -999999999.0, valley = 999999999.0;
-        for (std::size_t cell : m_cells) {
-            const double w = m_grid.values[cell];
-            if (w > peak) peak = w;
-            if (w < valley) valley = w;
-        }
-        double pv = m_cells.empty() ? 0.0 : peak - valley;
-        if (pv == 0) pv = 1e-9;
-        const double rms = GridRms(m_grid);
-        const LowOrderFigures f = ComputeLowOrderFigures(ws);
-        const double ratio = static_cast<double>(ws.WavelengthRatio);
-        Figures out{{pv, rms, StrehlOfRms(rms), f.tilt, f.tiltAngle, ratio * f.defocus,
-                     f.astigmatism, f.astigmatismAngle, f.coma, f.comaAngle, f.spherical, 0.0}};
-        out.v[11] = bestFitConicOf(ws).value_or(0.0);
-        return out;
     }
 
   private:
-    WavefrontGrid m_grid;  // the nominal grid: its nodes and mask; values per draw
     int m_top = 0;
-    std::vector<std::size_t> m_cells;  // pupil nodes, row by row
-    std::vector<double> m_z;           // their term values, kZernikeTermCount each
+    std::vector<double> m_z;             // the pupil nodes' term values, row by row
+    std::vector<unsigned char> m_inRms;  // the node counts in GridRms
+    long m_rmsNodes = 0;
+    std::vector<double> m_values;  // the draws' wavefront at the nodes, lane by lane
 };
 
 // Angles are compared with the nominal one across the wrap: a full turn for tilt and coma,
@@ -157,33 +230,6 @@ double wrapped(double d, double turn) {
     d = std::remainder(d, turn);
     return d;
 }
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define DIROV_COV_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define DIROV_COV_CLONES
-#endif
-
-// The AVX-512 clones may fuse a multiply and an add into one rounding; every sum here must
-// round as the plain per-point loops do, so nothing is contracted.
-#pragma GCC push_options
-#pragma GCC optimize("fp-contract=off")
-
-// Points handled together: their rows stay in the first-level cache while every sum of the
-// meat runs over them.
-constexpr std::size_t kBlock = 64;
-// Points solved together, one per lane.
-constexpr std::size_t kLanes = 8;
-constexpr std::size_t kMaxTerms = kZernikeTermCount;
-
-typedef double V8 __attribute__((vector_size(64)));
-
-// By reference: a vector passed by value changes the calling convention by target.
-inline void load8(V8& v, const double* p) { std::memcpy(&v, p, sizeof v); }
-inline void store8(double* p, const V8& v) { std::memcpy(p, &v, sizeof v); }
-typedef double VL __attribute__((vector_size(kLanes * sizeof(double))));
-inline void loadL(VL& v, const double* p) { std::memcpy(&v, p, sizeof v); }
-inline void storeL(double* p, const VL& v) { std::memcpy(p, &v, sizeof v); }
 
 // Adds sum_k a[k][i] b[k][j] to the upper triangle of g for count rows of a and b, all with a
 // stride s (n rounded up to eight, zero padded; g is s x s). Four rows by sixteen columns of
@@ -250,14 +296,14 @@ void whitenPoints(const double* z, const FitPoint* points, std::size_t count, co
         else
             for (std::size_t i = 0; i < n; ++i) lanes[i * kLanes + p] = 0;
     }
-    VL b[kMaxTerms];
-    for (std::size_t i = 0; i < n; ++i) loadL(b[i], lanes + i * kLanes);
-    VL e{};
+    V8 b[kMaxTerms];
+    for (std::size_t i = 0; i < n; ++i) load8(b[i], lanes + i * kLanes);
+    V8 e{};
     for (std::size_t p = 0; p < count; ++p) e[p] = points[p].target;
     for (std::size_t i = 0; i < n; ++i) e -= b[i] * sol[i];
     for (std::size_t i = 0; i < n; ++i) {
         const double* li = l + i * n;
-        VL s0{}, s1{}, s2{}, s3{};
+        V8 s0{}, s1{}, s2{}, s3{};
         std::size_t k = 0;
         for (; k + 4 <= i; k += 4) {
             s0 += li[k] * b[k];
@@ -268,16 +314,16 @@ void whitenPoints(const double* z, const FitPoint* points, std::size_t count, co
         for (; k < i; ++k) s0 += li[k] * b[k];
         b[i] = (b[i] - ((s0 + s1) + (s2 + s3))) * inv[i];
     }
-    VL h{};
+    V8 h{};
     for (std::size_t i = 0; i < n; ++i) h += b[i] * b[i];
-    const VL least = VL{} + 1e-6;
-    VL d = 1 - h;
+    const V8 least = V8{} + 1e-6;
+    V8 d = 1 - h;
     d = d < least ? least : d;  // std::max(1 - h, 1e-6)
-    const VL w = e * e / d;
+    const V8 w = e * e / d;
     double wlanes[kMaxTerms * kLanes];
     for (std::size_t i = 0; i < n; ++i) {
-        storeL(lanes + i * kLanes, b[i]);
-        storeL(wlanes + i * kLanes, w * b[i]);
+        store8(lanes + i * kLanes, b[i]);
+        store8(wlanes + i * kLanes, w * b[i]);
     }
     for (std::size_t p = 0; p < kLanes; ++p) {
         double* up = u + p * s;
@@ -315,8 +361,6 @@ void targetProducts(const double* z, const FitPoint* points, std::size_t m, std:
     for (std::size_t v = 0; v < kWidth / 8; ++v) store8(all + v * 8, acc[v]);
     std::copy(all, all + n, out);
 }
-
-#pragma GCC pop_options
 
 // Rows first..first+count-1 of z (stride n) into out with stride s, zero padded.
 void paddedRows(const double* z, std::size_t first, std::size_t count, std::size_t n, std::size_t s,
@@ -379,6 +423,8 @@ std::vector<double> covarianceFactor(const FitSample& sample, const CholeskyFact
     return F;
 }
 
+#pragma GCC pop_options
+
 }  // namespace
 
 Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample,
@@ -419,24 +465,32 @@ Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample
     NullProgress quiet;
     Workspace draw = ws;  // CalcAberrations runs on this copy, one coefficient set at a time
     const Figures nominal = figuresOf(draw, quiet);
-    DrawFigures drawFigures(draw);  // draw.grid is the nominal grid now
+    DrawFigures drawFigures(draw);
     NormalSource normal(options.seed);
     double sum[Figures::kCount] = {}, sumSq[Figures::kCount] = {};
     std::vector<double> xi(N);
-    for (int d = 0; d < options.draws; ++d) {
-        scope.setValue(99 * d / options.draws);
-        for (double& v : xi) v = normal.next();
-        for (std::size_t i = 0; i < N; ++i) {
-            double c = sample.coef[i];
-            for (std::size_t j = 0; j < N; ++j) c += F[i * N + j] * xi[j];
-            draw.ZernikeCoef[i] = c == 0 ? 1e-8 : c;
+    std::vector<std::array<double, kZernikeSlots>> batch;
+    Figures figures[kLanes];
+    for (int first = 0; first < options.draws; first += static_cast<int>(kLanes)) {
+        batch.clear();
+        for (int d = first; d < options.draws && batch.size() < kLanes; ++d) {
+            scope.setValue(99 * d / options.draws);
+            for (double& v : xi) v = normal.next();
+            std::array<double, kZernikeSlots> coef = draw.ZernikeCoef;
+            for (std::size_t i = 0; i < N; ++i) {
+                double c = sample.coef[i];
+                for (std::size_t j = 0; j < N; ++j) c += F[i * N + j] * xi[j];
+                coef[i] = c == 0 ? 1e-8 : c;
+            }
+            batch.push_back(coef);
         }
-        const Figures f = drawFigures.of(draw);
-        for (int k = 0; k < Figures::kCount; ++k) {
-            const double dev = wrapped(f.v[k] - nominal.v[k], period(k));
-            sum[k] += dev;
-            sumSq[k] += dev * dev;
-        }
+        drawFigures.of(draw, batch, figures);
+        for (std::size_t b = 0; b < batch.size(); ++b)
+            for (int k = 0; k < Figures::kCount; ++k) {
+                const double dev = wrapped(figures[b].v[k] - nominal.v[k], period(k));
+                sum[k] += dev;
+                sumSq[k] += dev * dev;
+            }
     }
     double sigma[Figures::kCount] = {};
     const double D = options.draws;
