@@ -19,29 +19,73 @@ namespace dirov::core {
 
 namespace {
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define DIROV_COV_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define DIROV_COV_CLONES
-#endif
-
-// The AVX-512 clones may fuse a multiply and an add into one rounding; every sum here must
-// round as the plain per-point loops do, so nothing is contracted.
+// The AVX-512 code may fuse a multiply and an add into one rounding; every sum here must round
+// as the plain per-point loops do, so nothing is contracted.
 #pragma GCC push_options
 #pragma GCC optimize("fp-contract=off")
 
 // Points handled together: their rows stay in the first-level cache while every sum of the
 // meat runs over them.
 constexpr std::size_t kBlock = 64;
-// Points solved together, or coefficient draws taken together: one per lane.
+// Points solved together, or coefficient draws taken together: one per lane of the widest
+// registers, in as many narrower registers as it takes elsewhere.
 constexpr std::size_t kLanes = 8;
 constexpr std::size_t kMaxTerms = kZernikeTermCount;
 
 typedef double V8 __attribute__((vector_size(64)));
+typedef double V4 __attribute__((vector_size(32)));
+typedef double V2 __attribute__((vector_size(16)));
+
+// The kernels below are written once for any register width V and compiled for AVX-512, AVX2
+// and the plain x86-64 registers; the widest the processor has is chosen at run time. Every
+// lane does the same operations in the same order whatever the width, so the bits do not
+// depend on the choice.
+template <class V>
+constexpr std::size_t kWidth = sizeof(V) / sizeof(double);
 
 // By reference: a vector passed by value changes the calling convention by target.
-inline void load8(V8& v, const double* p) { std::memcpy(&v, p, sizeof v); }
-inline void store8(double* p, const V8& v) { std::memcpy(p, &v, sizeof v); }
+template <class V>
+[[gnu::always_inline]] inline void load(V& v, const double* p) {
+    std::memcpy(&v, p, sizeof v);
+}
+template <class V>
+[[gnu::always_inline]] inline void store(double* p, const V& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+enum class Isa { Plain, Avx2, Avx512 };
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define DIROV_TARGET(isa) __attribute__((target(isa)))
+Isa vectorIsa() {
+    static const Isa isa = __builtin_cpu_supports("avx512f") ? Isa::Avx512
+                           : __builtin_cpu_supports("avx2")  ? Isa::Avx2
+                                                             : Isa::Plain;
+    return isa;
+}
+#else
+#define DIROV_TARGET(isa)
+Isa vectorIsa() { return Isa::Plain; }
+#endif
+
+// name(params) runs the kernel name##Of<V> for the widest registers at hand.
+#define DIROV_DISPATCHED(name, params, args)                              \
+    DIROV_TARGET("avx512f") void name##Wide params { name##Of<V8> args; } \
+    DIROV_TARGET("avx2") void name##Mid params { name##Of<V4> args; }     \
+    void name##Narrow params { name##Of<V2> args; }                       \
+    void name params {                                                    \
+        switch (vectorIsa()) {                                            \
+            case Isa::Avx512:                                             \
+                name##Wide args;                                          \
+                return;                                                   \
+            case Isa::Avx2:                                               \
+                name##Mid args;                                           \
+                return;                                                   \
+            case Isa::Plain:                                              \
+                name##Narrow args;                                        \
+                return;                                                   \
+        }                                                                 \
+    }
 
 // Box-Muller over a 64-bit Mersenne twister: the same samples on every platform, which the
 // standard library's normal distribution does not promise.
@@ -100,62 +144,70 @@ Figures figuresOf(Workspace& ws, Progress& progress) {
 // weights term by term. Every lane sums as SampleWavefront, the extremes and GridRms do for
 // one wavefront, in the same order, so the same bits; four nodes at a time keep four
 // independent sums in flight.
-DIROV_COV_CLONES
-void gridFigures(const double* z, std::size_t nodes, const unsigned char* inRms, long rmsNodes,
-                 int top, const double* weight, double scale, double* values, double* pv,
-                 double* rms) {
-    V8 w[kMaxTerms];
-    for (int t = 1; t <= top; ++t) load8(w[t], weight + t * kLanes);
-    std::size_t n = 0;
-    for (; n + 4 <= nodes; n += 4) {
-        const double* z0 = z + n * kMaxTerms;
-        const double* z1 = z0 + kMaxTerms;
-        const double* z2 = z1 + kMaxTerms;
-        const double* z3 = z2 + kMaxTerms;
-        V8 s0{}, s1{}, s2{}, s3{};
-        for (int t = 1; t <= top; ++t) {
-            s0 += w[t] * z0[t];
-            s1 += w[t] * z1[t];
-            s2 += w[t] * z2[t];
-            s3 += w[t] * z3[t];
+template <class V>
+[[gnu::always_inline]] inline void gridFiguresOf(const double* z, std::size_t nodes,
+                                                 const unsigned char* inRms, long rmsNodes, int top,
+                                                 const double* weight, double scale, double* values,
+                                                 double* pv, double* rms) {
+    for (std::size_t q = 0; q < kLanes; q += kWidth<V>) {
+        V w[kMaxTerms];
+        for (int t = 1; t <= top; ++t) load(w[t], weight + t * kLanes + q);
+        std::size_t n = 0;
+        for (; n + 4 <= nodes; n += 4) {
+            const double* z0 = z + n * kMaxTerms;
+            const double* z1 = z0 + kMaxTerms;
+            const double* z2 = z1 + kMaxTerms;
+            const double* z3 = z2 + kMaxTerms;
+            V s0{}, s1{}, s2{}, s3{};
+            for (int t = 1; t <= top; ++t) {
+                s0 += w[t] * z0[t];
+                s1 += w[t] * z1[t];
+                s2 += w[t] * z2[t];
+                s3 += w[t] * z3[t];
+            }
+            store(values + n * kLanes + q, s0 * scale);
+            store(values + (n + 1) * kLanes + q, s1 * scale);
+            store(values + (n + 2) * kLanes + q, s2 * scale);
+            store(values + (n + 3) * kLanes + q, s3 * scale);
         }
-        store8(values + n * kLanes, s0 * scale);
-        store8(values + (n + 1) * kLanes, s1 * scale);
-        store8(values + (n + 2) * kLanes, s2 * scale);
-        store8(values + (n + 3) * kLanes, s3 * scale);
+        for (; n < nodes; ++n) {
+            const double* zn = z + n * kMaxTerms;
+            V sum{};
+            for (int t = 1; t <= top; ++t) sum += w[t] * zn[t];
+            store(values + n * kLanes + q, sum * scale);
+        }
+        V peak = V{} - 999999999.0, valley = V{} + 999999999.0, sum{};
+        for (n = 0; n < nodes; ++n) {
+            V v;
+            load(v, values + n * kLanes + q);
+            peak = v > peak ? v : peak;
+            valley = v < valley ? v : valley;
+            if (inRms[n]) sum += v;
+        }
+        V range = nodes == 0 ? V{} : peak - valley;
+        range = range == 0 ? V{} + 1e-9 : range;
+        store(pv + q, range);
+        const double count = static_cast<double>(rmsNodes == 0 ? 1 : rmsNodes);
+        const V mean = sum / count;
+        V sq{};
+        for (n = 0; n < nodes; ++n) {
+            if (!inRms[n]) continue;
+            V v;
+            load(v, values + n * kLanes + q);
+            sq += (v - mean) * (v - mean);
+        }
+        store(rms + q, sq / count);
     }
-    for (; n < nodes; ++n) {
-        const double* zn = z + n * kMaxTerms;
-        V8 sum{};
-        for (int t = 1; t <= top; ++t) sum += w[t] * zn[t];
-        store8(values + n * kLanes, sum * scale);
-    }
-    V8 peak = V8{} - 999999999.0, valley = V8{} + 999999999.0, sum{};
-    for (n = 0; n < nodes; ++n) {
-        V8 v;
-        load8(v, values + n * kLanes);
-        peak = v > peak ? v : peak;
-        valley = v < valley ? v : valley;
-        if (inRms[n]) sum += v;
-    }
-    V8 range = nodes == 0 ? V8{} : peak - valley;
-    range = range == 0 ? V8{} + 1e-9 : range;
-    store8(pv, range);
-    const double count = static_cast<double>(rmsNodes == 0 ? 1 : rmsNodes);
-    const V8 mean = sum / count;
-    V8 sq{};
-    for (n = 0; n < nodes; ++n) {
-        if (!inRms[n]) continue;
-        V8 v;
-        load8(v, values + n * kLanes);
-        sq += (v - mean) * (v - mean);
-    }
-    store8(rms, sq / count);
     for (std::size_t p = 0; p < kLanes; ++p) {
         rms[p] = std::sqrt(rms[p]);
         if (rms[p] == 0) rms[p] = 1e-9;
     }
 }
+DIROV_DISPATCHED(gridFigures,
+                 (const double* z, std::size_t nodes, const unsigned char* inRms, long rmsNodes,
+                  int top, const double* weight, double scale, double* values, double* pv,
+                  double* rms),
+                 (z, nodes, inRms, rmsNodes, top, weight, scale, values, pv, rms))
 
 // The figures of coefficient draws without the texts CalcAberrations writes: the pupil nodes
 // of the figures' grid and their term values are found once, and eight draws at a time only
@@ -232,98 +284,103 @@ double wrapped(double d, double turn) {
 }
 
 // Adds sum_k a[k][i] b[k][j] to the upper triangle of g for count rows of a and b, all with a
-// stride s (n rounded up to eight, zero padded; g is s x s). Four rows by sixteen columns of
-// g are held in registers while the points are summed into them in order, so every element
-// still sums k = 1..M in order and rounds as the plain per-point loop does.
-DIROV_COV_CLONES
-void accumulateProducts(const double* a, const double* b, std::size_t count, std::size_t n,
-                        std::size_t s, double* g) {
+// stride s (n rounded up to eight, zero padded; g is s x s). Four rows by two registers of
+// columns of g are held in registers while the points are summed into them in order, so
+// every element still sums k = 1..M in order and rounds as the plain per-point loop does.
+template <class V>
+[[gnu::always_inline]] inline void accumulateProductsOf(const double* a, const double* b,
+                                                        std::size_t count, std::size_t n,
+                                                        std::size_t s, double* g) {
+    constexpr std::size_t W = kWidth<V>;
     for (std::size_t i = 0; i < n; i += 4) {
         double* g0 = g + i * s;
         double* g1 = g0 + s;
         double* g2 = g1 + s;
         double* g3 = g2 + s;
         std::size_t j = i / 8 * 8;
-        for (; j + 16 <= s; j += 16) {
-            V8 c00, c01, c10, c11, c20, c21, c30, c31, x0, x1;
-            load8(c00, g0 + j), load8(c01, g0 + j + 8), load8(c10, g1 + j), load8(c11, g1 + j + 8);
-            load8(c20, g2 + j), load8(c21, g2 + j + 8), load8(c30, g3 + j), load8(c31, g3 + j + 8);
+        for (; j + 2 * W <= s; j += 2 * W) {
+            V c00, c01, c10, c11, c20, c21, c30, c31, x0, x1;
+            load(c00, g0 + j), load(c01, g0 + j + W), load(c10, g1 + j), load(c11, g1 + j + W);
+            load(c20, g2 + j), load(c21, g2 + j + W), load(c30, g3 + j), load(c31, g3 + j + W);
             const double* ak = a + i;
             const double* bk = b + j;
             for (std::size_t k = 0; k < count; ++k, ak += s, bk += s) {
-                load8(x0, bk);
-                load8(x1, bk + 8);
+                load(x0, bk);
+                load(x1, bk + W);
                 const double a0 = ak[0], a1 = ak[1], a2 = ak[2], a3 = ak[3];
                 c00 += a0 * x0, c01 += a0 * x1, c10 += a1 * x0, c11 += a1 * x1;
                 c20 += a2 * x0, c21 += a2 * x1, c30 += a3 * x0, c31 += a3 * x1;
             }
-            store8(g0 + j, c00), store8(g0 + j + 8, c01), store8(g1 + j, c10),
-                store8(g1 + j + 8, c11);
-            store8(g2 + j, c20), store8(g2 + j + 8, c21), store8(g3 + j, c30),
-                store8(g3 + j + 8, c31);
+            store(g0 + j, c00), store(g0 + j + W, c01), store(g1 + j, c10), store(g1 + j + W, c11);
+            store(g2 + j, c20), store(g2 + j + W, c21), store(g3 + j, c30), store(g3 + j + W, c31);
         }
-        if (j < s) {
-            V8 c0, c1, c2, c3, x0;
-            load8(c0, g0 + j), load8(c1, g1 + j), load8(c2, g2 + j), load8(c3, g3 + j);
+        for (; j < s; j += W) {
+            V c0, c1, c2, c3, x0;
+            load(c0, g0 + j), load(c1, g1 + j), load(c2, g2 + j), load(c3, g3 + j);
             const double* ak = a + i;
             const double* bk = b + j;
             for (std::size_t k = 0; k < count; ++k, ak += s, bk += s) {
-                load8(x0, bk);
+                load(x0, bk);
                 c0 += ak[0] * x0, c1 += ak[1] * x0, c2 += ak[2] * x0, c3 += ak[3] * x0;
             }
-            store8(g0 + j, c0), store8(g1 + j, c1), store8(g2 + j, c2), store8(g3 + j, c3);
+            store(g0 + j, c0), store(g1 + j, c1), store(g2 + j, c2), store(g3 + j, c3);
         }
     }
 }
+DIROV_DISPATCHED(accumulateProducts,
+                 (const double* a, const double* b, std::size_t count, std::size_t n, std::size_t s,
+                  double* g),
+                 (a, b, count, n, s, g))
 
-// For sixteen points at once, one per lane: u = L^-1 z (CholeskyFactor::solveLower's sums in
+// For eight points at once, one per lane: u = L^-1 z (CholeskyFactor::solveLower's sums in
 // its order), the leverage h = |u|^2, the residual e = target - z . sol, and the weight
-// w = e^2 / (1 - h) of the meat. Writes u and w u as rows of stride s (zero padded). Rows past
-// count are zero points; the caller leaves them out of the sums. Two registers' worth of
-// points: the solve is a chain of dependent rows, and two independent chains keep the
-// processor busy.
-DIROV_COV_CLONES
-void whitenPoints(const double* z, const FitPoint* points, std::size_t count, const double* sol,
-                  const double* l, const double* inv, std::size_t n, std::size_t s, double* u,
-                  double* wu) {
-    double lanes[kMaxTerms * kLanes];
+// w = e^2 / (1 - h) of the meat. Writes u and w u as rows of stride s (zero padded). Points
+// past count are zero rows; the caller leaves them out of the sums.
+template <class V>
+[[gnu::always_inline]] inline void whitenPointsOf(const double* z, const FitPoint* points,
+                                                  std::size_t count, const double* sol,
+                                                  const double* l, const double* inv, std::size_t n,
+                                                  std::size_t s, double* u, double* wu) {
+    constexpr std::size_t W = kWidth<V>;
+    double lanes[kMaxTerms * kLanes], wlanes[kMaxTerms * kLanes];
     // The points' rows lie one after the other: read them in memory order (they come from
     // far caches, once), write across the lanes.
     for (std::size_t p = 0; p < kLanes; ++p) {
-        const double* zp = z + p * n;
         if (p < count)
-            for (std::size_t i = 0; i < n; ++i) lanes[i * kLanes + p] = zp[i];
+            for (std::size_t i = 0; i < n; ++i) lanes[i * kLanes + p] = z[p * n + i];
         else
             for (std::size_t i = 0; i < n; ++i) lanes[i * kLanes + p] = 0;
     }
-    V8 b[kMaxTerms];
-    for (std::size_t i = 0; i < n; ++i) load8(b[i], lanes + i * kLanes);
-    V8 e{};
-    for (std::size_t p = 0; p < count; ++p) e[p] = points[p].target;
-    for (std::size_t i = 0; i < n; ++i) e -= b[i] * sol[i];
-    for (std::size_t i = 0; i < n; ++i) {
-        const double* li = l + i * n;
-        V8 s0{}, s1{}, s2{}, s3{};
-        std::size_t k = 0;
-        for (; k + 4 <= i; k += 4) {
-            s0 += li[k] * b[k];
-            s1 += li[k + 1] * b[k + 1];
-            s2 += li[k + 2] * b[k + 2];
-            s3 += li[k + 3] * b[k + 3];
+    for (std::size_t q = 0; q < kLanes; q += W) {
+        V b[kMaxTerms];
+        for (std::size_t i = 0; i < n; ++i) load(b[i], lanes + i * kLanes + q);
+        V e{};
+        for (std::size_t p = 0; p < W; ++p)
+            if (q + p < count) e[p] = points[q + p].target;
+        for (std::size_t i = 0; i < n; ++i) e -= b[i] * sol[i];
+        for (std::size_t i = 0; i < n; ++i) {
+            const double* li = l + i * n;
+            V s0{}, s1{}, s2{}, s3{};
+            std::size_t k = 0;
+            for (; k + 4 <= i; k += 4) {
+                s0 += li[k] * b[k];
+                s1 += li[k + 1] * b[k + 1];
+                s2 += li[k + 2] * b[k + 2];
+                s3 += li[k + 3] * b[k + 3];
+            }
+            for (; k < i; ++k) s0 += li[k] * b[k];
+            b[i] = (b[i] - ((s0 + s1) + (s2 + s3))) * inv[i];
         }
-        for (; k < i; ++k) s0 += li[k] * b[k];
-        b[i] = (b[i] - ((s0 + s1) + (s2 + s3))) * inv[i];
-    }
-    V8 h{};
-    for (std::size_t i = 0; i < n; ++i) h += b[i] * b[i];
-    const V8 least = V8{} + 1e-6;
-    V8 d = 1 - h;
-    d = d < least ? least : d;  // std::max(1 - h, 1e-6)
-    const V8 w = e * e / d;
-    double wlanes[kMaxTerms * kLanes];
-    for (std::size_t i = 0; i < n; ++i) {
-        store8(lanes + i * kLanes, b[i]);
-        store8(wlanes + i * kLanes, w * b[i]);
+        V h{};
+        for (std::size_t i = 0; i < n; ++i) h += b[i] * b[i];
+        const V least = V{} + 1e-6;
+        V d = 1 - h;
+        d = d < least ? least : d;  // std::max(1 - h, 1e-6)
+        const V w = e * e / d;
+        for (std::size_t i = 0; i < n; ++i) {
+            store(lanes + i * kLanes + q, b[i]);
+            store(wlanes + i * kLanes + q, w * b[i]);
+        }
     }
     for (std::size_t p = 0; p < kLanes; ++p) {
         double* up = u + p * s;
@@ -335,32 +392,42 @@ void whitenPoints(const double* z, const FitPoint* points, std::size_t count, co
         for (std::size_t i = n; i < s; ++i) up[i] = wp[i] = 0;
     }
 }
+DIROV_DISPATCHED(whitenPoints,
+                 (const double* z, const FitPoint* points, std::size_t count, const double* sol,
+                  const double* l, const double* inv, std::size_t n, std::size_t s, double* u,
+                  double* wu),
+                 (z, points, count, sol, l, inv, n, s, u, wu))
 
 // sum_k target_k z_k over all points, each element summed in point order; a block of rows at
 // a time is copied out with a stride of a whole number of registers.
-DIROV_COV_CLONES
-void targetProducts(const double* z, const FitPoint* points, std::size_t m, std::size_t n,
-                    double* out) {
-    constexpr std::size_t kWidth = (kMaxTerms + 7) / 8 * 8;
-    V8 acc[kWidth / 8] = {};
-    double rows[kBlock * kWidth] = {};
+template <class V>
+[[gnu::always_inline]] inline void targetProductsOf(const double* z, const FitPoint* points,
+                                                    std::size_t m, std::size_t n, double* out) {
+    constexpr std::size_t W = kWidth<V>;
+    constexpr std::size_t kRow = (kMaxTerms + 7) / 8 * 8;
+    V acc[kRow / W] = {};
+    double rows[kBlock * kRow] = {};
     for (std::size_t first = 0; first < m; first += kBlock) {
         const std::size_t count = std::min(kBlock, m - first);
         for (std::size_t k = 0; k < count; ++k)
-            std::copy(z + (first + k) * n, z + (first + k + 1) * n, rows + k * kWidth);
+            std::copy(z + (first + k) * n, z + (first + k + 1) * n, rows + k * kRow);
         for (std::size_t k = 0; k < count; ++k) {
             const double t = points[first + k].target;
-            for (std::size_t v = 0; v < kWidth / 8; ++v) {
-                V8 x;
-                load8(x, rows + k * kWidth + v * 8);
+            for (std::size_t v = 0; v < kRow / W; ++v) {
+                V x;
+                load(x, rows + k * kRow + v * W);
                 acc[v] += t * x;
             }
         }
     }
-    double all[kWidth];
-    for (std::size_t v = 0; v < kWidth / 8; ++v) store8(all + v * 8, acc[v]);
+    double all[kRow];
+    for (std::size_t v = 0; v < kRow / W; ++v) store(all + v * W, acc[v]);
     std::copy(all, all + n, out);
 }
+DIROV_DISPATCHED(targetProducts,
+                 (const double* z, const FitPoint* points, std::size_t m, std::size_t n,
+                  double* out),
+                 (z, points, m, n, out))
 
 // Rows first..first+count-1 of z (stride n) into out with stride s, zero padded.
 void paddedRows(const double* z, std::size_t first, std::size_t count, std::size_t n, std::size_t s,
