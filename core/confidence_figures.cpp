@@ -10,6 +10,7 @@
 #include "core/best_conic.h"
 #include "core/confidence.h"
 #include "core/fit_covariance.h"
+#include "core/lane_kernels.h"
 #include "core/progress.h"
 #include "core/wavefront_grid.h"
 #include "core/workspace.h"
@@ -19,10 +20,7 @@ namespace dirov::core {
 
 namespace {
 
-// The AVX-512 code may fuse a multiply and an add into one rounding; every sum here must round
-// as the plain per-point loops do, so nothing is contracted.
-#pragma GCC push_options
-#pragma GCC optimize("fp-contract=off")
+DIROV_LANES_BEGIN
 
 // Points handled together: their rows stay in the first-level cache while every sum of the
 // meat runs over them.
@@ -31,61 +29,6 @@ constexpr std::size_t kBlock = 64;
 // registers, in as many narrower registers as it takes elsewhere.
 constexpr std::size_t kLanes = 8;
 constexpr std::size_t kMaxTerms = kZernikeTermCount;
-
-typedef double V8 __attribute__((vector_size(64)));
-typedef double V4 __attribute__((vector_size(32)));
-typedef double V2 __attribute__((vector_size(16)));
-
-// The kernels below are written once for any register width V and compiled for AVX-512, AVX2
-// and the plain x86-64 registers; the widest the processor has is chosen at run time. Every
-// lane does the same operations in the same order whatever the width, so the bits do not
-// depend on the choice.
-template <class V>
-constexpr std::size_t kWidth = sizeof(V) / sizeof(double);
-
-// By reference: a vector passed by value changes the calling convention by target.
-template <class V>
-[[gnu::always_inline]] inline void load(V& v, const double* p) {
-    std::memcpy(&v, p, sizeof v);
-}
-template <class V>
-[[gnu::always_inline]] inline void store(double* p, const V& v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
-enum class Isa { Plain, Avx2, Avx512 };
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define DIROV_TARGET(isa) __attribute__((target(isa)))
-Isa vectorIsa() {
-    static const Isa isa = __builtin_cpu_supports("avx512f") ? Isa::Avx512
-                           : __builtin_cpu_supports("avx2")  ? Isa::Avx2
-                                                             : Isa::Plain;
-    return isa;
-}
-#else
-#define DIROV_TARGET(isa)
-Isa vectorIsa() { return Isa::Plain; }
-#endif
-
-// name(params) runs the kernel name##Of<V> for the widest registers at hand.
-#define DIROV_DISPATCHED(name, params, args)                              \
-    DIROV_TARGET("avx512f") void name##Wide params { name##Of<V8> args; } \
-    DIROV_TARGET("avx2") void name##Mid params { name##Of<V4> args; }     \
-    void name##Narrow params { name##Of<V2> args; }                       \
-    void name params {                                                    \
-        switch (vectorIsa()) {                                            \
-            case Isa::Avx512:                                             \
-                name##Wide args;                                          \
-                return;                                                   \
-            case Isa::Avx2:                                               \
-                name##Mid args;                                           \
-                return;                                                   \
-            case Isa::Plain:                                              \
-                name##Narrow args;                                        \
-                return;                                                   \
-        }                                                                 \
-    }
 
 // Box-Muller over a 64-bit Mersenne twister: the same samples on every platform, which the
 // standard library's normal distribution does not promise.
@@ -203,11 +146,11 @@ template <class V>
         if (rms[p] == 0) rms[p] = 1e-9;
     }
 }
-DIROV_DISPATCHED(gridFigures,
-                 (const double* z, std::size_t nodes, const unsigned char* inRms, long rmsNodes,
-                  int top, const double* weight, double scale, double* values, double* pv,
-                  double* rms),
-                 (z, nodes, inRms, rmsNodes, top, weight, scale, values, pv, rms))
+DIROV_LANES_DISPATCHED(gridFigures,
+                       (const double* z, std::size_t nodes, const unsigned char* inRms,
+                        long rmsNodes, int top, const double* weight, double scale, double* values,
+                        double* pv, double* rms),
+                       (z, nodes, inRms, rmsNodes, top, weight, scale, values, pv, rms))
 
 // The figures of coefficient draws without the texts CalcAberrations writes: the pupil nodes
 // of the figures' grid and their term values are found once, and eight draws at a time only
@@ -283,55 +226,17 @@ double wrapped(double d, double turn) {
     return d;
 }
 
-// Adds sum_k a[k][i] b[k][j] to the upper triangle of g for count rows of a and b, all with a
-// stride s (n rounded up to eight, zero padded; g is s x s). Four rows by two registers of
-// columns of g are held in registers while the points are summed into them in order, so
-// every element still sums k = 1..M in order and rounds as the plain per-point loop does.
+// The upper triangle of sum_k a[k][i] b[k][j] added to g (see AccumulateProductsOf).
 template <class V>
 [[gnu::always_inline]] inline void accumulateProductsOf(const double* a, const double* b,
                                                         std::size_t count, std::size_t n,
                                                         std::size_t s, double* g) {
-    constexpr std::size_t W = kWidth<V>;
-    for (std::size_t i = 0; i < n; i += 4) {
-        double* g0 = g + i * s;
-        double* g1 = g0 + s;
-        double* g2 = g1 + s;
-        double* g3 = g2 + s;
-        std::size_t j = i / 8 * 8;
-        for (; j + 2 * W <= s; j += 2 * W) {
-            V c00, c01, c10, c11, c20, c21, c30, c31, x0, x1;
-            load(c00, g0 + j), load(c01, g0 + j + W), load(c10, g1 + j), load(c11, g1 + j + W);
-            load(c20, g2 + j), load(c21, g2 + j + W), load(c30, g3 + j), load(c31, g3 + j + W);
-            const double* ak = a + i;
-            const double* bk = b + j;
-            for (std::size_t k = 0; k < count; ++k, ak += s, bk += s) {
-                load(x0, bk);
-                load(x1, bk + W);
-                const double a0 = ak[0], a1 = ak[1], a2 = ak[2], a3 = ak[3];
-                c00 += a0 * x0, c01 += a0 * x1, c10 += a1 * x0, c11 += a1 * x1;
-                c20 += a2 * x0, c21 += a2 * x1, c30 += a3 * x0, c31 += a3 * x1;
-            }
-            store(g0 + j, c00), store(g0 + j + W, c01), store(g1 + j, c10), store(g1 + j + W, c11);
-            store(g2 + j, c20), store(g2 + j + W, c21), store(g3 + j, c30), store(g3 + j + W, c31);
-        }
-        for (; j < s; j += W) {
-            V c0, c1, c2, c3, x0;
-            load(c0, g0 + j), load(c1, g1 + j), load(c2, g2 + j), load(c3, g3 + j);
-            const double* ak = a + i;
-            const double* bk = b + j;
-            for (std::size_t k = 0; k < count; ++k, ak += s, bk += s) {
-                load(x0, bk);
-                c0 += ak[0] * x0, c1 += ak[1] * x0, c2 += ak[2] * x0, c3 += ak[3] * x0;
-            }
-            store(g0 + j, c0), store(g1 + j, c1), store(g2 + j, c2), store(g3 + j, c3);
-        }
-    }
+    AccumulateProductsOf<V>(a, b, count, 0, (n + 3) / 4 * 4, s, g);
 }
-DIROV_DISPATCHED(accumulateProducts,
-                 (const double* a, const double* b, std::size_t count, std::size_t n, std::size_t s,
-                  double* g),
-                 (a, b, count, n, s, g))
-
+DIROV_LANES_DISPATCHED(accumulateProducts,
+                       (const double* a, const double* b, std::size_t count, std::size_t n,
+                        std::size_t s, double* g),
+                       (a, b, count, n, s, g))
 // For eight points at once, one per lane: u = L^-1 z (CholeskyFactor::solveLower's sums in
 // its order), the leverage h = |u|^2, the residual e = target - z . sol, and the weight
 // w = e^2 / (1 - h) of the meat. Writes u and w u as rows of stride s (zero padded). Points
@@ -392,11 +297,11 @@ template <class V>
         for (std::size_t i = n; i < s; ++i) up[i] = wp[i] = 0;
     }
 }
-DIROV_DISPATCHED(whitenPoints,
-                 (const double* z, const FitPoint* points, std::size_t count, const double* sol,
-                  const double* l, const double* inv, std::size_t n, std::size_t s, double* u,
-                  double* wu),
-                 (z, points, count, sol, l, inv, n, s, u, wu))
+DIROV_LANES_DISPATCHED(whitenPoints,
+                       (const double* z, const FitPoint* points, std::size_t count,
+                        const double* sol, const double* l, const double* inv, std::size_t n,
+                        std::size_t s, double* u, double* wu),
+                       (z, points, count, sol, l, inv, n, s, u, wu))
 
 // sum_k target_k z_k over all points, each element summed in point order; a block of rows at
 // a time is copied out with a stride of a whole number of registers.
@@ -424,10 +329,10 @@ template <class V>
     for (std::size_t v = 0; v < kRow / W; ++v) store(all + v * W, acc[v]);
     std::copy(all, all + n, out);
 }
-DIROV_DISPATCHED(targetProducts,
-                 (const double* z, const FitPoint* points, std::size_t m, std::size_t n,
-                  double* out),
-                 (z, points, m, n, out))
+DIROV_LANES_DISPATCHED(targetProducts,
+                       (const double* z, const FitPoint* points, std::size_t m, std::size_t n,
+                        double* out),
+                       (z, points, m, n, out))
 
 // Rows first..first+count-1 of z (stride n) into out with stride s, zero padded.
 void paddedRows(const double* z, std::size_t first, std::size_t count, std::size_t n, std::size_t s,
@@ -490,7 +395,7 @@ std::vector<double> covarianceFactor(const FitSample& sample, const CholeskyFact
     return F;
 }
 
-#pragma GCC pop_options
+DIROV_LANES_END
 
 }  // namespace
 
