@@ -237,92 +237,179 @@ DIROV_LANES_DISPATCHED(accumulateProducts,
                        (const double* a, const double* b, std::size_t count, std::size_t n,
                         std::size_t s, double* g),
                        (a, b, count, n, s, g))
-// For eight points at once, one per lane: u = L^-1 z (CholeskyFactor::solveLower's sums in
+// An 8 x 8 block in registers turned over: r[p] holds row p, then column p.
+[[gnu::always_inline]] inline void transpose8(V8* r) {
+    typedef long long I8 __attribute__((vector_size(64)));
+    V8 t[8], h[8];
+    for (int p = 0; p < 8; p += 2) {
+        t[p] = __builtin_shuffle(r[p], r[p + 1], I8{0, 8, 2, 10, 4, 12, 6, 14});
+        t[p + 1] = __builtin_shuffle(r[p], r[p + 1], I8{1, 9, 3, 11, 5, 13, 7, 15});
+    }
+    for (int p = 0; p < 8; p += 4) {
+        h[p] = __builtin_shuffle(t[p], t[p + 2], I8{0, 1, 8, 9, 4, 5, 12, 13});
+        h[p + 1] = __builtin_shuffle(t[p + 1], t[p + 3], I8{0, 1, 8, 9, 4, 5, 12, 13});
+        h[p + 2] = __builtin_shuffle(t[p], t[p + 2], I8{2, 3, 10, 11, 6, 7, 14, 15});
+        h[p + 3] = __builtin_shuffle(t[p + 1], t[p + 3], I8{2, 3, 10, 11, 6, 7, 14, 15});
+    }
+    for (int q = 0; q < 4; ++q) {
+        r[q] = __builtin_shuffle(h[q], h[q + 4], I8{0, 1, 2, 3, 8, 9, 10, 11});
+        r[q + 4] = __builtin_shuffle(h[q], h[q + 4], I8{4, 5, 6, 7, 12, 13, 14, 15});
+    }
+}
+
+// Points whitened together: two registers' worth on the widest registers, so that two
+// independent solves, each a chain of dependent rows, keep the processor busy.
+constexpr std::size_t kPointLanes = 16;
+
+// For sixteen points at once, one per lane: u = L^-1 z (CholeskyFactor::solveLower's sums in
 // its order), the leverage h = |u|^2, the residual e = target - z . sol, and the weight
 // w = e^2 / (1 - h) of the meat. Writes u and w u as rows of stride s (zero padded). Points
-// past count are zero rows; the caller leaves them out of the sums.
+// past count are zero rows; the caller leaves them out of the sums. `readable` doubles may be
+// read from z.
 template <class V>
 [[gnu::always_inline]] inline void whitenPointsOf(const double* z, const FitPoint* points,
-                                                  std::size_t count, const double* sol,
-                                                  const double* l, const double* inv, std::size_t n,
-                                                  std::size_t s, double* u, double* wu) {
+                                                  std::size_t count, std::size_t readable,
+                                                  const double* sol, const double* l,
+                                                  const double* inv, std::size_t n, std::size_t s,
+                                                  double* u, double* wu) {
     constexpr std::size_t W = kWidth<V>;
-    double lanes[kMaxTerms * kLanes], wlanes[kMaxTerms * kLanes];
-    // The points' rows lie one after the other: read them in memory order (they come from
-    // far caches, once), write across the lanes.
-    for (std::size_t p = 0; p < kLanes; ++p) {
-        if (p < count)
-            for (std::size_t i = 0; i < n; ++i) lanes[i * kLanes + p] = z[p * n + i];
-        else
-            for (std::size_t i = 0; i < n; ++i) lanes[i * kLanes + p] = 0;
+    constexpr std::size_t L = kPointLanes;
+    constexpr std::size_t kRows = (kMaxTerms + 7) / 8 * 8;
+    double lanes[kRows * L], wlanes[kRows * L];
+    // The rows of the next call's points, asked for now: the memory is far, and the solve is
+    // long enough to hide it.
+    for (std::size_t at = L * n; at < std::min(2 * L * n, readable); at += 8)
+        __builtin_prefetch(z + at);
+    // The points' rows lie one after the other: read them in memory order, write across the
+    // lanes.
+    if constexpr (W == 8) {
+        for (std::size_t half = 0; half < L; half += 8)
+            for (std::size_t t = 0; t < n; t += 8) {
+                V8 r[8];
+                for (std::size_t p = 0; p < 8; ++p) {
+                    const std::size_t at = (half + p) * n + t;
+                    if (half + p < count && at + 8 <= readable) {
+                        load(r[p], z + at);  // past the row's end: lanes the solve never reads
+                    } else {
+                        double row[8] = {};
+                        if (half + p < count)
+                            for (std::size_t i = 0; i < 8 && t + i < n; ++i) row[i] = z[at + i];
+                        load(r[p], row);
+                    }
+                }
+                transpose8(r);
+                for (std::size_t i = 0; i < 8; ++i) store(lanes + (t + i) * L + half, r[i]);
+            }
+    } else {
+        for (std::size_t p = 0; p < L; ++p) {
+            if (p < count)
+                for (std::size_t i = 0; i < n; ++i) lanes[i * L + p] = z[p * n + i];
+            else
+                for (std::size_t i = 0; i < n; ++i) lanes[i * L + p] = 0;
+        }
     }
-    for (std::size_t q = 0; q < kLanes; q += W) {
-        V b[kMaxTerms];
-        for (std::size_t i = 0; i < n; ++i) load(b[i], lanes + i * kLanes + q);
-        V e{};
-        for (std::size_t p = 0; p < W; ++p)
-            if (q + p < count) e[p] = points[q + p].target;
-        for (std::size_t i = 0; i < n; ++i) e -= b[i] * sol[i];
+    for (std::size_t q = 0; q < L; q += 2 * W) {
+        // Two registers of points, g = 0 and 1, side by side in every step.
+        V b[2][kMaxTerms];
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t g = 0; g < 2; ++g) load(b[g][i], lanes + i * L + q + g * W);
+        V e[2] = {};
+        for (std::size_t g = 0; g < 2; ++g)
+            for (std::size_t p = 0; p < W; ++p)
+                if (q + g * W + p < count) e[g][p] = points[q + g * W + p].target;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t g = 0; g < 2; ++g) e[g] -= b[g][i] * sol[i];
         for (std::size_t i = 0; i < n; ++i) {
             const double* li = l + i * n;
-            V s0{}, s1{}, s2{}, s3{};
+            V s0[2] = {}, s1[2] = {}, s2[2] = {}, s3[2] = {};
             std::size_t k = 0;
-            for (; k + 4 <= i; k += 4) {
-                s0 += li[k] * b[k];
-                s1 += li[k + 1] * b[k + 1];
-                s2 += li[k + 2] * b[k + 2];
-                s3 += li[k + 3] * b[k + 3];
-            }
-            for (; k < i; ++k) s0 += li[k] * b[k];
-            b[i] = (b[i] - ((s0 + s1) + (s2 + s3))) * inv[i];
+            for (; k + 4 <= i; k += 4)
+                for (std::size_t g = 0; g < 2; ++g) {
+                    s0[g] += li[k] * b[g][k];
+                    s1[g] += li[k + 1] * b[g][k + 1];
+                    s2[g] += li[k + 2] * b[g][k + 2];
+                    s3[g] += li[k + 3] * b[g][k + 3];
+                }
+            for (; k < i; ++k)
+                for (std::size_t g = 0; g < 2; ++g) s0[g] += li[k] * b[g][k];
+            for (std::size_t g = 0; g < 2; ++g)
+                b[g][i] = (b[g][i] - ((s0[g] + s1[g]) + (s2[g] + s3[g]))) * inv[i];
         }
-        V h{};
-        for (std::size_t i = 0; i < n; ++i) h += b[i] * b[i];
+        V h[2] = {};
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t g = 0; g < 2; ++g) h[g] += b[g][i] * b[g][i];
         const V least = V{} + 1e-6;
-        V d = 1 - h;
-        d = d < least ? least : d;  // std::max(1 - h, 1e-6)
-        const V w = e * e / d;
-        for (std::size_t i = 0; i < n; ++i) {
-            store(lanes + i * kLanes + q, b[i]);
-            store(wlanes + i * kLanes + q, w * b[i]);
+        for (std::size_t g = 0; g < 2; ++g) {
+            V d = 1 - h[g];
+            d = d < least ? least : d;  // std::max(1 - h, 1e-6)
+            const V w = e[g] * e[g] / d;
+            for (std::size_t i = 0; i < n; ++i) {
+                store(lanes + i * L + q + g * W, b[g][i]);
+                store(wlanes + i * L + q + g * W, w * b[g][i]);
+            }
         }
     }
-    for (std::size_t p = 0; p < kLanes; ++p) {
-        double* up = u + p * s;
-        double* wp = wu + p * s;
-        for (std::size_t i = 0; i < n; ++i) {
-            up[i] = lanes[i * kLanes + p];
-            wp[i] = wlanes[i * kLanes + p];
+    if constexpr (W == 8) {
+        for (std::size_t i = n; i < s; ++i)
+            for (std::size_t half = 0; half < L; half += 8) {
+                store(lanes + i * L + half, V8{});
+                store(wlanes + i * L + half, V8{});
+            }
+        for (std::size_t half = 0; half < L; half += 8)
+            for (std::size_t t = 0; t < s; t += 8) {
+                V8 r[8], wr[8];
+                for (std::size_t i = 0; i < 8; ++i) {
+                    load(r[i], lanes + (t + i) * L + half);
+                    load(wr[i], wlanes + (t + i) * L + half);
+                }
+                transpose8(r);
+                transpose8(wr);
+                for (std::size_t p = 0; p < 8; ++p) {
+                    store(u + (half + p) * s + t, r[p]);
+                    store(wu + (half + p) * s + t, wr[p]);
+                }
+            }
+    } else {
+        for (std::size_t p = 0; p < L; ++p) {
+            double* up = u + p * s;
+            double* wp = wu + p * s;
+            for (std::size_t i = 0; i < n; ++i) {
+                up[i] = lanes[i * L + p];
+                wp[i] = wlanes[i * L + p];
+            }
+            for (std::size_t i = n; i < s; ++i) up[i] = wp[i] = 0;
         }
-        for (std::size_t i = n; i < s; ++i) up[i] = wp[i] = 0;
     }
 }
 DIROV_LANES_DISPATCHED(whitenPoints,
                        (const double* z, const FitPoint* points, std::size_t count,
-                        const double* sol, const double* l, const double* inv, std::size_t n,
-                        std::size_t s, double* u, double* wu),
-                       (z, points, count, sol, l, inv, n, s, u, wu))
+                        std::size_t readable, const double* sol, const double* l, const double* inv,
+                        std::size_t n, std::size_t s, double* u, double* wu),
+                       (z, points, count, readable, sol, l, inv, n, s, u, wu))
 
-// sum_k target_k z_k over all points, each element summed in point order; a block of rows at
-// a time is copied out with a stride of a whole number of registers.
+// sum_k target_k z_k over all points, each element summed in point order. Whole registers
+// are read from each row where its end and a little of the next row can be read; the lanes
+// past the row's end are dropped.
 template <class V>
 [[gnu::always_inline]] inline void targetProductsOf(const double* z, const FitPoint* points,
                                                     std::size_t m, std::size_t n, double* out) {
     constexpr std::size_t W = kWidth<V>;
     constexpr std::size_t kRow = (kMaxTerms + 7) / 8 * 8;
+    const std::size_t vectors = (n + W - 1) / W;
     V acc[kRow / W] = {};
-    double rows[kBlock * kRow] = {};
-    for (std::size_t first = 0; first < m; first += kBlock) {
-        const std::size_t count = std::min(kBlock, m - first);
-        for (std::size_t k = 0; k < count; ++k)
-            std::copy(z + (first + k) * n, z + (first + k + 1) * n, rows + k * kRow);
-        for (std::size_t k = 0; k < count; ++k) {
-            const double t = points[first + k].target;
-            for (std::size_t v = 0; v < kRow / W; ++v) {
-                V x;
-                load(x, rows + k * kRow + v * W);
-                acc[v] += t * x;
-            }
+    for (std::size_t k = 0; k < m; ++k) {
+        const double* zk = z + k * n;
+        double row[kRow] = {};
+        if (k * n + vectors * W > m * n) {
+            std::copy(zk, zk + n, row);
+            zk = row;
+        }
+        if (k % 8 == 0 && (k + 16) * n < m * n) __builtin_prefetch(zk + 16 * n);
+        const double t = points[k].target;
+        for (std::size_t v = 0; v < vectors; ++v) {
+            V x;
+            load(x, zk + v * W);
+            acc[v] += t * x;
         }
     }
     double all[kRow];
@@ -370,10 +457,11 @@ std::vector<double> covarianceFactor(const FitSample& sample, const CholeskyFact
     std::vector<double> Bp(S * S, 0.0), u(kBlock * S), wu(kBlock * S);
     for (std::size_t first = 0; first < M; first += kBlock) {
         const std::size_t count = std::min(kBlock, M - first);
-        for (std::size_t k = 0; k < count; k += kLanes)
+        for (std::size_t k = 0; k < count; k += kPointLanes)
             whitenPoints(sample.z.data() + (first + k) * N, sample.points.data() + first + k,
-                         std::min(kLanes, count - k), sol.data(), chol.lowerData(),
-                         chol.reciprocalDiagonal(), N, S, u.data() + k * S, wu.data() + k * S);
+                         std::min(kPointLanes, count - k), (M - first - k) * N, sol.data(),
+                         chol.lowerData(), chol.reciprocalDiagonal(), N, S, u.data() + k * S,
+                         wu.data() + k * S);
         accumulateProducts(wu.data(), u.data(), count, N, S, Bp.data());
     }
     std::vector<double> B = unpadded(Bp, N, S);
