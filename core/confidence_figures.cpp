@@ -226,6 +226,28 @@ double wrapped(double d, double turn) {
     return d;
 }
 
+// One draw's coefficients c = c0 + F xi, every c_i summed over j in order in a lane of its
+// own; ft holds F's columns with a stride s (zero padded), c0 and c have s entries.
+template <class V>
+[[gnu::always_inline]] inline void drawnCoefficientsOf(const double* ft, const double* c0,
+                                                       const double* xi, std::size_t n,
+                                                       std::size_t s, double* c) {
+    constexpr std::size_t W = kWidth<V>;
+    for (std::size_t i = 0; i < s; i += W) {
+        V acc, f;
+        load(acc, c0 + i);
+        for (std::size_t j = 0; j < n; ++j) {
+            load(f, ft + j * s + i);
+            acc += f * xi[j];
+        }
+        store(c + i, acc);
+    }
+}
+DIROV_LANES_DISPATCHED(drawnCoefficients,
+                       (const double* ft, const double* c0, const double* xi, std::size_t n,
+                        std::size_t s, double* c),
+                       (ft, c0, xi, n, s, c))
+
 // The upper triangle of sum_k a[k][i] b[k][j] added to g (see AccumulateProductsOf).
 template <class V>
 [[gnu::always_inline]] inline void accumulateProductsOf(const double* a, const double* b,
@@ -529,6 +551,13 @@ Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample
     NormalSource normal(options.seed);
     double sum[Figures::kCount] = {}, sumSq[Figures::kCount] = {};
     std::vector<double> xi(N);
+    // F by columns, and the coefficients, padded to whole registers.
+    const std::size_t S = (N + 7) / 8 * 8;
+    std::vector<double> ft(N * S, 0.0), c0(S, 0.0), c(S);
+    for (std::size_t i = 0; i < N; ++i) {
+        c0[i] = sample.coef[i];
+        for (std::size_t j = 0; j < N; ++j) ft[j * S + i] = F[i * N + j];
+    }
     std::vector<std::array<double, kZernikeSlots>> batch;
     Figures figures[kLanes];
     for (int first = 0; first < options.draws; first += static_cast<int>(kLanes)) {
@@ -537,11 +566,8 @@ Uncertainties EstimateUncertainties(const Workspace& ws, const FitSample& sample
             scope.setValue(99 * d / options.draws);
             for (double& v : xi) v = normal.next();
             std::array<double, kZernikeSlots> coef = draw.ZernikeCoef;
-            for (std::size_t i = 0; i < N; ++i) {
-                double c = sample.coef[i];
-                for (std::size_t j = 0; j < N; ++j) c += F[i * N + j] * xi[j];
-                coef[i] = c == 0 ? 1e-8 : c;
-            }
+            drawnCoefficients(ft.data(), c0.data(), xi.data(), N, S, c.data());
+            for (std::size_t i = 0; i < N; ++i) coef[i] = c[i] == 0 ? 1e-8 : c[i];
             batch.push_back(coef);
         }
         drawFigures.of(draw, batch, figures);
