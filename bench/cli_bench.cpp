@@ -171,6 +171,32 @@ void BM_StageSuspects(benchmark::State& state) {
 }
 BENCHMARK(BM_StageSuspects)->Unit(benchmark::kMillisecond);
 
+// The uncertainties alone (covariance, then the draws), on the sample the fit kept.
+void BM_StageUncertainties(benchmark::State& state, int draws) {
+    const core::Workspace ws = FittedFullWorkspace();
+    const std::shared_ptr<const core::FitSample> sample = core::CurrentFitSample(ws);
+    core::NullProgress progress;
+    core::ConfidenceOptions options;
+    options.draws = draws;
+    for (auto _ : state) {
+        core::Uncertainties u = core::EstimateUncertainties(ws, *sample, progress, options);
+        benchmark::DoNotOptimize(u.coefficientSigma.data());
+    }
+}
+BENCHMARK_CAPTURE(BM_StageUncertainties, NoDraws, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StageUncertainties, Draws300, 300)->Unit(benchmark::kMillisecond);
+
+// Finding that the kept sample is still the fit's: the points collected again and compared.
+void BM_StageCurrentSample(benchmark::State& state) {
+    const core::Workspace ws = FittedFullWorkspace();
+    for (auto _ : state) {
+        std::shared_ptr<const core::FitSample> sample = core::CurrentFitSample(ws);
+        if (sample != ws.fitSample) state.SkipWithError("the kept sample was not taken");
+        benchmark::DoNotOptimize(sample.get());
+    }
+}
+BENCHMARK(BM_StageCurrentSample)->Unit(benchmark::kMillisecond);
+
 // The design matrix of the file's points, row-major doubles, then the targets.
 void WriteDesign(const std::string& path) {
     core::Workspace ws;

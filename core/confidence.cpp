@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "core/fit_covariance.h"
+#include "core/number_checks.h"
 #include "core/parallel.h"
 #include "core/workspace.h"
 #include "core/zernike.h"
@@ -61,16 +62,37 @@ FitSample GatherFitSample(const Workspace& ws) {
     return FitSampleOf(ws, CollectFitPoints(ws, ws.WavesPerFringe), {}, {});
 }
 
+namespace {
+
+// True when CollectFitPoints(ws, ws.WavesPerFringe) would give exactly `kept`: the points are
+// compared as they are read, so a sample that still holds costs no copy of them.
+bool samePoints(const Workspace& ws, const std::vector<FitPoint>& kept) {
+    if (static_cast<std::size_t>(ws.fringes.totalPoints()) != kept.size()) return false;
+    const Circle& a = ws.ApertureCircle;
+    std::size_t k = 0;
+    for (int f = 0; f <= kMaxFringeIndex; ++f) {
+        const float target = static_cast<float>(f) * ws.WavesPerFringe;
+        const int count = ws.fringes.FringePointCount(f);
+        for (int p = 1; p <= count; ++p, ++k) {
+            const FitPoint& q = kept[k];
+            if (q.fringe != f || q.point != p || !same(q.target, static_cast<double>(target)) ||
+                !same(q.x, (ws.fringes.FringePointX(f, p) - a.CenterX) / a.Radius) ||
+                !same(q.y, (ws.fringes.FringePointY(f, p) - a.CenterY) / a.Radius))
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<const FitSample> CurrentFitSample(const Workspace& ws) {
     const int top = checkedTop(ws);
-    std::vector<FitPoint> points = CollectFitPoints(ws, ws.WavesPerFringe);
     if (const std::shared_ptr<const FitSample>& kept = ws.fitSample) {
         const std::size_t N = static_cast<std::size_t>(top + 1);
-        const auto samePoint = [](const FitPoint& a, const FitPoint& b) {
-            return a.fringe == b.fringe && a.point == b.point && same(a.x, b.x) && same(a.y, b.y) &&
-                   same(a.target, b.target);
-        };
         const NumberLocale& l = ws.locale;
+        // The aperture and the count are those the kept points were collected with; the
+        // obstruction may have changed since, and gathering refuses some.
         if (kept->terms == top + 1 && kept->wavesPerFringe == ws.WavesPerFringe &&
             kept->locale.decimalPoint == l.decimalPoint &&
             kept->locale.groupSeparator == l.groupSeparator &&
@@ -79,11 +101,12 @@ std::shared_ptr<const FitSample> CurrentFitSample(const Workspace& ws) {
             same(kept->apertureCenterY, ws.ApertureCircle.CenterY) &&
             same(kept->apertureRadiusPx, ws.ApertureCircle.Radius) && kept->coef.size() == N &&
             std::equal(kept->coef.begin(), kept->coef.end(), ws.ZernikeCoef.begin(), same) &&
-            std::equal(points.begin(), points.end(), kept->points.begin(), kept->points.end(),
-                       samePoint))
+            CirclesProblem(ws.ApertureCircle, ws.ObstructionCircle).empty() &&
+            samePoints(ws, kept->points))
             return kept;
     }
-    return std::make_shared<const FitSample>(FitSampleOf(ws, std::move(points), {}, {}));
+    return std::make_shared<const FitSample>(
+        FitSampleOf(ws, CollectFitPoints(ws, ws.WavesPerFringe), {}, {}));
 }
 
 std::vector<SamplingWarning> CheckSampling(const FitSample& s, const ConfidenceOptions& options) {

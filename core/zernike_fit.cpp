@@ -7,8 +7,10 @@
 #include "core/best_conic.h"
 #include "core/confidence.h"
 #include "core/error.h"
+#include "core/lane_kernels.h"
 #include "core/normal_equations.h"
 #include "core/number_checks.h"
+#include "core/parallel.h"
 #include "core/progress.h"
 #include "core/workspace.h"
 #include "core/zernike.h"
@@ -17,36 +19,90 @@ namespace dirov::core {
 
 namespace {
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define DIROV_FIT_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define DIROV_FIT_CLONES
-#endif
+DIROV_LANES_BEGIN
 
-// Adds the products of one block of points to the upper triangle of G (rounded out to whole
-// groups of eight columns) and to r. Eight elements of a row are held in registers while the
-// block's points are summed into them in order, so every element still sums k = 1..M in
-// order; no multiply-add is fused, so the sums round exactly as the plain loop's would.
-DIROV_FIT_CLONES
-void accumulateBlock(const double* zb, const double* tb, int count, int n, int stride, double* g,
-                     double* rhs) {
-    for (int i = 0; i < n; ++i) {
-        double* row = g + i * stride;
-        for (int j = i / 8 * 8; j < n; j += 8) {
-            double a[8];
-            for (int m = 0; m < 8; ++m) a[m] = row[j + m];
-            const double* zk = zb;
-            for (int k = 0; k < count; ++k, zk += stride) {
-                const double zi = zk[i];
-                for (int m = 0; m < 8; ++m) a[m] += zi * zk[j + m];
-            }
-            for (int m = 0; m < 8; ++m) row[j + m] = a[m];
+// Points whose term values are summed together: their rows stay in the first-level cache.
+constexpr std::size_t kBlock = 128;
+
+// Adds the products of one block of points to the rows [firstRow, lastRow) of the upper
+// triangle of G (rounded out to whole groups of eight columns; see AccumulateProductsOf) and,
+// when rhs is given, to r: each element of r sums its points in order in a lane of its own.
+template <class V>
+[[gnu::always_inline]] inline void accumulateBlockOf(const double* zb, const double* tb,
+                                                     std::size_t count, std::size_t firstRow,
+                                                     std::size_t lastRow, std::size_t stride,
+                                                     double* g, double* rhs) {
+    AccumulateProductsOf<V>(zb, zb, count, firstRow, lastRow, stride, g);
+    if (!rhs) return;
+    constexpr std::size_t W = kWidth<V>;
+    for (std::size_t i = 0; i < stride; i += W) {
+        V r;
+        load(r, rhs + i);
+        const double* zk = zb + i;
+        for (std::size_t k = 0; k < count; ++k, zk += stride) {
+            V x;
+            load(x, zk);
+            r += x * tb[k];
         }
-        double r = rhs[i];
-        const double* zk = zb;
-        for (int k = 0; k < count; ++k, zk += stride) r += zk[i] * tb[k];
-        rhs[i] = r;
+        store(rhs + i, r);
     }
+}
+DIROV_LANES_DISPATCHED(accumulateBlock,
+                       (const double* zb, const double* tb, std::size_t count, std::size_t firstRow,
+                        std::size_t lastRow, std::size_t stride, double* g, double* rhs),
+                       (zb, tb, count, firstRow, lastRow, stride, g, rhs))
+
+// Rows of z (stride n) into zb with the stride of G; `readable` doubles may be read from z.
+// Whole registers are copied where the row's end and a little of the next row can be read:
+// the padding columns then hold values that only the padding of G and r sums.
+template <class V>
+[[gnu::always_inline]] inline void padRowsOf(const double* z, std::size_t count, std::size_t n,
+                                             std::size_t stride, std::size_t readable, double* zb) {
+    constexpr std::size_t W = kWidth<V>;
+    for (std::size_t k = 0; k < count; ++k) {
+        const double* zk = z + k * n;
+        double* out = zb + k * stride;
+        if (k * n + stride <= readable) {
+            for (std::size_t i = 0; i < stride; i += W) {
+                V v;
+                load(v, zk + i);
+                store(out + i, v);
+            }
+        } else {
+            for (std::size_t i = 0; i < n; ++i) out[i] = zk[i];
+            for (std::size_t i = n; i < stride; ++i) out[i] = 0;
+        }
+    }
+}
+DIROV_LANES_DISPATCHED(padRows,
+                       (const double* z, std::size_t count, std::size_t n, std::size_t stride,
+                        std::size_t readable, double* zb),
+                       (z, count, n, stride, readable, zb))
+
+DIROV_LANES_END
+
+// Below this many points a second thread costs more than it saves.
+constexpr std::size_t kPointsForTwoThreads = 2048;
+
+// Runs work(0, half) and work(half, m) side by side, or work(0, m) for few points.
+template <class Work>
+void splitPoints(std::size_t m, Work work) {
+    if (m < kPointsForTwoThreads) {
+        work(std::size_t{0}, m);
+        return;
+    }
+    const std::size_t half = m / 2;
+    RunTogether([&] { work(std::size_t{0}, half); }, [&] { work(half, m); });
+}
+
+// The rows of G, in whole groups of four, whose sums cost about half of the triangle's: a row
+// group starting at i sums the columns from i rounded down to eight.
+std::size_t halfOfTriangle(std::size_t n, std::size_t stride) {
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < n; i += 4) total += stride - i / 8 * 8;
+    std::size_t sum = 0, i = 0;
+    for (; i < n && 2 * sum < total; i += 4) sum += stride - i / 8 * 8;
+    return i;
 }
 
 }  // namespace
@@ -119,34 +175,43 @@ FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, i
         throw InputError("The number of Zernike terms must be 1 to 50.");
     const int n = top + 1;
 
-    // G = A^T A and r = A^T b without holding A: the term values of a block of points are kept,
-    // and each element of G is summed over the points in order k = 1..M (see accumulateBlock).
-    constexpr int kBlock = 128;
-    const int stride = (n + 7) / 8 * 8;
-    std::vector<double> g(static_cast<std::size_t>(n * stride), 0.0);
-    std::vector<double> rhs(static_cast<std::size_t>(n), 0.0);
-    std::vector<double> zb(static_cast<std::size_t>(kBlock * stride), 0.0);
-    std::vector<double> tb(kBlock, 0.0);
+    // G = A^T A and r = A^T b. The term values of every point are computed first (they are
+    // kept for the residuals and for judging the fit afterwards), then each element of G and
+    // r is summed over the points in order k = 1..M, a block of points at a time. Both steps
+    // split between two threads: the points' values by halves, G by rows.
     const std::size_t N = static_cast<std::size_t>(n);
-    // Every point's values are kept for the residuals and for judging the fit afterwards.
-    std::vector<double> zall(points.size() * N);
-    for (std::size_t start = 0; start < points.size(); start += kBlock) {
-        const int count = static_cast<int>(std::min<std::size_t>(kBlock, points.size() - start));
-        for (int k = 0; k < count; ++k) {
-            const FitPoint& p = points[start + static_cast<std::size_t>(k)];
-            double* zk = zall.data() + (start + static_cast<std::size_t>(k)) * N;
-            ZernikeValues(top, p.x, p.y, zk);
-            std::copy(zk, zk + N, zb.data() + k * stride);
-            tb[static_cast<std::size_t>(k)] = p.target;
+    const std::size_t M = points.size();
+    const std::size_t stride = (N + 7) / 8 * 8;
+    std::vector<double> zall(M * N);
+    splitPoints(M, [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k)
+            ZernikeValues(top, points[k].x, points[k].y, zall.data() + k * N);
+    });
+    std::vector<double> g(stride * stride, 0.0);
+    std::vector<double> rhs(stride, 0.0);
+    const auto sums = [&](std::size_t firstRow, std::size_t lastRow, double* r) {
+        std::vector<double> zb(kBlock * stride, 0.0), tb(kBlock, 0.0);
+        for (std::size_t start = 0; start < M; start += kBlock) {
+            const std::size_t count = std::min(kBlock, M - start);
+            padRows(zall.data() + start * N, count, N, stride, (M - start) * N, zb.data());
+            for (std::size_t k = 0; k < count; ++k) tb[k] = points[start + k].target;
+            accumulateBlock(zb.data(), tb.data(), count, firstRow, lastRow, stride, g.data(), r);
         }
-        accumulateBlock(zb.data(), tb.data(), count, n, stride, g.data(), rhs.data());
+    };
+    const std::size_t rows = (N + 3) / 4 * 4;
+    if (M < kPointsForTwoThreads) {
+        sums(0, rows, rhs.data());
+    } else {
+        const std::size_t split = std::min(halfOfTriangle(N, stride), rows);
+        RunTogether([&] { sums(0, split, rhs.data()); }, [&] { sums(split, rows, nullptr); });
     }
     NormalEquations eq;
     for (int i = 0; i < n; ++i) {
         eq.NormalRhs[static_cast<std::size_t>(i + 1)] = rhs[static_cast<std::size_t>(i)];
         for (int j = 0; j < n; ++j)
             eq.NormalMatrix[static_cast<std::size_t>(i + 1)][static_cast<std::size_t>(j + 1)] =
-                g[static_cast<std::size_t>(i <= j ? i * stride + j : j * stride + i)];
+                g[static_cast<std::size_t>(i <= j ? i * static_cast<int>(stride) + j
+                                                  : j * static_cast<int>(stride) + i)];
     }
 
     try {
@@ -172,14 +237,38 @@ FitResult FitZernike(const Workspace& ws, const std::vector<FitPoint>& points, i
         result.coef[static_cast<std::size_t>(j)] = c;
     }
 
+    // The residuals on two threads, four points at a time (four independent sums in flight);
+    // their squares summed in point order.
+    std::vector<double> residual(M);
+    const double* coef = result.coef.data();
+    splitPoints(M, [&](std::size_t from, std::size_t to) {
+        std::size_t k = from;
+        for (; k + 4 <= to; k += 4) {
+            const double* z0 = zall.data() + k * N;
+            const double* z1 = z0 + N;
+            const double* z2 = z1 + N;
+            const double* z3 = z2 + N;
+            double w0 = 0, w1 = 0, w2 = 0, w3 = 0;
+            for (std::size_t i = 0; i < N; ++i) {
+                w0 += coef[i] * z0[i];
+                w1 += coef[i] * z1[i];
+                w2 += coef[i] * z2[i];
+                w3 += coef[i] * z3[i];
+            }
+            residual[k] = points[k].target - w0;
+            residual[k + 1] = points[k + 1].target - w1;
+            residual[k + 2] = points[k + 2].target - w2;
+            residual[k + 3] = points[k + 3].target - w3;
+        }
+        for (; k < to; ++k) {
+            const double* z = zall.data() + k * N;
+            double w = 0;
+            for (std::size_t i = 0; i < N; ++i) w += coef[i] * z[i];
+            residual[k] = points[k].target - w;
+        }
+    });
     double sumSq = 0;
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        const double* z = zall.data() + k * N;
-        double w = 0;
-        for (int i = 0; i < n; ++i) w += result.coef[static_cast<std::size_t>(i)] * z[i];
-        const double e = points[k].target - w;
-        sumSq += e * e;
-    }
+    for (const double e : residual) sumSq += e * e;
     result.rmsFitError = std::sqrt(sumSq / static_cast<double>(points.size()));
     result.z = std::move(zall);
     result.normalMatrix.assign(N * N, 0.0);

@@ -510,6 +510,19 @@ TEST(Confidence, TheFitsOwnSampleIsUsedOnlyWhileItMatches) {
         [](Workspace& w) { w.ApertureCircle.Radius += 1; },
         [](Workspace& w) { w.ZernikeCoef[4] += 1e-9; },
         [](Workspace& w) { w.locale.decimalPoint = ","; },
+        [](Workspace& w) {  // the same places, the last point of one fringe on the next
+            const int n = w.fringes.FringePointCount(20);
+            const double x = w.fringes.FringePointX(20, n), y = w.fringes.FringePointY(20, n);
+            w.fringes.setFringePointCount(20, n - 1);
+            const int m = w.fringes.FringePointCount(21) + 1;
+            w.fringes.setFringePointCount(21, m);
+            for (int p = m; p > 1; --p) {
+                w.fringes.FringePointX(21, p) = w.fringes.FringePointX(21, p - 1);
+                w.fringes.FringePointY(21, p) = w.fringes.FringePointY(21, p - 1);
+            }
+            w.fringes.FringePointX(21, 1) = x;
+            w.fringes.FringePointY(21, 1) = y;
+        },
     };
     for (std::size_t i = 0; i < edits.size(); ++i) {
         Workspace edited = ws;
@@ -519,6 +532,12 @@ TEST(Confidence, TheFitsOwnSampleIsUsedOnlyWhileItMatches) {
         EXPECT_EQ(s->points.size(), GatherFitSample(edited).points.size()) << "edit " << i;
         EXPECT_EQ(s->coef, GatherFitSample(edited).coef) << "edit " << i;
     }
+    // Circles that gathering refuses are refused with the kept sample too.
+    Workspace covered = ws;
+    covered.ObstructionCircle = covered.ApertureCircle;
+    covered.ObstructionCircle.Radius *= 2;
+    EXPECT_THROW(GatherFitSample(covered), dirov::InputError);
+    EXPECT_THROW(CurrentFitSample(covered), dirov::InputError);
 }
 
 // After a renumbering, fringes left whole take their sums from the earlier numbering: the

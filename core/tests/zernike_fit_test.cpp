@@ -299,6 +299,41 @@ TEST(ZernikeFit, NormalSumsAreThoseOfThePlainDesignMatrix) {
     }
 }
 
+// Many points (the fit then shares its sums between two threads and wide registers): every
+// element of A^T A and the RMS fit error must round exactly as the plain loops over the points
+// in order do, since the judgement and every printed figure take them bit for bit.
+TEST(ZernikeFit, ManyPointsRoundExactlyAsThePlainLoops) {
+    std::array<double, 51> c = Mirror();
+    c[0] = 12;  // some 40 fringes
+    c[3] = 10;
+    Workspace ws;
+    PlaceFringePoints(ws, c, 24, 0.5f, 200);
+    const auto points = CollectFitPoints(ws, 0.5f);
+    ASSERT_GT(points.size(), 4000u);
+    for (int top : {8, 36}) {
+        const std::size_t n = static_cast<std::size_t>(top) + 1;
+        NullProgress progress;
+        const FitResult fit = FitZernike(ws, points, top, 0.5f, progress);
+        std::vector<double> z(points.size() * n);
+        for (std::size_t k = 0; k < points.size(); ++k)
+            ZernikeValues(top, points[k].x, points[k].y, z.data() + k * n);
+        ASSERT_EQ(fit.z, z) << top;
+        std::vector<double> g(n * n, 0.0);
+        for (std::size_t k = 0; k < points.size(); ++k)
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = i; j < n; ++j) g[i * n + j] += z[k * n + i] * z[k * n + j];
+        EXPECT_EQ(fit.normalMatrix, g) << top;
+        double sumSq = 0;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            double w = 0;
+            for (std::size_t i = 0; i < n; ++i) w += fit.coef[i] * z[k * n + i];
+            const double e = points[k].target - w;
+            sumSq += e * e;
+        }
+        EXPECT_EQ(fit.rmsFitError, std::sqrt(sumSq / static_cast<double>(points.size()))) << top;
+    }
+}
+
 // Points that cannot tell the terms apart are refused whatever their rounding, while a layout
 // that is only close to that (hand-placed points on a few straight fringes) still fits.
 TEST(ZernikeFit, DegenerateLayoutsAreRefusedAndNearDegenerateOnesFit) {
