@@ -6,18 +6,6 @@
 
 namespace dirov::core {
 
-namespace {
-
-typedef double V2 __attribute__((vector_size(16)));
-
-V2 load2(const double* p) {
-    V2 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-}  // namespace
-
 bool CholeskyFactor::factor(const double* g, int n) {
     m_n = n;
     const std::size_t N = static_cast<std::size_t>(n);
@@ -97,72 +85,156 @@ std::vector<FringeNormalSums::Block> fringeBlocks(const std::vector<FitPoint>& p
     return blocks;
 }
 
-// The block's Zernike rows as n columns of m values, so that its sums run along memory.
-void blockColumns(const std::vector<double>& z, const FringeNormalSums::Block& blk, std::size_t N,
-                  std::vector<double>& cols) {
-    const std::size_t m = static_cast<std::size_t>(blk.count);
-    cols.resize(N * m);
-    for (std::size_t k = 0; k < m; ++k) {
-        const double* zk = z.data() + (static_cast<std::size_t>(blk.first) + k) * N;
-        for (std::size_t i = 0; i < N; ++i) cols[i * m + k] = zk[i];
+// A block's sums are taken over its points two at a time: each sum keeps one partial sum over
+// the block's even points and one over its odd points, added at the end, and the odd point left
+// over joins after them (the column sums take it into the even partial sum first). The rows are
+// read where they lie, so no transposed copy is made.
+//
+// Products come in tiles: A rows of the upper triangle from i0 by B runs of W columns from j0
+// (entries left of the diagonal are computed and dropped). A tile's partial sums stay in
+// registers while a pass runs over the even or the odd rows of a few dozen points; each point
+// costs A + B loads for A x B vector products. No multiply-add is fused.
+constexpr std::size_t kPairsPerChunk = 32;
+
+struct SumsJob {
+    const double* z = nullptr;  // all the rows, n each
+    std::size_t rows = 0;       // in z
+    std::size_t n = 0;
+    const std::vector<FringeNormalSums::Block>* blocks = nullptr;
+    const std::vector<char>* carried = nullptr;  // blocks whose sums are already there
+    double* g = nullptr;                         // blocks x n x n
+    double* zs = nullptr;                        // blocks x n
+};
+
+struct Tile {
+    std::size_t i0 = 0, j0 = 0;
+    int runs = 0;
+};
+
+// Continues the tile's partial sums acc (A x B x W) over count rows from r, stride apart.
+template <int W, int A, int B>
+[[gnu::always_inline]] inline void tilePass(const double* r, std::size_t stride, std::size_t count,
+                                            std::size_t i0, std::size_t j0, double* acc) {
+    typedef double V __attribute__((vector_size(8 * W)));
+    V a[A][B];
+    for (int q = 0; q < A; ++q)
+        for (int c = 0; c < B; ++c) std::memcpy(&a[q][c], acc + (q * B + c) * W, sizeof(V));
+    for (std::size_t k = 0; k < count; ++k, r += stride) {
+        V x[B];
+        for (int c = 0; c < B; ++c) std::memcpy(&x[c], r + j0 + c * W, sizeof(V));
+        for (int q = 0; q < A; ++q) {
+            const double zi = r[i0 + q];
+            for (int c = 0; c < B; ++c) a[q][c] += zi * x[c];
+        }
+    }
+    for (int q = 0; q < A; ++q)
+        for (int c = 0; c < B; ++c) std::memcpy(acc + (q * B + c) * W, &a[q][c], sizeof(V));
+}
+
+template <int W, int A, int B>
+[[gnu::always_inline]] inline void tilePassRuns(int runs, const double* r, std::size_t stride,
+                                                std::size_t count, std::size_t i0, std::size_t j0,
+                                                double* acc) {
+    if constexpr (B > 1)
+        if (runs < B) return tilePassRuns<W, A, B - 1>(runs, r, stride, count, i0, j0, acc);
+    tilePass<W, A, B>(r, stride, count, i0, j0, acc);
+}
+
+template <int W, int A, int B>
+[[gnu::always_inline]] inline void blockSums(const SumsJob& job) {
+    const std::size_t N = job.n;
+    constexpr std::size_t TW = static_cast<std::size_t>(A * B * W);  // partial sums of a tile
+    std::vector<Tile> tiles;
+    for (std::size_t i0 = 0; i0 < N; i0 += A)
+        for (std::size_t j0 = i0; j0 < N; j0 += B * W)
+            tiles.push_back(
+                {i0, j0, static_cast<int>(std::min<std::size_t>(B, (N - j0 + W - 1) / W))});
+    std::vector<double> even(tiles.size() * TW), odd(tiles.size() * TW);
+    std::vector<double> se(N), so(N), tail;
+    for (std::size_t b = 0; b < job.blocks->size(); ++b) {
+        if ((*job.carried)[b]) continue;
+        const FringeNormalSums::Block& blk = (*job.blocks)[b];
+        const std::size_t first = static_cast<std::size_t>(blk.first);
+        const std::size_t m = static_cast<std::size_t>(blk.count);
+        const double* rows = job.z + first * N;
+        const std::size_t pairs = m / 2;
+        // A read runs up to W - 1 values past its row's end: into the next rows, except at the
+        // end of z, where the last pairs are read from a padded copy.
+        std::size_t safe = pairs;
+        while (safe > 0 && (job.rows - first - 2 * safe) * N < W - 1) --safe;
+        tail.assign(2 * (pairs - safe) * N + W, 0.0);
+        std::copy(rows + 2 * safe * N, rows + 2 * pairs * N, tail.begin());
+
+        std::fill(even.begin(), even.end(), 0.0);
+        std::fill(odd.begin(), odd.end(), 0.0);
+        // A few dozen points at a time, so that every pass finds them in the first-level cache.
+        for (std::size_t p0 = 0; p0 < pairs; p0 += kPairsPerChunk) {
+            const std::size_t p1 = std::min(pairs, p0 + kPairsPerChunk);
+            const std::size_t direct = p1 <= safe ? p1 - p0 : safe > p0 ? safe - p0 : 0;
+            const double* padded = tail.data() + 2 * (std::max(p0, safe) - safe) * N;
+            for (std::size_t t = 0; t < tiles.size(); ++t) {
+                const Tile& tl = tiles[t];
+                for (std::size_t parity = 0; parity < 2; ++parity) {
+                    double* acc = (parity ? odd : even).data() + t * TW;
+                    const std::size_t off = parity * N;
+                    tilePassRuns<W, A, B>(tl.runs, rows + 2 * p0 * N + off, 2 * N, direct, tl.i0,
+                                          tl.j0, acc);
+                    if (p0 + direct < p1)
+                        tilePassRuns<W, A, B>(tl.runs, padded + off, 2 * N, p1 - p0 - direct, tl.i0,
+                                              tl.j0, acc);
+                }
+            }
+        }
+        double* g = job.g + b * N * N;
+        const double* last = m % 2 ? rows + (m - 1) * N : nullptr;
+        for (std::size_t t = 0; t < tiles.size(); ++t) {
+            const Tile& tl = tiles[t];
+            const std::size_t runs = static_cast<std::size_t>(tl.runs);
+            for (std::size_t q = 0; q < static_cast<std::size_t>(A) && tl.i0 + q < N; ++q)
+                for (std::size_t c = 0; c < runs * W && tl.j0 + c < N; ++c) {
+                    const std::size_t i = tl.i0 + q, j = tl.j0 + c;
+                    if (j < i) continue;
+                    const std::size_t at = t * TW + q * runs * W + c;
+                    double v = even[at] + odd[at];
+                    if (last) v += last[i] * last[j];
+                    g[i * N + j] = v;
+                }
+        }
+
+        std::fill(se.begin(), se.end(), 0.0);
+        std::fill(so.begin(), so.end(), 0.0);
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const double* r = rows + 2 * p * N;
+            for (std::size_t i = 0; i < N; ++i) {
+                se[i] += r[i];
+                so[i] += r[N + i];
+            }
+        }
+        if (last)
+            for (std::size_t i = 0; i < N; ++i) se[i] += last[i];
+        double* zs = job.zs + b * N;
+        for (std::size_t i = 0; i < N; ++i) zs[i] = se[i] + so[i];
     }
 }
 
-// zs[i] = sum of column i.
-void columnSums(const double* cols, std::size_t m, std::size_t N, double* zs) {
-    for (std::size_t i = 0; i < N; ++i) {
-        const double* ci = cols + i * m;
-        double s0 = 0, s1 = 0;
-        std::size_t k = 0;
-        for (; k + 2 <= m; k += 2) {
-            s0 += ci[k];
-            s1 += ci[k + 1];
-        }
-        for (; k < m; ++k) s0 += ci[k];
-        zs[i] = s0 + s1;
-    }
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// AVX-512 brings fused multiply-adds with it, which would round differently: kept apart.
+[[gnu::target("avx512f"), gnu::optimize("fp-contract=off")]] void blockSumsAvx512(
+    const SumsJob& job) {
+    blockSums<8, 4, 5>(job);
 }
-
-// The upper triangle of A^T A as dot products of the columns: long, independent sums that the
-// processor can overlap, instead of one short triangular update per point. Two rows by two
-// columns at a time: four sums share every load. Out of line: inlined into the block loop,
-// GCC 12 schedules it about a third slower.
-[[gnu::noinline]] void columnProducts(const double* cols, std::size_t m, std::size_t N, double* g) {
-    for (std::size_t i = 0; i < N; i += 2) {
-        const std::size_t i1 = std::min(i + 1, N - 1);
-        const double* a0 = cols + i * m;
-        const double* a1 = cols + i1 * m;
-        for (std::size_t j = i; j < N; j += 2) {
-            const std::size_t j1 = std::min(j + 1, N - 1);
-            const double* b0 = cols + j * m;
-            const double* b1 = cols + j1 * m;
-            // Pairs of points at once in two-lane vectors; the compiler does not reorder
-            // floating-point sums by itself.
-            V2 v00{0, 0}, v01{0, 0}, v10{0, 0}, v11{0, 0};
-            std::size_t k = 0;
-            for (; k + 2 <= m; k += 2) {
-                const V2 x0 = load2(a0 + k), x1 = load2(a1 + k), y0 = load2(b0 + k),
-                         y1 = load2(b1 + k);
-                v00 += x0 * y0;
-                v01 += x0 * y1;
-                v10 += x1 * y0;
-                v11 += x1 * y1;
-            }
-            double d00 = v00[0] + v00[1], d01 = v01[0] + v01[1], d10 = v10[0] + v10[1],
-                   d11 = v11[0] + v11[1];
-            for (; k < m; ++k) {
-                d00 += a0[k] * b0[k];
-                d01 += a0[k] * b1[k];
-                d10 += a1[k] * b0[k];
-                d11 += a1[k] * b1[k];
-            }
-            g[i * N + j] = d00;
-            g[i * N + j1] = d01;
-            if (i1 <= j) g[i1 * N + j] = d10;
-            g[i1 * N + j1] = d11;
-        }
-    }
+[[gnu::target("avx2")]] void blockSumsAvx2(const SumsJob& job) { blockSums<4, 3, 3>(job); }
+void allBlockSums(const SumsJob& job) {
+    if (__builtin_cpu_supports("avx512f"))
+        blockSumsAvx512(job);
+    else if (__builtin_cpu_supports("avx2"))
+        blockSumsAvx2(job);
+    else
+        blockSums<2, 3, 3>(job);
 }
+#else
+void allBlockSums(const SumsJob& job) { blockSums<2, 3, 3>(job); }
+#endif
 
 // The whole A^T A: the blocks' upper triangles added, then mirrored.
 std::vector<double> wholeMatrix(const FringeNormalSums& sums, std::size_t N) {
@@ -201,26 +273,30 @@ FringeNormalSums BuildFringeNormalSums(const std::vector<FitPoint>& points,
         for (std::size_t b = 0; b < from.blocks.size(); ++b)
             startsAt[static_cast<std::size_t>(from.blocks[b].first)] = b + 1;
     }
-    std::vector<double> cols;
-    for (std::size_t b = 0; b < sums.blocks.size(); ++b) {
+    std::vector<char> carried(sums.blocks.size(), 0);
+    for (std::size_t b = 0; b < sums.blocks.size() && !startsAt.empty(); ++b) {
         const FringeNormalSums::Block& blk = sums.blocks[b];
         const std::size_t m = static_cast<std::size_t>(blk.count);
-        if (!startsAt.empty()) {
-            const std::size_t first = origin[static_cast<std::size_t>(blk.first)];
-            const std::size_t src = startsAt[first];
-            bool same = src > 0 && from.blocks[src - 1].count == blk.count;
-            for (std::size_t k = 1; same && k < m; ++k)
-                same = origin[static_cast<std::size_t>(blk.first) + k] == first + k;
-            if (same) {
-                std::copy_n(from.gOf(src - 1), N * N, sums.blockG.data() + b * N * N);
-                std::copy_n(from.zsumOf(src - 1), N, sums.blockZsum.data() + b * N);
-                continue;
-            }
+        const std::size_t first = origin[static_cast<std::size_t>(blk.first)];
+        const std::size_t src = startsAt[first];
+        bool same = src > 0 && from.blocks[src - 1].count == blk.count;
+        for (std::size_t k = 1; same && k < m; ++k)
+            same = origin[static_cast<std::size_t>(blk.first) + k] == first + k;
+        if (same) {
+            std::copy_n(from.gOf(src - 1), N * N, sums.blockG.data() + b * N * N);
+            std::copy_n(from.zsumOf(src - 1), N, sums.blockZsum.data() + b * N);
+            carried[b] = 1;
         }
-        blockColumns(z, blk, N, cols);
-        columnSums(cols.data(), m, N, sums.blockZsum.data() + b * N);
-        columnProducts(cols.data(), m, N, sums.blockG.data() + b * N * N);
     }
+    SumsJob job;
+    job.z = z.data();
+    job.rows = N ? z.size() / N : 0;
+    job.n = N;
+    job.blocks = &sums.blocks;
+    job.carried = &carried;
+    job.g = sums.blockG.data();
+    job.zs = sums.blockZsum.data();
+    if (N > 0) allBlockSums(job);
     sums.G = wholeMatrix(sums, N);
     return sums;
 }
