@@ -30,14 +30,59 @@ constexpr double kFlatSlopeFraction = 0.25;
 
 using Index = std::size_t;
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    const Index mid = v.size() / 2;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid), v.end());
-    double m = v[mid];
-    if (v.size() % 2 == 0)
-        m = 0.5 * (m + *std::max_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid)));
+// The k-th smallest of v[0..n-1] (0-based) in one pass, when a sorted sample brackets it:
+// only the values inside the bracket are kept and selected from. None when the bracket misses
+// it, or for NaN.
+std::optional<double> bracketedKth(const double* v, std::size_t n, std::size_t k,
+                                   std::vector<double>& scratch) {
+    constexpr std::size_t kSample = 512, kMargin = 48;
+    if (n < 8 * kSample) return std::nullopt;
+    double sample[kSample];
+    for (std::size_t q = 0; q < kSample; ++q) {
+        sample[q] = v[q * n / kSample];
+        if (sample[q] != sample[q]) return std::nullopt;
+    }
+    std::sort(sample, sample + kSample);
+    const std::size_t at = k * kSample / n;
+    const double lo = sample[at > kMargin ? at - kMargin : 0];
+    const double hi = sample[std::min(kSample - 1, at + kMargin)];
+    std::size_t below = 0;
+    bool nan = false;
+    scratch.clear();
+    for (std::size_t q = 0; q < n; ++q) {
+        const double x = v[q];
+        below += x < lo;
+        nan |= x != x;
+        if (x >= lo && x <= hi) scratch.push_back(x);
+    }
+    if (nan || below > k || k >= below + scratch.size()) return std::nullopt;
+    const auto nth = scratch.begin() + static_cast<std::ptrdiff_t>(k - below);
+    std::nth_element(scratch.begin(), nth, scratch.end());
+    return *nth;
+}
+
+// Any exact selection gives the same values, so the one-pass bracket is tried first.
+double median(const double* v, std::size_t n, std::vector<double>& scratch) {
+    if (n == 0) return 0;
+    const Index mid = n / 2;
+    if (const std::optional<double> m = bracketedKth(v, n, mid, scratch)) {
+        if (n % 2 == 1) return *m;
+        if (const std::optional<double> below = bracketedKth(v, n, mid - 1, scratch))
+            return 0.5 * (*m + *below);
+    }
+    scratch.assign(v, v + n);
+    std::nth_element(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(mid),
+                     scratch.end());
+    double m = scratch[mid];
+    if (n % 2 == 0)
+        m = 0.5 * (m + *std::max_element(scratch.begin(),
+                                         scratch.begin() + static_cast<std::ptrdiff_t>(mid)));
     return m;
+}
+
+double median(const std::vector<double>& v) {
+    std::vector<double> scratch;
+    return median(v.data(), v.size(), scratch);
 }
 
 struct RobustScale {
@@ -47,14 +92,21 @@ struct RobustScale {
 
 // Over the entries whose `skip` is false (all when skip is empty).
 RobustScale robustScale(const std::vector<double>& v, const std::vector<bool>& skip = {}) {
-    std::vector<double> kept;
-    kept.reserve(v.size());
-    for (Index k = 0; k < v.size(); ++k)
-        if (skip.empty() || !skip[k]) kept.push_back(v[k]);
+    std::vector<double> kept, scratch;
+    const double* x = v.data();
+    std::size_t n = v.size();
+    if (!skip.empty()) {
+        kept.reserve(v.size());
+        for (Index k = 0; k < v.size(); ++k)
+            if (!skip[k]) kept.push_back(v[k]);
+        x = kept.data();
+        n = kept.size();
+    }
     RobustScale s;
-    s.center = median(kept);
-    for (double& x : kept) x = std::fabs(x - s.center);
-    s.sigma = kMadToSigma * median(std::move(kept));
+    s.center = median(x, n, scratch);
+    std::vector<double> dev(n);
+    for (Index k = 0; k < n; ++k) dev[k] = std::fabs(x[k] - s.center);
+    s.sigma = kMadToSigma * median(dev.data(), n, scratch);
     return s;
 }
 
