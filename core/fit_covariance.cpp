@@ -104,6 +104,8 @@ struct SumsJob {
     const std::vector<char>* carried = nullptr;  // blocks whose sums are already there
     double* g = nullptr;                         // blocks x n x n
     double* zs = nullptr;                        // blocks x n
+    const FitPoint* points = nullptr;            // for targetRhs, when it is wanted
+    double* rhs = nullptr;                       // n
 };
 
 struct Tile {
@@ -203,11 +205,31 @@ template <int W, int A, int B>
 
         std::fill(se.begin(), se.end(), 0.0);
         std::fill(so.begin(), so.end(), 0.0);
-        for (std::size_t p = 0; p < pairs; ++p) {
-            const double* r = rows + 2 * p * N;
-            for (std::size_t i = 0; i < N; ++i) {
-                se[i] += r[i];
-                so[i] += r[N + i];
+        if (job.rhs) {
+            // The running sums of target x row go through the points in order, here while
+            // the rows are at hand.
+            double* rhs = job.rhs;
+            for (std::size_t p = 0; p < pairs; ++p) {
+                const double* r = rows + 2 * p * N;
+                const double te = job.points[first + 2 * p].target;
+                const double to = job.points[first + 2 * p + 1].target;
+                for (std::size_t i = 0; i < N; ++i) {
+                    se[i] += r[i];
+                    so[i] += r[N + i];
+                    rhs[i] += te * r[i];
+                    rhs[i] += to * r[N + i];
+                }
+            }
+            if (last)
+                for (std::size_t i = 0; i < N; ++i)
+                    rhs[i] += job.points[first + m - 1].target * last[i];
+        } else {
+            for (std::size_t p = 0; p < pairs; ++p) {
+                const double* r = rows + 2 * p * N;
+                for (std::size_t i = 0; i < N; ++i) {
+                    se[i] += r[i];
+                    so[i] += r[N + i];
+                }
             }
         }
         if (last)
@@ -296,6 +318,12 @@ FringeNormalSums BuildFringeNormalSums(const std::vector<FitPoint>& points,
     job.carried = &carried;
     job.g = sums.blockG.data();
     job.zs = sums.blockZsum.data();
+    if (std::find(carried.begin(), carried.end(), 1) == carried.end() &&
+        points.size() * N == z.size()) {
+        sums.targetRhs.assign(N, 0.0);
+        job.points = points.data();
+        job.rhs = sums.targetRhs.data();
+    }
     if (N > 0) allBlockSums(job);
     sums.G = wholeMatrix(sums, N);
     return sums;

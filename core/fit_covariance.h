@@ -65,6 +65,9 @@ struct FringeNormalSums {
     std::vector<double> blockG;     // blocks x n x n, upper triangle of each block's A^T A
     std::vector<double> blockZsum;  // blocks x n, sum of the block's Zernike rows
     std::vector<double> G;          // the whole A^T A, both triangles
+    // sum_k target_k z_k over the points in order, one running sum per term (empty when the
+    // sums were carried from another set of points).
+    std::vector<double> targetRhs;
 
     const double* gOf(std::size_t b) const {
         return blockG.data() + b * static_cast<std::size_t>(terms * terms);
