@@ -35,7 +35,7 @@ using Index = std::size_t;
 // it, or for NaN.
 std::optional<double> bracketedKth(const double* v, std::size_t n, std::size_t k,
                                    std::vector<double>& scratch) {
-    constexpr std::size_t kSample = 512, kMargin = 48;
+    constexpr std::size_t kSample = 1024, kMargin = 48;
     if (n < 8 * kSample) return std::nullopt;
     double sample[kSample];
     for (std::size_t q = 0; q < kSample; ++q) {
@@ -46,18 +46,21 @@ std::optional<double> bracketedKth(const double* v, std::size_t n, std::size_t k
     const std::size_t at = k * kSample / n;
     const double lo = sample[at > kMargin ? at - kMargin : 0];
     const double hi = sample[std::min(kSample - 1, at + kMargin)];
-    std::size_t below = 0;
+    // Without branches: every value is written, and the count moves on past those kept.
+    std::size_t below = 0, kept = 0;
     bool nan = false;
-    scratch.clear();
+    if (scratch.size() < n) scratch.resize(n);
+    double* out = scratch.data();
     for (std::size_t q = 0; q < n; ++q) {
         const double x = v[q];
         below += x < lo;
         nan |= x != x;
-        if (x >= lo && x <= hi) scratch.push_back(x);
+        out[kept] = x;
+        kept += (x >= lo) & (x <= hi);
     }
-    if (nan || below > k || k >= below + scratch.size()) return std::nullopt;
-    const auto nth = scratch.begin() + static_cast<std::ptrdiff_t>(k - below);
-    std::nth_element(scratch.begin(), nth, scratch.end());
+    if (nan || below > k || k >= below + kept) return std::nullopt;
+    double* nth = out + (k - below);
+    std::nth_element(out, nth, out + kept);
     return *nth;
 }
 
