@@ -6,11 +6,54 @@
 
 namespace dirov::core {
 
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define DIROV_CHOL_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DIROV_CHOL_CLONES
+#endif
+
+typedef double V4 __attribute__((vector_size(32)));
+
+// Dot(L row i, L row j, j) for the rows i = i0 .. i0 + 4 x groups - 1 at once, one row per
+// lane: lt holds L column by column (lt[k * n + i] = L(i, k)), lj is row j. Each lane keeps
+// Dot's four interleaved sums, its tail and its final additions, so the same bits.
+DIROV_CHOL_CLONES
+void rowDotsBelow(const double* lt, const double* lj, std::size_t n, std::size_t j, std::size_t i0,
+                  std::size_t groups, double* out) {
+    for (std::size_t q = 0; q < groups; ++q) {
+        const double* col = lt + i0 + 4 * q;
+        V4 s0{0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0, x;
+        std::size_t k = 0;
+        for (; k + 4 <= j; k += 4) {
+            std::memcpy(&x, col + k * n, sizeof x);
+            s0 += x * lj[k];
+            std::memcpy(&x, col + (k + 1) * n, sizeof x);
+            s1 += x * lj[k + 1];
+            std::memcpy(&x, col + (k + 2) * n, sizeof x);
+            s2 += x * lj[k + 2];
+            std::memcpy(&x, col + (k + 3) * n, sizeof x);
+            s3 += x * lj[k + 3];
+        }
+        for (; k < j; ++k) {
+            std::memcpy(&x, col + k * n, sizeof x);
+            s0 += x * lj[k];
+        }
+        const V4 d = (s0 + s1) + (s2 + s3);
+        std::memcpy(out + 4 * q, &d, sizeof d);
+    }
+}
+
+}  // namespace
+
 bool CholeskyFactor::factor(const double* g, int n) {
     m_n = n;
     const std::size_t N = static_cast<std::size_t>(n);
     m_l.assign(N * N, 0.0);
     m_inv.assign(N, 0.0);
+    m_lt.assign(N * N, 0.0);
+    m_dots.resize(N);
     double maxDiag = 0;
     for (std::size_t i = 0; i < N; ++i) maxDiag = std::max(maxDiag, std::fabs(g[i * N + i]));
     const double floor = 1e-12 * maxDiag;
@@ -21,10 +64,18 @@ bool CholeskyFactor::factor(const double* g, int n) {
         const double ljj = std::sqrt(d);
         const double inv = 1 / ljj;  // one division per column, not per element
         m_l[j * N + j] = ljj;
+        m_lt[j * N + j] = ljj;
         m_inv[j] = inv;
+        // The rows below, four at a time where four are left.
+        const std::size_t groups = (N - j - 1) / 4;
+        rowDotsBelow(m_lt.data(), lj, N, j, j + 1, groups, m_dots.data());
+        for (std::size_t i = j + 1 + 4 * groups; i < N; ++i)
+            m_dots[i - j - 1] = Dot(m_l.data() + i * N, lj, j);
         for (std::size_t i = j + 1; i < N; ++i) {
             // upper triangle: G(j, i) == G(i, j)
-            m_l[i * N + j] = (g[j * N + i] - Dot(m_l.data() + i * N, lj, j)) * inv;
+            const double lij = (g[j * N + i] - m_dots[i - j - 1]) * inv;
+            m_l[i * N + j] = lij;
+            m_lt[j * N + i] = lij;
         }
     }
     return true;

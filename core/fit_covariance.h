@@ -49,6 +49,8 @@ class CholeskyFactor {
     int m_n = 0;
     std::vector<double> m_l;    // lower triangle, row-major n x n
     std::vector<double> m_inv;  // 1 / diagonal of L
+    std::vector<double> m_lt;   // L column by column, while factoring
+    std::vector<double> m_dots;
 };
 
 // The normal sums of the fit grouped by fringe. Every point of a fringe has the same target,
