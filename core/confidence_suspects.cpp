@@ -177,14 +177,19 @@ struct FringeStats {
     double offset = 0;    // mean of level minus the surface of the others
     double spread = 0;    // scatter of that difference along the fringe
     double se = 0;        // standard error of the offset
+    double seUnit = 0;    // the same for a unit scatter of the points
 };
 
 // Judges every fringe against the surface fitted to the other fringes, the doubtful ones
 // left out as well: a misnumbered fringe pulls the fit toward itself, and a wrong neighbour
-// would pull the prediction of a fringe away from its true level.
-std::vector<FringeStats> judgeFringes(const FitSample& s, const FringeNormalSums& sums,
-                                      const std::vector<double>& level,
-                                      const std::vector<bool>& doubtful, double sigma) {
+// would pull the prediction of a fringe away from its true level. The standard errors are
+// left for a unit scatter (see scaleErrors). atPoint(b, k) is called for every point, fringe
+// by fringe, while its Zernike row is at hand.
+template <class AtPoint>
+std::vector<FringeStats> judgeFringesUnscaled(const FitSample& s, const FringeNormalSums& sums,
+                                              const std::vector<double>& level,
+                                              const std::vector<bool>& doubtful,
+                                              AtPoint&& atPoint) {
     const int n = s.terms;
     const Index N = static_cast<Index>(n);
     std::vector<double> base = sums.G, r(N, 0.0);
@@ -206,7 +211,11 @@ std::vector<FringeStats> judgeFringes(const FitSample& s, const FringeNormalSums
         const double own = doubtful[b] ? 0.0 : 1.0;  // a doubtful fringe is already out
         for (Index i = 0; i < N; ++i)
             for (Index j = i; j < N; ++j) gm[i * N + j] = base[i * N + j] - own * gb[i * N + j];
-        if (!chol.factor(gm.data(), n)) continue;
+        if (!chol.factor(gm.data(), n)) {
+            for (int k = blk.first; k < blk.first + blk.count; ++k)
+                atPoint(b, static_cast<Index>(k));
+            continue;
+        }
         for (Index i = 0; i < N; ++i) sol[i] = r[i] - own * level[b] * zs[i];
         chol.solve(sol.data());
 
@@ -215,6 +224,7 @@ std::vector<FringeStats> judgeFringes(const FitSample& s, const FringeNormalSums
             const double d = level[b] - dot(s.z.data() + static_cast<Index>(k) * N, sol.data(), n);
             sum += d;
             sumSq += d * d;
+            atPoint(b, static_cast<Index>(k));
         }
         const double cnt = static_cast<double>(blk.count);
         FringeStats& st = stats[b];
@@ -224,8 +234,22 @@ std::vector<FringeStats> judgeFringes(const FitSample& s, const FringeNormalSums
         // The fringe's own scatter plus that of the prediction at its mean Zernike row.
         for (Index i = 0; i < N; ++i) mean[i] = zs[i] / cnt;
         chol.solveLower(mean.data());
-        st.se = sigma * std::sqrt(1 / cnt + dot(mean.data(), mean.data(), n));
+        st.seUnit = std::sqrt(1 / cnt + dot(mean.data(), mean.data(), n));
     }
+    return stats;
+}
+
+void scaleErrors(std::vector<FringeStats>& stats, double sigma) {
+    for (FringeStats& st : stats)
+        if (st.judged) st.se = sigma * st.seUnit;
+}
+
+std::vector<FringeStats> judgeFringes(const FitSample& s, const FringeNormalSums& sums,
+                                      const std::vector<double>& level,
+                                      const std::vector<bool>& doubtful, double sigma) {
+    std::vector<FringeStats> stats =
+        judgeFringesUnscaled(s, sums, level, doubtful, [](Index, Index) {});
+    scaleErrors(stats, sigma);
     return stats;
 }
 
@@ -331,21 +355,23 @@ Suspect pointSuspect(const FitSample& s, Index k, double offset, double pixels, 
     return sus;
 }
 
-// Level minus the reported coefficients (which may carry a reference) at every point.
+// Level minus the reported coefficients (which may carry a reference) at point k.
+PointResidual reportedResidual(const FitSample& s, Index k) {
+    const FitPoint& p = s.points[k];
+    const double e =
+        p.target - dot(s.z.data() + k * static_cast<Index>(s.terms), s.coef.data(), s.terms);
+    return PointResidual{p.fringe,
+                         p.point,
+                         p.x,
+                         p.y,
+                         s.apertureCenterX + p.x * s.apertureRadiusPx,
+                         s.apertureCenterY + p.y * s.apertureRadiusPx,
+                         e};
+}
+
 std::vector<PointResidual> reportedResiduals(const FitSample& s) {
-    const Index N = static_cast<Index>(s.terms);
     std::vector<PointResidual> residuals(s.points.size());
-    for (Index k = 0; k < s.points.size(); ++k) {
-        const FitPoint& p = s.points[k];
-        const double e = p.target - dot(s.z.data() + k * N, s.coef.data(), s.terms);
-        residuals[k] = PointResidual{p.fringe,
-                                     p.point,
-                                     p.x,
-                                     p.y,
-                                     s.apertureCenterX + p.x * s.apertureRadiusPx,
-                                     s.apertureCenterY + p.y * s.apertureRadiusPx,
-                                     e};
-    }
+    for (Index k = 0; k < s.points.size(); ++k) residuals[k] = reportedResidual(s, k);
     return residuals;
 }
 
@@ -401,15 +427,18 @@ std::optional<Index> clearestOffender(const std::vector<FringeStats>& stats,
 
 // Fringes: each judged against the others. The one that sits most clearly off is set aside
 // from the fits that judge the rest, and all are judged again, until none sits off.
+// `first` is the judgement with no fringe set aside, for a unit scatter.
 std::vector<FringeStats> judgeFringesSettingAside(const FitSample& s, const FringeNormalSums& sums,
                                                   const std::vector<double>& level,
-                                                  double fullScatter, double floor) {
+                                                  double fullScatter, double floor,
+                                                  std::vector<FringeStats> first) {
     const double wpf = static_cast<double>(s.wavesPerFringe);
     const Index B = sums.blocks.size();
     std::vector<bool> doubtful(B, false);
     std::size_t setAside = 0;
     double sigma = std::max(fullScatter, floor);
-    std::vector<FringeStats> stats = judgeFringes(s, sums, level, doubtful, sigma);
+    std::vector<FringeStats> stats = std::move(first);
+    scaleErrors(stats, sigma);
     while (setAside < kMaxRounds && 2 * (setAside + 1) < B) {
         const std::optional<Index> worst = clearestOffender(stats, doubtful, wpf);
         if (!worst) break;
@@ -527,8 +556,6 @@ ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& o
                                   const FringeNormalSums& sums) {
     ResidualAnalysis out;
     if (s.points.empty() || s.terms == 0) return out;
-    out.residuals = reportedResiduals(s);
-    out.rmsFitError = rmsOf(out.residuals);
 
     // The least-squares surface itself (the reported coefficients may carry a reference).
     const std::vector<bool> noFringe(sums.blocks.size(), false);
@@ -536,19 +563,34 @@ ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& o
     for (Index b = 0; b < sums.blocks.size(); ++b) level[b] = sums.blocks[b].target;
     PartialFit full;
     out.determined = fitWithout(s, sums, level, noFringe, full);
-    if (!out.determined) {
-        out.robustSigma = robustScale(wavesOf(out.residuals)).sigma;
-        return out;
+    const double wpf = static_cast<double>(s.wavesPerFringe);
+    if (!out.determined || !(wpf > 0)) {
+        out.residuals = reportedResiduals(s);
+        out.rmsFitError = rmsOf(out.residuals);
+        if (!out.determined) {
+            out.robustSigma = robustScale(wavesOf(out.residuals)).sigma;
+            return out;
+        }
+        out.residualSigma = residualSigma(residualsAgainst(s, sums, level, full.solution), s.terms);
+        return out;  // no fringe spacing to judge against
     }
-    std::vector<double> rho = residualsAgainst(s, sums, level, full.solution);
+    // One pass over the Zernike rows, which are too many to stay in the cache between passes:
+    // the reported residuals, those against the surface, and the first judgement of the fringes.
+    out.residuals.resize(s.points.size());
+    std::vector<double> rho(s.points.size());
+    const Index N = static_cast<Index>(s.terms);
+    std::vector<FringeStats> first =
+        judgeFringesUnscaled(s, sums, level, noFringe, [&](Index b, Index k) {
+            out.residuals[k] = reportedResidual(s, k);
+            rho[k] = level[b] - dot(s.z.data() + k * N, full.solution.data(), s.terms);
+        });
+    out.rmsFitError = rmsOf(out.residuals);
     out.residualSigma = residualSigma(rho, s.terms);
 
-    const double wpf = static_cast<double>(s.wavesPerFringe);
-    if (!(wpf > 0)) return out;  // no fringe spacing to judge against
     const double floor = options.thresholdFloorFringes * wpf;
     const double fullScatter = robustScale(rho).sigma;
     const std::vector<FringeStats> stats =
-        judgeFringesSettingAside(s, sums, level, fullScatter, floor);
+        judgeFringesSettingAside(s, sums, level, fullScatter, floor, std::move(first));
     out.suspects = misnumberedFringes(s, sums, stats, level);
 
     // Points are judged against the surface of the renumbered fringes.
