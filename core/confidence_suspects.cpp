@@ -163,11 +163,13 @@ std::vector<double> residualsAgainst(const FitSample& s, const FringeNormalSums&
                                      const std::vector<double>& solution) {
     const Index N = static_cast<Index>(s.terms);
     std::vector<double> rho(s.points.size());
+    const double* vec = solution.data();
+    double* out = rho.data();
+    RowDots(s.z.data(), s.points.size(), N, &vec, 1, &out);
     for (Index b = 0; b < sums.blocks.size(); ++b) {
         const auto& blk = sums.blocks[b];
         for (int k = blk.first; k < blk.first + blk.count; ++k)
-            rho[static_cast<Index>(k)] =
-                level[b] - dot(s.z.data() + static_cast<Index>(k) * N, solution.data(), s.terms);
+            rho[static_cast<Index>(k)] = level[b] - rho[static_cast<Index>(k)];
     }
     return rho;
 }
@@ -183,13 +185,13 @@ struct FringeStats {
 // Judges every fringe against the surface fitted to the other fringes, the doubtful ones
 // left out as well: a misnumbered fringe pulls the fit toward itself, and a wrong neighbour
 // would pull the prediction of a fringe away from its true level. The standard errors are
-// left for a unit scatter (see scaleErrors). atPoint(b, k) is called for every point, fringe
-// by fringe, while its Zernike row is at hand.
-template <class AtPoint>
+// left for a unit scatter (see scaleErrors). While each fringe's Zernike rows are at hand, their
+// dot products with the `also` vectors (up to two) go into alsoDots (one entry per point).
 std::vector<FringeStats> judgeFringesUnscaled(const FitSample& s, const FringeNormalSums& sums,
                                               const std::vector<double>& level,
                                               const std::vector<bool>& doubtful,
-                                              AtPoint&& atPoint) {
+                                              const std::vector<const double*>& also = {},
+                                              const std::vector<double*>& alsoDots = {}) {
     const int n = s.terms;
     const Index N = static_cast<Index>(n);
     std::vector<double> base = sums.G, r(N, 0.0);
@@ -202,29 +204,36 @@ std::vector<FringeStats> judgeFringesUnscaled(const FitSample& s, const FringeNo
             for (Index j = i; j < N; ++j) base[i * N + j] -= sums.gOf(b)[i * N + j];
     }
     std::vector<FringeStats> stats(sums.blocks.size());
-    std::vector<double> gm(N * N), sol(N), mean(N);
+    std::vector<double> gm(N * N), sol(N), mean(N), predicted;
     CholeskyFactor chol;
     for (Index b = 0; b < sums.blocks.size(); ++b) {
         const auto& blk = sums.blocks[b];
+        const Index first = static_cast<Index>(blk.first), count = static_cast<Index>(blk.count);
         const double* gb = sums.gOf(b);
         const double* zs = sums.zsumOf(b);
         const double own = doubtful[b] ? 0.0 : 1.0;  // a doubtful fringe is already out
         for (Index i = 0; i < N; ++i)
             for (Index j = i; j < N; ++j) gm[i * N + j] = base[i * N + j] - own * gb[i * N + j];
-        if (!chol.factor(gm.data(), n)) {
-            for (int k = blk.first; k < blk.first + blk.count; ++k)
-                atPoint(b, static_cast<Index>(k));
-            continue;
+        const bool judged = chol.factor(gm.data(), n);
+        if (judged) {
+            for (Index i = 0; i < N; ++i) sol[i] = r[i] - own * level[b] * zs[i];
+            chol.solve(sol.data());
         }
-        for (Index i = 0; i < N; ++i) sol[i] = r[i] - own * level[b] * zs[i];
-        chol.solve(sol.data());
+        predicted.resize(count);
+        const double* vecs[3];
+        double* outs[3];
+        int vecCount = 0;
+        if (judged) vecs[vecCount] = sol.data(), outs[vecCount++] = predicted.data();
+        for (Index a = 0; a < also.size(); ++a)
+            vecs[vecCount] = also[a], outs[vecCount++] = alsoDots[a] + first;
+        RowDots(s.z.data() + first * N, count, N, vecs, vecCount, outs);
+        if (!judged) continue;
 
         double sum = 0, sumSq = 0;
-        for (int k = blk.first; k < blk.first + blk.count; ++k) {
-            const double d = level[b] - dot(s.z.data() + static_cast<Index>(k) * N, sol.data(), n);
+        for (Index k = 0; k < count; ++k) {
+            const double d = level[b] - predicted[k];
             sum += d;
             sumSq += d * d;
-            atPoint(b, static_cast<Index>(k));
         }
         const double cnt = static_cast<double>(blk.count);
         FringeStats& st = stats[b];
@@ -247,8 +256,7 @@ void scaleErrors(std::vector<FringeStats>& stats, double sigma) {
 std::vector<FringeStats> judgeFringes(const FitSample& s, const FringeNormalSums& sums,
                                       const std::vector<double>& level,
                                       const std::vector<bool>& doubtful, double sigma) {
-    std::vector<FringeStats> stats =
-        judgeFringesUnscaled(s, sums, level, doubtful, [](Index, Index) {});
+    std::vector<FringeStats> stats = judgeFringesUnscaled(s, sums, level, doubtful);
     scaleErrors(stats, sigma);
     return stats;
 }
@@ -355,11 +363,9 @@ Suspect pointSuspect(const FitSample& s, Index k, double offset, double pixels, 
     return sus;
 }
 
-// Level minus the reported coefficients (which may carry a reference) at point k.
-PointResidual reportedResidual(const FitSample& s, Index k) {
+// Point k with e, its level minus the reported coefficients (which may carry a reference).
+PointResidual reportedResidual(const FitSample& s, Index k, double e) {
     const FitPoint& p = s.points[k];
-    const double e =
-        p.target - dot(s.z.data() + k * static_cast<Index>(s.terms), s.coef.data(), s.terms);
     return PointResidual{p.fringe,
                          p.point,
                          p.x,
@@ -371,7 +377,10 @@ PointResidual reportedResidual(const FitSample& s, Index k) {
 
 std::vector<PointResidual> reportedResiduals(const FitSample& s) {
     std::vector<PointResidual> residuals(s.points.size());
-    for (Index k = 0; k < s.points.size(); ++k) residuals[k] = reportedResidual(s, k);
+    const Index N = static_cast<Index>(s.terms);
+    for (Index k = 0; k < s.points.size(); ++k)
+        residuals[k] = reportedResidual(
+            s, k, s.points[k].target - dot(s.z.data() + k * N, s.coef.data(), s.terms));
     return residuals;
 }
 
@@ -576,14 +585,20 @@ ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& o
     }
     // One pass over the Zernike rows, which are too many to stay in the cache between passes:
     // the reported residuals, those against the surface, and the first judgement of the fringes.
-    out.residuals.resize(s.points.size());
-    std::vector<double> rho(s.points.size());
-    const Index N = static_cast<Index>(s.terms);
+    const Index M = s.points.size();
+    std::vector<double> reported(M), rho(M);
     std::vector<FringeStats> first =
-        judgeFringesUnscaled(s, sums, level, noFringe, [&](Index b, Index k) {
-            out.residuals[k] = reportedResidual(s, k);
-            rho[k] = level[b] - dot(s.z.data() + k * N, full.solution.data(), s.terms);
-        });
+        judgeFringesUnscaled(s, sums, level, noFringe, {s.coef.data(), full.solution.data()},
+                             {reported.data(), rho.data()});
+    out.residuals.resize(M);
+    for (Index b = 0; b < sums.blocks.size(); ++b) {
+        const auto& blk = sums.blocks[b];
+        for (Index k = static_cast<Index>(blk.first); k < static_cast<Index>(blk.first + blk.count);
+             ++k) {
+            out.residuals[k] = reportedResidual(s, k, s.points[k].target - reported[k]);
+            rho[k] = level[b] - rho[k];
+        }
+    }
     out.rmsFitError = rmsOf(out.residuals);
     out.residualSigma = residualSigma(rho, s.terms);
 

@@ -45,7 +45,56 @@ void rowDotsBelow(const double* lt, const double* lj, std::size_t n, std::size_t
     }
 }
 
+// RowDots for D vectors: each dot keeps Dot's four interleaved sums as the lanes of a vector,
+// its tail in the first sum and its final additions.
+template <int D>
+[[gnu::always_inline]] inline void rowDots(const double* rows, std::size_t count, std::size_t n,
+                                           const double* const* vecs, double* const* outs) {
+    const std::size_t whole = n / 4 * 4;
+    for (std::size_t r = 0; r < count; ++r) {
+        const double* z = rows + r * n;
+        V4 acc[D];
+        for (int d = 0; d < D; ++d) acc[d] = V4{0, 0, 0, 0};
+        for (std::size_t k = 0; k < whole; k += 4) {
+            V4 x, y;
+            std::memcpy(&x, z + k, sizeof x);
+            for (int d = 0; d < D; ++d) {
+                std::memcpy(&y, vecs[d] + k, sizeof y);
+                acc[d] += x * y;
+            }
+        }
+        for (int d = 0; d < D; ++d) {
+            double s0 = acc[d][0];
+            for (std::size_t k = whole; k < n; ++k) s0 += z[k] * vecs[d][k];
+            outs[d][r] = (s0 + acc[d][1]) + (acc[d][2] + acc[d][3]);
+        }
+    }
+}
+
+DIROV_CHOL_CLONES
+void rowDots1(const double* rows, std::size_t count, std::size_t n, const double* const* vecs,
+              double* const* outs) {
+    rowDots<1>(rows, count, n, vecs, outs);
+}
+DIROV_CHOL_CLONES
+void rowDots2(const double* rows, std::size_t count, std::size_t n, const double* const* vecs,
+              double* const* outs) {
+    rowDots<2>(rows, count, n, vecs, outs);
+}
+DIROV_CHOL_CLONES
+void rowDots3(const double* rows, std::size_t count, std::size_t n, const double* const* vecs,
+              double* const* outs) {
+    rowDots<3>(rows, count, n, vecs, outs);
+}
+
 }  // namespace
+
+void RowDots(const double* rows, std::size_t count, std::size_t n, const double* const* vecs,
+             int vecCount, double* const* outs) {
+    if (vecCount == 1) rowDots1(rows, count, n, vecs, outs);
+    if (vecCount == 2) rowDots2(rows, count, n, vecs, outs);
+    if (vecCount == 3) rowDots3(rows, count, n, vecs, outs);
+}
 
 bool CholeskyFactor::factor(const double* g, int n) {
     m_n = n;

@@ -23,6 +23,11 @@ inline double Dot(const double* a, const double* b, std::size_t n) {
     return (s0 + s1) + (s2 + s3);
 }
 
+// out_v[k] = Dot(row k, vecs[v], n) for `count` rows of n values from `rows` and up to three
+// vectors, bit for bit: a row is read once for all the vectors.
+void RowDots(const double* rows, std::size_t count, std::size_t n, const double* const* vecs,
+             int vecCount, double* const* outs);
+
 // G = L L^T for an n x n symmetric matrix held row-major (only the upper triangle is read).
 class CholeskyFactor {
   public:
