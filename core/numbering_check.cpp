@@ -186,14 +186,31 @@ class NumberingSearch {
         m_runZsum.clear();
         m_e.resize(M);
         m_ssr = 0;
-        for (Index k = 0; k < M; ++k) {
-            const double* z = zOf(k);
-            m_e[k] = level(k) - Dot(z, m_sol.data(), m_n);
-            m_ssr += m_e[k] * m_e[k];
-            if (!m_sorted) continue;
-            if (k == 0 || m_fringe[k] != m_fringe[k - 1]) m_runZsum.resize(m_runZsum.size() + m_n);
-            double* zs = m_runZsum.data() + m_runZsum.size() - m_n;
-            for (Index i = 0; i < m_n; ++i) zs[i] += z[i];
+        // A few hundred rows at a time: their dot products, then the rest while they are cached.
+        constexpr Index kChunk = 256;
+        std::vector<double> rows;
+        for (Index k0 = 0; k0 < M; k0 += kChunk) {
+            const Index count = std::min(kChunk, M - k0);
+            const double* vec = m_sol.data();
+            double* out = m_e.data() + k0;
+            if (m_n == m_stride) {
+                RowDots(zOf(k0), count, m_n, &vec, 1, &out);
+            } else {
+                rows.resize(count * m_n);
+                for (Index k = 0; k < count; ++k)
+                    std::copy_n(zOf(k0 + k), m_n, rows.data() + k * m_n);
+                RowDots(rows.data(), count, m_n, &vec, 1, &out);
+            }
+            for (Index k = k0; k < k0 + count; ++k) {
+                m_e[k] = level(k) - m_e[k];
+                m_ssr += m_e[k] * m_e[k];
+                if (!m_sorted) continue;
+                if (k == 0 || m_fringe[k] != m_fringe[k - 1])
+                    m_runZsum.resize(m_runZsum.size() + m_n);
+                double* zs = m_runZsum.data() + m_runZsum.size() - m_n;
+                const double* z = zOf(k);
+                for (Index i = 0; i < m_n; ++i) zs[i] += z[i];
+            }
         }
     }
 
