@@ -210,7 +210,7 @@ struct SumsJob {
 
 struct Tile {
     std::size_t i0 = 0, j0 = 0;
-    int runs = 0;
+    int rows = 0, runs = 0;
 };
 
 // Continues the tile's partial sums acc (A x B x W) over count rows from r, stride apart.
@@ -233,24 +233,47 @@ template <int W, int A, int B>
         for (int c = 0; c < B; ++c) std::memcpy(acc + (q * B + c) * W, &a[q][c], sizeof(V));
 }
 
+// tilePass for a tile of `rows` <= A rows and `runs` <= B runs.
 template <int W, int A, int B>
-[[gnu::always_inline]] inline void tilePassRuns(int runs, const double* r, std::size_t stride,
-                                                std::size_t count, std::size_t i0, std::size_t j0,
-                                                double* acc) {
+[[gnu::always_inline]] inline void tilePassSized(int rows, int runs, const double* r,
+                                                 std::size_t stride, std::size_t count,
+                                                 std::size_t i0, std::size_t j0, double* acc) {
+    if constexpr (A > 1)
+        if (rows < A) return tilePassSized<W, A - 1, B>(rows, runs, r, stride, count, i0, j0, acc);
     if constexpr (B > 1)
-        if (runs < B) return tilePassRuns<W, A, B - 1>(runs, r, stride, count, i0, j0, acc);
+        if (runs < B) return tilePassSized<W, A, B - 1>(rows, runs, r, stride, count, i0, j0, acc);
     tilePass<W, A, B>(r, stride, count, i0, j0, acc);
+}
+
+// Row groups of A from i0 = o on (rows 0..o-1 a group of their own), each with the runs of W
+// columns that cover its first row's part of the upper triangle. The o that wastes the fewest
+// lanes past the matrix's edge and left of its diagonal.
+template <int W, int A, int B>
+std::vector<Tile> tilesFor(std::size_t N) {
+    std::vector<Tile> best;
+    std::size_t bestLanes = 0;
+    for (std::size_t o = 0; o < static_cast<std::size_t>(A) && o < N; ++o) {
+        std::vector<Tile> tiles;
+        std::size_t lanes = 0;
+        for (std::size_t i0 = 0; i0 < N;) {
+            const std::size_t rows = std::min<std::size_t>(i0 == 0 && o > 0 ? o : A, N - i0);
+            for (std::size_t j0 = i0; j0 < N; j0 += B * W) {
+                const std::size_t runs = std::min<std::size_t>(B, (N - j0 + W - 1) / W);
+                tiles.push_back({i0, j0, static_cast<int>(rows), static_cast<int>(runs)});
+                lanes += rows * runs * W;
+            }
+            i0 += rows;
+        }
+        if (best.empty() || lanes < bestLanes) best = std::move(tiles), bestLanes = lanes;
+    }
+    return best;
 }
 
 template <int W, int A, int B>
 [[gnu::always_inline]] inline void blockSums(const SumsJob& job) {
     const std::size_t N = job.n;
     constexpr std::size_t TW = static_cast<std::size_t>(A * B * W);  // partial sums of a tile
-    std::vector<Tile> tiles;
-    for (std::size_t i0 = 0; i0 < N; i0 += A)
-        for (std::size_t j0 = i0; j0 < N; j0 += B * W)
-            tiles.push_back(
-                {i0, j0, static_cast<int>(std::min<std::size_t>(B, (N - j0 + W - 1) / W))});
+    const std::vector<Tile> tiles = tilesFor<W, A, B>(N);
     std::vector<double> even(tiles.size() * TW), odd(tiles.size() * TW);
     std::vector<double> se(N), so(N), tail;
     for (std::size_t b = 0; b < job.blocks->size(); ++b) {
@@ -279,11 +302,11 @@ template <int W, int A, int B>
                 for (std::size_t parity = 0; parity < 2; ++parity) {
                     double* acc = (parity ? odd : even).data() + t * TW;
                     const std::size_t off = parity * N;
-                    tilePassRuns<W, A, B>(tl.runs, rows + 2 * p0 * N + off, 2 * N, direct, tl.i0,
-                                          tl.j0, acc);
+                    tilePassSized<W, A, B>(tl.rows, tl.runs, rows + 2 * p0 * N + off, 2 * N, direct,
+                                           tl.i0, tl.j0, acc);
                     if (p0 + direct < p1)
-                        tilePassRuns<W, A, B>(tl.runs, padded + off, 2 * N, p1 - p0 - direct, tl.i0,
-                                              tl.j0, acc);
+                        tilePassSized<W, A, B>(tl.rows, tl.runs, padded + off, 2 * N,
+                                               p1 - p0 - direct, tl.i0, tl.j0, acc);
                 }
             }
         }
@@ -292,7 +315,7 @@ template <int W, int A, int B>
         for (std::size_t t = 0; t < tiles.size(); ++t) {
             const Tile& tl = tiles[t];
             const std::size_t runs = static_cast<std::size_t>(tl.runs);
-            for (std::size_t q = 0; q < static_cast<std::size_t>(A) && tl.i0 + q < N; ++q)
+            for (std::size_t q = 0; q < static_cast<std::size_t>(tl.rows); ++q)
                 for (std::size_t c = 0; c < runs * W && tl.j0 + c < N; ++c) {
                     const std::size_t i = tl.i0 + q, j = tl.j0 + c;
                     if (j < i) continue;
