@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/confidence.h"
 #include "core/fit_covariance.h"
@@ -35,17 +38,19 @@ using Index = std::size_t;
 // it, or for NaN.
 std::optional<double> bracketedKth(const double* v, std::size_t n, std::size_t k,
                                    std::vector<double>& scratch) {
-    constexpr std::size_t kSample = 1024, kMargin = 48;
-    if (n < 8 * kSample) return std::nullopt;
-    double sample[kSample];
-    for (std::size_t q = 0; q < kSample; ++q) {
-        sample[q] = v[q * n / kSample];
+    constexpr std::size_t kMaxSample = 2048, kMargin = 64;
+    if (n < 4096) return std::nullopt;
+    const std::size_t ns = std::min(kMaxSample, n / 8);
+    double sample[kMaxSample];
+    for (std::size_t q = 0; q < ns; ++q) {
+        sample[q] = v[q * n / ns];
         if (sample[q] != sample[q]) return std::nullopt;
     }
-    std::sort(sample, sample + kSample);
-    const std::size_t at = k * kSample / n;
-    const double lo = sample[at > kMargin ? at - kMargin : 0];
-    const double hi = sample[std::min(kSample - 1, at + kMargin)];
+    const std::size_t at = k * ns / n;
+    const std::size_t iLo = at > kMargin ? at - kMargin : 0, iHi = std::min(ns - 1, at + kMargin);
+    std::nth_element(sample, sample + iLo, sample + ns);
+    std::nth_element(sample + iLo, sample + iHi, sample + ns);
+    const double lo = sample[iLo], hi = sample[iHi];
     // Without branches: every value is written, and the count moves on past those kept.
     std::size_t below = 0, kept = 0;
     bool nan = false;
@@ -271,6 +276,17 @@ int misnumbering(const FringeStats& st, double wpf) {
     return shift;
 }
 
+// v[k] = sqrt(v[k]) for values that cannot be negative, two at a time where the processor has
+// the instruction (correctly rounded as std::sqrt; the compiler keeps std::sqrt one at a time for
+// the errno of a negative argument).
+void squareRoots(std::vector<double>& v) {
+    Index k = 0;
+#if defined(__SSE2__)
+    for (; k + 2 <= v.size(); k += 2) _mm_storeu_pd(&v[k], _mm_sqrt_pd(_mm_loadu_pd(&v[k])));
+#endif
+    for (; k < v.size(); ++k) v[k] = std::sqrt(v[k]);
+}
+
 // |grad W| of the surface at each point, in waves per pupil radius. The gradient only turns a
 // residual into a distance, so it is taken from a coarse grid of the surface over the points
 // (central differences at the nodes, interpolated bilinearly) rather than point by point.
@@ -278,10 +294,10 @@ std::vector<double> slopes(const FitSample& s, const std::vector<double>& soluti
     constexpr int G = 25;
     double x0 = s.points[0].x, x1 = x0, y0 = s.points[0].y, y1 = y0;
     for (const FitPoint& p : s.points) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
+        x0 = p.x < x0 ? p.x : x0;
+        x1 = x1 < p.x ? p.x : x1;
+        y0 = p.y < y0 ? p.y : y0;
+        y1 = y1 < p.y ? p.y : y1;
     }
     const double pad = 0.02 + 0.02 * std::max(x1 - x0, y1 - y0);
     x0 -= pad, x1 += pad, y0 -= pad, y1 += pad;
@@ -317,8 +333,9 @@ std::vector<double> slopes(const FitSample& s, const std::vector<double>& soluti
                    fv * ((1 - fu) * a[(i + 1) * GG + j] + fu * a[(i + 1) * GG + j + 1]);
         };
         const double sx = at(gx), sy = at(gy);
-        g[k] = std::sqrt(sx * sx + sy * sy);
+        g[k] = sx * sx + sy * sy;
     }
+    squareRoots(g);
     const double flat = kFlatSlopeFraction * median(g);
     for (double& v : g) v = std::max(v, flat);
     return g;
@@ -590,14 +607,14 @@ ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& o
     std::vector<FringeStats> first =
         judgeFringesUnscaled(s, sums, level, noFringe, {s.coef.data(), full.solution.data()},
                              {reported.data(), rho.data()});
-    out.residuals.resize(M);
+    out.residuals.reserve(M);
+    for (Index k = 0; k < M; ++k)
+        out.residuals.push_back(reportedResidual(s, k, s.points[k].target - reported[k]));
     for (Index b = 0; b < sums.blocks.size(); ++b) {
         const auto& blk = sums.blocks[b];
         for (Index k = static_cast<Index>(blk.first); k < static_cast<Index>(blk.first + blk.count);
-             ++k) {
-            out.residuals[k] = reportedResidual(s, k, s.points[k].target - reported[k]);
+             ++k)
             rho[k] = level[b] - rho[k];
-        }
     }
     out.rmsFitError = rmsOf(out.residuals);
     out.residualSigma = residualSigma(rho, s.terms);
