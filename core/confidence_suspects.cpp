@@ -1,6 +1,7 @@
 // Residuals of the fit, and the fringes and points that do not belong where they were marked.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -33,24 +34,28 @@ constexpr double kFlatSlopeFraction = 0.25;
 
 using Index = std::size_t;
 
-// The k-th smallest of v[0..n-1] (0-based) in one pass, when a sorted sample brackets it:
+// The k-th smallest of v[0..n-1] (0-based) in one pass, when a sample brackets it:
 // only the values inside the bracket are kept and selected from. None when the bracket misses
 // it, or for NaN.
 std::optional<double> bracketedKth(const double* v, std::size_t n, std::size_t k,
                                    std::vector<double>& scratch) {
-    constexpr std::size_t kMaxSample = 2048, kMargin = 64;
+    constexpr std::size_t kMaxSample = 2048, kMargin = 80;
     if (n < 4096) return std::nullopt;
     const std::size_t ns = std::min(kMaxSample, n / 8);
     double sample[kMaxSample];
+    // Positions along a Weyl sequence: the values come in fringe order, and a regular stride
+    // can fall in step with the pattern along the fringes.
     for (std::size_t q = 0; q < ns; ++q) {
-        sample[q] = v[q * n / ns];
+        const std::uint64_t turn = static_cast<std::uint64_t>(q) * 0x9E3779B97F4A7C15ull;
+        sample[q] = v[static_cast<std::size_t>(((turn >> 32) * n) >> 32)];
         if (sample[q] != sample[q]) return std::nullopt;
     }
     const std::size_t at = k * ns / n;
     const std::size_t iLo = at > kMargin ? at - kMargin : 0, iHi = std::min(ns - 1, at + kMargin);
     std::nth_element(sample, sample + iLo, sample + ns);
+    const double lo = sample[iLo];
     std::nth_element(sample + iLo, sample + iHi, sample + ns);
-    const double lo = sample[iLo], hi = sample[iHi];
+    const double hi = sample[iHi];
     // Without branches: every value is written, and the count moves on past those kept.
     std::size_t below = 0, kept = 0;
     bool nan = false;
