@@ -87,7 +87,38 @@ void rowDots3(const double* rows, std::size_t count, std::size_t n, const double
     rowDots<3>(rows, count, n, vecs, outs);
 }
 
+// Runs of four sums held in registers while the rows go by.
+template <std::size_t R>
+[[gnu::always_inline]] inline void addRowsRuns(const double* rows, std::size_t count, std::size_t n,
+                                               std::size_t j0, double* sums) {
+    V4 acc[R];
+    for (std::size_t q = 0; q < R; ++q) std::memcpy(&acc[q], sums + j0 + 4 * q, sizeof(V4));
+    for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t q = 0; q < R; ++q) {
+            V4 x;
+            std::memcpy(&x, rows + k * n + j0 + 4 * q, sizeof x);
+            acc[q] += x;
+        }
+    for (std::size_t q = 0; q < R; ++q) std::memcpy(sums + j0 + 4 * q, &acc[q], sizeof(V4));
+}
+
+DIROV_CHOL_CLONES
+void addRows(const double* rows, std::size_t count, std::size_t n, double* sums) {
+    std::size_t j = 0;
+    for (; j + 16 <= n; j += 16) addRowsRuns<4>(rows, count, n, j, sums);
+    for (; j + 4 <= n; j += 4) addRowsRuns<1>(rows, count, n, j, sums);
+    for (; j < n; ++j) {
+        double s = sums[j];
+        for (std::size_t k = 0; k < count; ++k) s += rows[k * n + j];
+        sums[j] = s;
+    }
+}
+
 }  // namespace
+
+void AddRows(const double* rows, std::size_t count, std::size_t n, double* sums) {
+    addRows(rows, count, n, sums);
+}
 
 void RowDots(const double* rows, std::size_t count, std::size_t n, const double* const* vecs,
              int vecCount, double* const* outs) {

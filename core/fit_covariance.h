@@ -28,6 +28,9 @@ inline double Dot(const double* a, const double* b, std::size_t n) {
 void RowDots(const double* rows, std::size_t count, std::size_t n, const double* const* vecs,
              int vecCount, double* const* outs);
 
+// sums[i] += row k's i-th value for `count` rows of n values, the rows in order.
+void AddRows(const double* rows, std::size_t count, std::size_t n, double* sums);
+
 // G = L L^T for an n x n symmetric matrix held row-major (only the upper triangle is read).
 class CholeskyFactor {
   public:

@@ -185,7 +185,7 @@ class NumberingSearch {
         m_sorted = std::is_sorted(m_fringe.begin(), m_fringe.end());
         m_runZsum.clear();
         m_e.resize(M);
-        m_ssr = 0;
+        double ssr = 0;
         // A few hundred rows at a time: their dot products, then the rest while they are cached.
         constexpr Index kChunk = 256;
         std::vector<double> rows;
@@ -203,15 +203,26 @@ class NumberingSearch {
             }
             for (Index k = k0; k < k0 + count; ++k) {
                 m_e[k] = level(k) - m_e[k];
-                m_ssr += m_e[k] * m_e[k];
-                if (!m_sorted) continue;
+                ssr += m_e[k] * m_e[k];
+            }
+            if (!m_sorted) continue;
+            // The chunk's part of each run of one fringe, added row by row.
+            for (Index k = k0; k < k0 + count;) {
                 if (k == 0 || m_fringe[k] != m_fringe[k - 1])
                     m_runZsum.resize(m_runZsum.size() + m_n);
-                double* zs = m_runZsum.data() + m_runZsum.size() - m_n;
-                const double* z = zOf(k);
-                for (Index i = 0; i < m_n; ++i) zs[i] += z[i];
+                Index end = k + 1;
+                while (end < k0 + count && m_fringe[end] == m_fringe[k]) ++end;
+                if (m_n == m_stride)
+                    AddRows(zOf(k), end - k, m_n, m_runZsum.data() + m_runZsum.size() - m_n);
+                else
+                    for (Index r = k; r < end; ++r) {
+                        double* zs = m_runZsum.data() + m_runZsum.size() - m_n;
+                        for (Index i = 0; i < m_n; ++i) zs[i] += zOf(r)[i];
+                    }
+                k = end;
             }
         }
+        m_ssr = ssr;
     }
 
     Groups groups() const {
