@@ -183,44 +183,39 @@ class NumberingSearch {
         m_sol = m_rhs;
         m_chol.solve(m_sol.data());
         m_sorted = std::is_sorted(m_fringe.begin(), m_fringe.end());
-        m_runZsum.clear();
+        // Runs of one fringe when sorted, else plain stretches of rows. They are taken last to
+        // first: the normal sums' pass has just left the last rows in the cache, and the
+        // residual analysis after this starts from the first ones.
+        std::vector<Index> starts;
+        for (Index k = 0; k < M; ++k)
+            if (m_sorted ? k == 0 || m_fringe[k] != m_fringe[k - 1] : k % 256 == 0)
+                starts.push_back(k);
+        starts.push_back(M);
+        const Index runs = starts.size() - 1;
+        m_runZsum.assign(m_sorted ? runs * m_n : 0, 0.0);
         m_e.resize(M);
-        double ssr = 0;
-        // A few hundred rows at a time: their dot products, then the rest while they are cached.
+        // A few hundred rows at a time: their dot products, then their sums while cached.
         constexpr Index kChunk = 256;
         std::vector<double> rows;
-        for (Index k0 = 0; k0 < M; k0 += kChunk) {
-            const Index count = std::min(kChunk, M - k0);
-            const double* vec = m_sol.data();
-            double* out = m_e.data() + k0;
-            if (m_n == m_stride) {
-                RowDots(zOf(k0), count, m_n, &vec, 1, &out);
-            } else {
-                rows.resize(count * m_n);
-                for (Index k = 0; k < count; ++k)
-                    std::copy_n(zOf(k0 + k), m_n, rows.data() + k * m_n);
-                RowDots(rows.data(), count, m_n, &vec, 1, &out);
+        for (Index run = runs; run-- > 0;)
+            for (Index k0 = starts[run]; k0 < starts[run + 1]; k0 += kChunk) {
+                const Index count = std::min(kChunk, starts[run + 1] - k0);
+                const double* vec = m_sol.data();
+                double* out = m_e.data() + k0;
+                const double* chunk = zOf(k0);
+                if (m_n != m_stride) {
+                    rows.resize(count * m_n);
+                    for (Index k = 0; k < count; ++k)
+                        std::copy_n(zOf(k0 + k), m_n, rows.data() + k * m_n);
+                    chunk = rows.data();
+                }
+                RowDots(chunk, count, m_n, &vec, 1, &out);
+                if (m_sorted) AddRows(chunk, count, m_n, m_runZsum.data() + run * m_n);
             }
-            for (Index k = k0; k < k0 + count; ++k) {
-                m_e[k] = level(k) - m_e[k];
-                ssr += m_e[k] * m_e[k];
-            }
-            if (!m_sorted) continue;
-            // The chunk's part of each run of one fringe, added row by row.
-            for (Index k = k0; k < k0 + count;) {
-                if (k == 0 || m_fringe[k] != m_fringe[k - 1])
-                    m_runZsum.resize(m_runZsum.size() + m_n);
-                Index end = k + 1;
-                while (end < k0 + count && m_fringe[end] == m_fringe[k]) ++end;
-                if (m_n == m_stride)
-                    AddRows(zOf(k), end - k, m_n, m_runZsum.data() + m_runZsum.size() - m_n);
-                else
-                    for (Index r = k; r < end; ++r) {
-                        double* zs = m_runZsum.data() + m_runZsum.size() - m_n;
-                        for (Index i = 0; i < m_n; ++i) zs[i] += zOf(r)[i];
-                    }
-                k = end;
-            }
+        double ssr = 0;
+        for (Index k = 0; k < M; ++k) {
+            m_e[k] = level(k) - m_e[k];
+            ssr += m_e[k] * m_e[k];
         }
         m_ssr = ssr;
     }
