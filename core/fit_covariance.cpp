@@ -276,6 +276,56 @@ template <int W, int A, int B>
     tilePass<W, A, B>(r, stride, count, i0, j0, acc);
 }
 
+// A tile of few partial sums has too few additions in flight to hide their latency in one
+// parity's pass: it takes pairs of rows, the even and the odd partial sums side by side.
+template <int W, int A, int B>
+[[gnu::always_inline]] inline void tilePassPairs(const double* r, std::size_t n, std::size_t pairs,
+                                                 std::size_t i0, std::size_t j0, double* even,
+                                                 double* odd) {
+    typedef double V __attribute__((vector_size(8 * W)));
+    V e[A][B], o[A][B];
+    for (int q = 0; q < A; ++q)
+        for (int c = 0; c < B; ++c) {
+            std::memcpy(&e[q][c], even + (q * B + c) * W, sizeof(V));
+            std::memcpy(&o[q][c], odd + (q * B + c) * W, sizeof(V));
+        }
+    for (std::size_t p = 0; p < pairs; ++p, r += 2 * n) {
+        V x[B], y[B];
+        for (int c = 0; c < B; ++c) {
+            std::memcpy(&x[c], r + j0 + c * W, sizeof(V));
+            std::memcpy(&y[c], r + n + j0 + c * W, sizeof(V));
+        }
+        for (int q = 0; q < A; ++q) {
+            const double zi = r[i0 + q], zo = r[n + i0 + q];
+            for (int c = 0; c < B; ++c) {
+                e[q][c] += zi * x[c];
+                o[q][c] += zo * y[c];
+            }
+        }
+    }
+    for (int q = 0; q < A; ++q)
+        for (int c = 0; c < B; ++c) {
+            std::memcpy(even + (q * B + c) * W, &e[q][c], sizeof(V));
+            std::memcpy(odd + (q * B + c) * W, &o[q][c], sizeof(V));
+        }
+}
+
+constexpr int kSmallTile = 5;  // vectors of partial sums per parity
+
+template <int W, int A, int B>
+[[gnu::always_inline]] inline void tilePassPairsSized(int rows, int runs, const double* r,
+                                                      std::size_t n, std::size_t pairs,
+                                                      std::size_t i0, std::size_t j0, double* even,
+                                                      double* odd) {
+    if constexpr (A > 1)
+        if (rows < A)
+            return tilePassPairsSized<W, A - 1, B>(rows, runs, r, n, pairs, i0, j0, even, odd);
+    if constexpr (B > 1)
+        if (runs < B)
+            return tilePassPairsSized<W, A, B - 1>(rows, runs, r, n, pairs, i0, j0, even, odd);
+    if constexpr (A * B <= kSmallTile) tilePassPairs<W, A, B>(r, n, pairs, i0, j0, even, odd);
+}
+
 // Row groups of A from i0 = o on (rows 0..o-1 a group of their own), each with the runs of W
 // columns that cover its first row's part of the upper triangle. The o that wastes the fewest
 // lanes past the matrix's edge and left of its diagonal.
@@ -330,6 +380,16 @@ template <int W, int A, int B>
             const double* padded = tail.data() + 2 * (std::max(p0, safe) - safe) * N;
             for (std::size_t t = 0; t < tiles.size(); ++t) {
                 const Tile& tl = tiles[t];
+                if (tl.rows * tl.runs <= kSmallTile) {
+                    double* e = even.data() + t * TW;
+                    double* d = odd.data() + t * TW;
+                    tilePassPairsSized<W, A, B>(tl.rows, tl.runs, rows + 2 * p0 * N, N, direct,
+                                                tl.i0, tl.j0, e, d);
+                    if (p0 + direct < p1)
+                        tilePassPairsSized<W, A, B>(tl.rows, tl.runs, padded, N, p1 - p0 - direct,
+                                                    tl.i0, tl.j0, e, d);
+                    continue;
+                }
                 for (std::size_t parity = 0; parity < 2; ++parity) {
                     double* acc = (parity ? odd : even).data() + t * TW;
                     const std::size_t off = parity * N;
