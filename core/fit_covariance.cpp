@@ -459,17 +459,17 @@ template <int W, int A, int B>
     const SumsJob& job) {
     blockSums<8, 4, 5>(job);
 }
-[[gnu::target("avx2")]] void blockSumsAvx2(const SumsJob& job) { blockSums<4, 3, 3>(job); }
+[[gnu::target("avx2")]] void blockSumsAvx2(const SumsJob& job) { blockSums<4, 4, 2>(job); }
 void allBlockSums(const SumsJob& job) {
     if (__builtin_cpu_supports("avx512f"))
         blockSumsAvx512(job);
     else if (__builtin_cpu_supports("avx2"))
         blockSumsAvx2(job);
     else
-        blockSums<2, 3, 3>(job);
+        blockSums<2, 2, 4>(job);
 }
 #else
-void allBlockSums(const SumsJob& job) { blockSums<2, 3, 3>(job); }
+void allBlockSums(const SumsJob& job) { blockSums<2, 2, 4>(job); }
 #endif
 
 // The whole A^T A: the blocks' upper triangles added, then mirrored.
