@@ -9,9 +9,9 @@ namespace dirov::core {
 namespace {
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define DIROV_CHOL_CLONES __attribute__((target_clones("avx2", "default")))
+#define DIROV_ROW_CLONES __attribute__((target_clones("avx2", "default")))
 #else
-#define DIROV_CHOL_CLONES
+#define DIROV_ROW_CLONES
 #endif
 
 typedef double V4 __attribute__((vector_size(32)));
@@ -19,7 +19,7 @@ typedef double V4 __attribute__((vector_size(32)));
 // Dot(L row i, L row j, j) for the rows i = i0 .. i0 + 4 x groups - 1 at once, one row per
 // lane: lt holds L column by column (lt[k * n + i] = L(i, k)), lj is row j. Each lane keeps
 // Dot's four interleaved sums, its tail and its final additions, so the same bits.
-DIROV_CHOL_CLONES
+DIROV_ROW_CLONES
 void rowDotsBelow(const double* lt, const double* lj, std::size_t n, std::size_t j, std::size_t i0,
                   std::size_t groups, double* out) {
     for (std::size_t q = 0; q < groups; ++q) {
@@ -71,17 +71,17 @@ template <int D>
     }
 }
 
-DIROV_CHOL_CLONES
+DIROV_ROW_CLONES
 void rowDots1(const double* rows, std::size_t count, std::size_t n, const double* const* vecs,
               double* const* outs) {
     rowDots<1>(rows, count, n, vecs, outs);
 }
-DIROV_CHOL_CLONES
+DIROV_ROW_CLONES
 void rowDots2(const double* rows, std::size_t count, std::size_t n, const double* const* vecs,
               double* const* outs) {
     rowDots<2>(rows, count, n, vecs, outs);
 }
-DIROV_CHOL_CLONES
+DIROV_ROW_CLONES
 void rowDots3(const double* rows, std::size_t count, std::size_t n, const double* const* vecs,
               double* const* outs) {
     rowDots<3>(rows, count, n, vecs, outs);
@@ -102,7 +102,7 @@ template <std::size_t R>
     for (std::size_t q = 0; q < R; ++q) std::memcpy(sums + j0 + 4 * q, &acc[q], sizeof(V4));
 }
 
-DIROV_CHOL_CLONES
+DIROV_ROW_CLONES
 void addRows(const double* rows, std::size_t count, std::size_t n, double* sums) {
     std::size_t j = 0;
     for (; j + 16 <= n; j += 16) addRowsRuns<4>(rows, count, n, j, sums);
