@@ -108,7 +108,7 @@ RobustScale robustScale(const std::vector<double>& v, const std::vector<bool>& s
     std::vector<double> kept, scratch;
     const double* x = v.data();
     std::size_t n = v.size();
-    if (!skip.empty()) {
+    if (std::find(skip.begin(), skip.end(), true) != skip.end()) {
         kept.reserve(v.size());
         for (Index k = 0; k < v.size(); ++k)
             if (!skip[k]) kept.push_back(v[k]);

@@ -114,7 +114,43 @@ void addRows(const double* rows, std::size_t count, std::size_t n, double* sums)
     }
 }
 
+// Runs of four entries of row i of g, from column j0, held in registers while the rows go by.
+template <std::size_t R>
+[[gnu::always_inline]] inline void subtractRuns(const double* const* rows, std::size_t count,
+                                                std::size_t n, std::size_t i, std::size_t j0,
+                                                double* g) {
+    V4 acc[R];
+    for (std::size_t q = 0; q < R; ++q) std::memcpy(&acc[q], g + i * n + j0 + 4 * q, sizeof(V4));
+    for (std::size_t k = 0; k < count; ++k) {
+        const double zi = rows[k][i];
+        for (std::size_t q = 0; q < R; ++q) {
+            V4 x;
+            std::memcpy(&x, rows[k] + j0 + 4 * q, sizeof x);
+            acc[q] -= zi * x;
+        }
+    }
+    for (std::size_t q = 0; q < R; ++q) std::memcpy(g + i * n + j0 + 4 * q, &acc[q], sizeof(V4));
+}
+
+DIROV_ROW_CLONES
+void subtractRowProducts(const double* const* rows, std::size_t count, std::size_t n, double* g) {
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t j = i;
+        for (; j + 16 <= n; j += 16) subtractRuns<4>(rows, count, n, i, j, g);
+        for (; j + 4 <= n; j += 4) subtractRuns<1>(rows, count, n, i, j, g);
+        for (; j < n; ++j) {
+            double s = g[i * n + j];
+            for (std::size_t k = 0; k < count; ++k) s -= rows[k][i] * rows[k][j];
+            g[i * n + j] = s;
+        }
+    }
+}
+
 }  // namespace
+
+void SubtractRowProducts(const double* const* rows, std::size_t count, std::size_t n, double* g) {
+    subtractRowProducts(rows, count, n, g);
+}
 
 void AddRows(const double* rows, std::size_t count, std::size_t n, double* sums) {
     addRows(rows, count, n, sums);

@@ -31,6 +31,9 @@ void RowDots(const double* rows, std::size_t count, std::size_t n, const double*
 // sums[i] += row k's i-th value for `count` rows of n values, the rows in order.
 void AddRows(const double* rows, std::size_t count, std::size_t n, double* sums);
 
+// g(i, j) -= row(i) row(j) over the upper triangle of the n x n g, the rows taken in order.
+void SubtractRowProducts(const double* const* rows, std::size_t count, std::size_t n, double* g);
+
 // G = L L^T for an n x n symmetric matrix held row-major (only the upper triangle is read).
 class CholeskyFactor {
   public:

@@ -371,6 +371,7 @@ class NumberingSearch {
         const std::vector<double>& base = m_sol;
         const std::vector<double>& r = m_rhs;
         std::vector<double> gm, sol(m_n);
+        std::vector<const double*> memberRows;
         CholeskyFactor chol;
         // Two curves under one number leave that number's residuals larger than the others':
         // only such numbers are split.
@@ -385,12 +386,18 @@ class NumberingSearch {
             if (g.meanSquare[b] < std::min(largest, kSplitScatterRatio * typical)) continue;
             gm = m_g;
             sol = r;
+            memberRows.clear();
             for (Index k : mem) {
                 const double* z = zOf(k);
-                for (Index i = 0; i < m_n; ++i) {
-                    sol[i] -= g.level[b] * z[i];
-                    for (Index j = i; j < m_n; ++j) gm[i * m_n + j] -= z[i] * z[j];
-                }
+                memberRows.push_back(z);
+                for (Index i = 0; i < m_n; ++i) sol[i] -= g.level[b] * z[i];
+            }
+            if (m_n == m_stride) {
+                SubtractRowProducts(memberRows.data(), memberRows.size(), m_n, gm.data());
+            } else {
+                for (const double* z : memberRows)
+                    for (Index i = 0; i < m_n; ++i)
+                        for (Index j = i; j < m_n; ++j) gm[i * m_n + j] -= z[i] * z[j];
             }
             const bool leftOut = chol.factor(gm.data(), static_cast<int>(m_n));
             if (leftOut) chol.solve(sol.data());

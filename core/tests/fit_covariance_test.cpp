@@ -1,5 +1,5 @@
 // The vector kernels of the fit's uncertainties against the plain loops whose bits they must
-// keep: the normal sums by fringe, the Cholesky factor, the row dot products and row sums.
+// keep: the normal sums by fringe, the Cholesky factor, the row dot products, sums and products.
 #include "core/fit_covariance.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +121,7 @@ TEST(FitCovariance, CholeskyFactorKeepsThePlainLoopsBitsAndRefusesASingularMatri
     }
 }
 
-TEST(FitCovariance, RowDotsAndRowSumsKeepThePlainLoopsBits) {
+TEST(FitCovariance, RowDotsSumsAndProductsKeepThePlainLoopsBits) {
     std::mt19937_64 rng(13);
     for (std::size_t n : {1u, 3u, 4u, 5u, 16u, 17u, 37u}) {
         const std::size_t rows = 9;
@@ -146,6 +146,16 @@ TEST(FitCovariance, RowDotsAndRowSumsKeepThePlainLoopsBits) {
         for (std::size_t k = 0; k < rows; ++k)
             for (std::size_t i = 0; i < n; ++i) want[i] += z[k * n + i];
         EXPECT_TRUE(SameBits(sums, want)) << n << " terms";
+
+        // Rows named one by one, out of order and one twice.
+        const std::vector<const double*> picked = {z.data() + 5 * n, z.data(), z.data() + 5 * n,
+                                                   z.data() + 8 * n};
+        std::vector<double> g = RandomValues(n * n, rng), gWant = g;
+        SubtractRowProducts(picked.data(), picked.size(), n, g.data());
+        for (const double* r : picked)
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = i; j < n; ++j) gWant[i * n + j] -= r[i] * r[j];
+        EXPECT_TRUE(SameBits(g, gWant)) << n << " terms";
     }
 }
 
