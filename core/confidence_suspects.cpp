@@ -1,7 +1,11 @@
 // Residuals of the fit, and the fringes and points that do not belong where they were marked.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/confidence.h"
 #include "core/fit_covariance.h"
@@ -30,14 +34,68 @@ constexpr double kFlatSlopeFraction = 0.25;
 
 using Index = std::size_t;
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    const Index mid = v.size() / 2;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid), v.end());
-    double m = v[mid];
-    if (v.size() % 2 == 0)
-        m = 0.5 * (m + *std::max_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid)));
+// The k-th smallest of v[0..n-1] (0-based) in one pass, when a sample brackets it:
+// only the values inside the bracket are kept and selected from. None when the bracket misses
+// it, or for NaN.
+std::optional<double> bracketedKth(const double* v, std::size_t n, std::size_t k,
+                                   std::vector<double>& scratch) {
+    constexpr std::size_t kMaxSample = 2048, kMargin = 80;
+    if (n < 4096) return std::nullopt;
+    const std::size_t ns = std::min(kMaxSample, n / 8);
+    double sample[kMaxSample];
+    // Positions along a Weyl sequence: the values come in fringe order, and a regular stride
+    // can fall in step with the pattern along the fringes.
+    for (std::size_t q = 0; q < ns; ++q) {
+        const std::uint64_t turn = static_cast<std::uint64_t>(q) * 0x9E3779B97F4A7C15ull;
+        sample[q] = v[static_cast<std::size_t>(((turn >> 32) * n) >> 32)];
+        if (sample[q] != sample[q]) return std::nullopt;
+    }
+    const std::size_t at = k * ns / n;
+    const std::size_t iLo = at > kMargin ? at - kMargin : 0, iHi = std::min(ns - 1, at + kMargin);
+    std::nth_element(sample, sample + iLo, sample + ns);
+    const double lo = sample[iLo];
+    std::nth_element(sample + iLo, sample + iHi, sample + ns);
+    const double hi = sample[iHi];
+    // Without branches: every value is written, and the count moves on past those kept.
+    std::size_t below = 0, kept = 0;
+    bool nan = false;
+    if (scratch.size() < n) scratch.resize(n);
+    double* out = scratch.data();
+    for (std::size_t q = 0; q < n; ++q) {
+        const double x = v[q];
+        below += x < lo;
+        nan |= x != x;
+        out[kept] = x;
+        kept += (x >= lo) & (x <= hi);
+    }
+    if (nan || below > k || k >= below + kept) return std::nullopt;
+    double* nth = out + (k - below);
+    std::nth_element(out, nth, out + kept);
+    return *nth;
+}
+
+// Any exact selection gives the same values, so the one-pass bracket is tried first.
+double median(const double* v, std::size_t n, std::vector<double>& scratch) {
+    if (n == 0) return 0;
+    const Index mid = n / 2;
+    if (const std::optional<double> m = bracketedKth(v, n, mid, scratch)) {
+        if (n % 2 == 1) return *m;
+        if (const std::optional<double> below = bracketedKth(v, n, mid - 1, scratch))
+            return 0.5 * (*m + *below);
+    }
+    scratch.assign(v, v + n);
+    std::nth_element(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(mid),
+                     scratch.end());
+    double m = scratch[mid];
+    if (n % 2 == 0)
+        m = 0.5 * (m + *std::max_element(scratch.begin(),
+                                         scratch.begin() + static_cast<std::ptrdiff_t>(mid)));
     return m;
+}
+
+double median(const std::vector<double>& v) {
+    std::vector<double> scratch;
+    return median(v.data(), v.size(), scratch);
 }
 
 struct RobustScale {
@@ -47,14 +105,21 @@ struct RobustScale {
 
 // Over the entries whose `skip` is false (all when skip is empty).
 RobustScale robustScale(const std::vector<double>& v, const std::vector<bool>& skip = {}) {
-    std::vector<double> kept;
-    kept.reserve(v.size());
-    for (Index k = 0; k < v.size(); ++k)
-        if (skip.empty() || !skip[k]) kept.push_back(v[k]);
+    std::vector<double> kept, scratch;
+    const double* x = v.data();
+    std::size_t n = v.size();
+    if (std::find(skip.begin(), skip.end(), true) != skip.end()) {
+        kept.reserve(v.size());
+        for (Index k = 0; k < v.size(); ++k)
+            if (!skip[k]) kept.push_back(v[k]);
+        x = kept.data();
+        n = kept.size();
+    }
     RobustScale s;
-    s.center = median(kept);
-    for (double& x : kept) x = std::fabs(x - s.center);
-    s.sigma = kMadToSigma * median(std::move(kept));
+    s.center = median(x, n, scratch);
+    std::vector<double> dev(n);
+    for (Index k = 0; k < n; ++k) dev[k] = std::fabs(x[k] - s.center);
+    s.sigma = kMadToSigma * median(dev.data(), n, scratch);
     return s;
 }
 
@@ -108,11 +173,13 @@ std::vector<double> residualsAgainst(const FitSample& s, const FringeNormalSums&
                                      const std::vector<double>& solution) {
     const Index N = static_cast<Index>(s.terms);
     std::vector<double> rho(s.points.size());
+    const double* vec = solution.data();
+    double* out = rho.data();
+    RowDots(s.z.data(), s.points.size(), N, &vec, 1, &out);
     for (Index b = 0; b < sums.blocks.size(); ++b) {
         const auto& blk = sums.blocks[b];
         for (int k = blk.first; k < blk.first + blk.count; ++k)
-            rho[static_cast<Index>(k)] =
-                level[b] - dot(s.z.data() + static_cast<Index>(k) * N, solution.data(), s.terms);
+            rho[static_cast<Index>(k)] = level[b] - rho[static_cast<Index>(k)];
     }
     return rho;
 }
@@ -122,14 +189,19 @@ struct FringeStats {
     double offset = 0;    // mean of level minus the surface of the others
     double spread = 0;    // scatter of that difference along the fringe
     double se = 0;        // standard error of the offset
+    double seUnit = 0;    // the same for a unit scatter of the points
 };
 
 // Judges every fringe against the surface fitted to the other fringes, the doubtful ones
 // left out as well: a misnumbered fringe pulls the fit toward itself, and a wrong neighbour
-// would pull the prediction of a fringe away from its true level.
-std::vector<FringeStats> judgeFringes(const FitSample& s, const FringeNormalSums& sums,
-                                      const std::vector<double>& level,
-                                      const std::vector<bool>& doubtful, double sigma) {
+// would pull the prediction of a fringe away from its true level. The standard errors are
+// left for a unit scatter (see scaleErrors). While each fringe's Zernike rows are at hand, their
+// dot products with the `also` vectors (up to two) go into alsoDots (one entry per point).
+std::vector<FringeStats> judgeFringesUnscaled(const FitSample& s, const FringeNormalSums& sums,
+                                              const std::vector<double>& level,
+                                              const std::vector<bool>& doubtful,
+                                              const std::vector<const double*>& also = {},
+                                              const std::vector<double*>& alsoDots = {}) {
     const int n = s.terms;
     const Index N = static_cast<Index>(n);
     std::vector<double> base = sums.G, r(N, 0.0);
@@ -142,22 +214,34 @@ std::vector<FringeStats> judgeFringes(const FitSample& s, const FringeNormalSums
             for (Index j = i; j < N; ++j) base[i * N + j] -= sums.gOf(b)[i * N + j];
     }
     std::vector<FringeStats> stats(sums.blocks.size());
-    std::vector<double> gm(N * N), sol(N), mean(N);
+    std::vector<double> gm(N * N), sol(N), mean(N), predicted;
     CholeskyFactor chol;
     for (Index b = 0; b < sums.blocks.size(); ++b) {
         const auto& blk = sums.blocks[b];
+        const Index first = static_cast<Index>(blk.first), count = static_cast<Index>(blk.count);
         const double* gb = sums.gOf(b);
         const double* zs = sums.zsumOf(b);
         const double own = doubtful[b] ? 0.0 : 1.0;  // a doubtful fringe is already out
         for (Index i = 0; i < N; ++i)
             for (Index j = i; j < N; ++j) gm[i * N + j] = base[i * N + j] - own * gb[i * N + j];
-        if (!chol.factor(gm.data(), n)) continue;
-        for (Index i = 0; i < N; ++i) sol[i] = r[i] - own * level[b] * zs[i];
-        chol.solve(sol.data());
+        const bool judged = chol.factor(gm.data(), n);
+        if (judged) {
+            for (Index i = 0; i < N; ++i) sol[i] = r[i] - own * level[b] * zs[i];
+            chol.solve(sol.data());
+        }
+        predicted.resize(count);
+        const double* vecs[3];
+        double* outs[3];
+        int vecCount = 0;
+        if (judged) vecs[vecCount] = sol.data(), outs[vecCount++] = predicted.data();
+        for (Index a = 0; a < also.size(); ++a)
+            vecs[vecCount] = also[a], outs[vecCount++] = alsoDots[a] + first;
+        RowDots(s.z.data() + first * N, count, N, vecs, vecCount, outs);
+        if (!judged) continue;
 
         double sum = 0, sumSq = 0;
-        for (int k = blk.first; k < blk.first + blk.count; ++k) {
-            const double d = level[b] - dot(s.z.data() + static_cast<Index>(k) * N, sol.data(), n);
+        for (Index k = 0; k < count; ++k) {
+            const double d = level[b] - predicted[k];
             sum += d;
             sumSq += d * d;
         }
@@ -169,8 +253,21 @@ std::vector<FringeStats> judgeFringes(const FitSample& s, const FringeNormalSums
         // The fringe's own scatter plus that of the prediction at its mean Zernike row.
         for (Index i = 0; i < N; ++i) mean[i] = zs[i] / cnt;
         chol.solveLower(mean.data());
-        st.se = sigma * std::sqrt(1 / cnt + dot(mean.data(), mean.data(), n));
+        st.seUnit = std::sqrt(1 / cnt + dot(mean.data(), mean.data(), n));
     }
+    return stats;
+}
+
+void scaleErrors(std::vector<FringeStats>& stats, double sigma) {
+    for (FringeStats& st : stats)
+        if (st.judged) st.se = sigma * st.seUnit;
+}
+
+std::vector<FringeStats> judgeFringes(const FitSample& s, const FringeNormalSums& sums,
+                                      const std::vector<double>& level,
+                                      const std::vector<bool>& doubtful, double sigma) {
+    std::vector<FringeStats> stats = judgeFringesUnscaled(s, sums, level, doubtful);
+    scaleErrors(stats, sigma);
     return stats;
 }
 
@@ -184,6 +281,17 @@ int misnumbering(const FringeStats& st, double wpf) {
     return shift;
 }
 
+// v[k] = sqrt(v[k]) for values that cannot be negative, two at a time where the processor has
+// the instruction (correctly rounded as std::sqrt; the compiler keeps std::sqrt one at a time for
+// the errno of a negative argument).
+void squareRoots(std::vector<double>& v) {
+    Index k = 0;
+#if defined(__SSE2__)
+    for (; k + 2 <= v.size(); k += 2) _mm_storeu_pd(&v[k], _mm_sqrt_pd(_mm_loadu_pd(&v[k])));
+#endif
+    for (; k < v.size(); ++k) v[k] = std::sqrt(v[k]);
+}
+
 // |grad W| of the surface at each point, in waves per pupil radius. The gradient only turns a
 // residual into a distance, so it is taken from a coarse grid of the surface over the points
 // (central differences at the nodes, interpolated bilinearly) rather than point by point.
@@ -191,10 +299,10 @@ std::vector<double> slopes(const FitSample& s, const std::vector<double>& soluti
     constexpr int G = 25;
     double x0 = s.points[0].x, x1 = x0, y0 = s.points[0].y, y1 = y0;
     for (const FitPoint& p : s.points) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
+        x0 = p.x < x0 ? p.x : x0;
+        x1 = x1 < p.x ? p.x : x1;
+        y0 = p.y < y0 ? p.y : y0;
+        y1 = y1 < p.y ? p.y : y1;
     }
     const double pad = 0.02 + 0.02 * std::max(x1 - x0, y1 - y0);
     x0 -= pad, x1 += pad, y0 -= pad, y1 += pad;
@@ -230,8 +338,9 @@ std::vector<double> slopes(const FitSample& s, const std::vector<double>& soluti
                    fv * ((1 - fu) * a[(i + 1) * GG + j] + fu * a[(i + 1) * GG + j + 1]);
         };
         const double sx = at(gx), sy = at(gy);
-        g[k] = std::sqrt(sx * sx + sy * sy);
+        g[k] = sx * sx + sy * sy;
     }
+    squareRoots(g);
     const double flat = kFlatSlopeFraction * median(g);
     for (double& v : g) v = std::max(v, flat);
     return g;
@@ -276,21 +385,24 @@ Suspect pointSuspect(const FitSample& s, Index k, double offset, double pixels, 
     return sus;
 }
 
-// Level minus the reported coefficients (which may carry a reference) at every point.
+// Point k with e, its level minus the reported coefficients (which may carry a reference).
+PointResidual reportedResidual(const FitSample& s, Index k, double e) {
+    const FitPoint& p = s.points[k];
+    return PointResidual{p.fringe,
+                         p.point,
+                         p.x,
+                         p.y,
+                         s.apertureCenterX + p.x * s.apertureRadiusPx,
+                         s.apertureCenterY + p.y * s.apertureRadiusPx,
+                         e};
+}
+
 std::vector<PointResidual> reportedResiduals(const FitSample& s) {
-    const Index N = static_cast<Index>(s.terms);
     std::vector<PointResidual> residuals(s.points.size());
-    for (Index k = 0; k < s.points.size(); ++k) {
-        const FitPoint& p = s.points[k];
-        const double e = p.target - dot(s.z.data() + k * N, s.coef.data(), s.terms);
-        residuals[k] = PointResidual{p.fringe,
-                                     p.point,
-                                     p.x,
-                                     p.y,
-                                     s.apertureCenterX + p.x * s.apertureRadiusPx,
-                                     s.apertureCenterY + p.y * s.apertureRadiusPx,
-                                     e};
-    }
+    const Index N = static_cast<Index>(s.terms);
+    for (Index k = 0; k < s.points.size(); ++k)
+        residuals[k] = reportedResidual(
+            s, k, s.points[k].target - dot(s.z.data() + k * N, s.coef.data(), s.terms));
     return residuals;
 }
 
@@ -346,15 +458,18 @@ std::optional<Index> clearestOffender(const std::vector<FringeStats>& stats,
 
 // Fringes: each judged against the others. The one that sits most clearly off is set aside
 // from the fits that judge the rest, and all are judged again, until none sits off.
+// `first` is the judgement with no fringe set aside, for a unit scatter.
 std::vector<FringeStats> judgeFringesSettingAside(const FitSample& s, const FringeNormalSums& sums,
                                                   const std::vector<double>& level,
-                                                  double fullScatter, double floor) {
+                                                  double fullScatter, double floor,
+                                                  std::vector<FringeStats> first) {
     const double wpf = static_cast<double>(s.wavesPerFringe);
     const Index B = sums.blocks.size();
     std::vector<bool> doubtful(B, false);
     std::size_t setAside = 0;
     double sigma = std::max(fullScatter, floor);
-    std::vector<FringeStats> stats = judgeFringes(s, sums, level, doubtful, sigma);
+    std::vector<FringeStats> stats = std::move(first);
+    scaleErrors(stats, sigma);
     while (setAside < kMaxRounds && 2 * (setAside + 1) < B) {
         const std::optional<Index> worst = clearestOffender(stats, doubtful, wpf);
         if (!worst) break;
@@ -472,8 +587,6 @@ ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& o
                                   const FringeNormalSums& sums) {
     ResidualAnalysis out;
     if (s.points.empty() || s.terms == 0) return out;
-    out.residuals = reportedResiduals(s);
-    out.rmsFitError = rmsOf(out.residuals);
 
     // The least-squares surface itself (the reported coefficients may carry a reference).
     const std::vector<bool> noFringe(sums.blocks.size(), false);
@@ -481,19 +594,40 @@ ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& o
     for (Index b = 0; b < sums.blocks.size(); ++b) level[b] = sums.blocks[b].target;
     PartialFit full;
     out.determined = fitWithout(s, sums, level, noFringe, full);
-    if (!out.determined) {
-        out.robustSigma = robustScale(wavesOf(out.residuals)).sigma;
-        return out;
+    const double wpf = static_cast<double>(s.wavesPerFringe);
+    if (!out.determined || !(wpf > 0)) {
+        out.residuals = reportedResiduals(s);
+        out.rmsFitError = rmsOf(out.residuals);
+        if (!out.determined) {
+            out.robustSigma = robustScale(wavesOf(out.residuals)).sigma;
+            return out;
+        }
+        out.residualSigma = residualSigma(residualsAgainst(s, sums, level, full.solution), s.terms);
+        return out;  // no fringe spacing to judge against
     }
-    std::vector<double> rho = residualsAgainst(s, sums, level, full.solution);
+    // One pass over the Zernike rows, which are too many to stay in the cache between passes:
+    // the reported residuals, those against the surface, and the first judgement of the fringes.
+    const Index M = s.points.size();
+    std::vector<double> reported(M), rho(M);
+    std::vector<FringeStats> first =
+        judgeFringesUnscaled(s, sums, level, noFringe, {s.coef.data(), full.solution.data()},
+                             {reported.data(), rho.data()});
+    out.residuals.reserve(M);
+    for (Index k = 0; k < M; ++k)
+        out.residuals.push_back(reportedResidual(s, k, s.points[k].target - reported[k]));
+    for (Index b = 0; b < sums.blocks.size(); ++b) {
+        const auto& blk = sums.blocks[b];
+        for (Index k = static_cast<Index>(blk.first); k < static_cast<Index>(blk.first + blk.count);
+             ++k)
+            rho[k] = level[b] - rho[k];
+    }
+    out.rmsFitError = rmsOf(out.residuals);
     out.residualSigma = residualSigma(rho, s.terms);
 
-    const double wpf = static_cast<double>(s.wavesPerFringe);
-    if (!(wpf > 0)) return out;  // no fringe spacing to judge against
     const double floor = options.thresholdFloorFringes * wpf;
     const double fullScatter = robustScale(rho).sigma;
     const std::vector<FringeStats> stats =
-        judgeFringesSettingAside(s, sums, level, fullScatter, floor);
+        judgeFringesSettingAside(s, sums, level, fullScatter, floor, std::move(first));
     out.suspects = misnumberedFringes(s, sums, stats, level);
 
     // Points are judged against the surface of the renumbered fringes.

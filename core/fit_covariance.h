@@ -23,6 +23,17 @@ inline double Dot(const double* a, const double* b, std::size_t n) {
     return (s0 + s1) + (s2 + s3);
 }
 
+// out_v[k] = Dot(row k, vecs[v], n) for `count` rows of n values from `rows` and up to three
+// vectors, bit for bit: a row is read once for all the vectors.
+void RowDots(const double* rows, std::size_t count, std::size_t n, const double* const* vecs,
+             int vecCount, double* const* outs);
+
+// sums[i] += row k's i-th value for `count` rows of n values, the rows in order.
+void AddRows(const double* rows, std::size_t count, std::size_t n, double* sums);
+
+// g(i, j) -= row(i) row(j) over the upper triangle of the n x n g, the rows taken in order.
+void SubtractRowProducts(const double* const* rows, std::size_t count, std::size_t n, double* g);
+
 // G = L L^T for an n x n symmetric matrix held row-major (only the upper triangle is read).
 class CholeskyFactor {
   public:
@@ -49,6 +60,8 @@ class CholeskyFactor {
     int m_n = 0;
     std::vector<double> m_l;    // lower triangle, row-major n x n
     std::vector<double> m_inv;  // 1 / diagonal of L
+    std::vector<double> m_lt;   // L column by column, while factoring
+    std::vector<double> m_dots;
 };
 
 // The normal sums of the fit grouped by fringe. Every point of a fringe has the same target,
@@ -65,6 +78,9 @@ struct FringeNormalSums {
     std::vector<double> blockG;     // blocks x n x n, upper triangle of each block's A^T A
     std::vector<double> blockZsum;  // blocks x n, sum of the block's Zernike rows
     std::vector<double> G;          // the whole A^T A, both triangles
+    // sum_k target_k z_k over the points in order, one running sum per term (empty when the
+    // sums were carried from another set of points).
+    std::vector<double> targetRhs;
 
     const double* gOf(std::size_t b) const {
         return blockG.data() + b * static_cast<std::size_t>(terms * terms);

@@ -124,7 +124,12 @@ class NumberingSearch {
     std::vector<int> m_fringe;  // each point's fringe as the findings so far renumber it
     std::vector<double> m_g;    // Z^T Z, made once: the points do not move, only their levels
     CholeskyFactor m_chol;
-    std::vector<double> m_e;  // residuals against the fit at the current numbering
+    std::vector<double> m_e;           // residuals against the fit at the current numbering
+    std::vector<double> m_rhs, m_sol;  // Z^T levels and that fit's solution
+    // The points' fringes in order, so the groups are runs of points; then the runs' sums of
+    // Zernike rows, made in the residual pass.
+    bool m_sorted = false;
+    std::vector<double> m_runZsum;
     double m_ssr = 0;
     double m_lastVariance = 1;
 
@@ -154,29 +159,74 @@ class NumberingSearch {
         return g;
     }
 
+    // Whether every point sits at its target, so that the sample's Z^T t serves as Z^T levels.
+    bool levelsAreTargets() const {
+        if (!m_sums || m_sums->targetRhs.size() != m_stride) return false;
+        for (Index k = 0; k < m_s.points.size(); ++k)
+            if (level(k) != m_s.points[k].target) return false;
+        return true;
+    }
+
     void fitResiduals() {
-        std::vector<double> sol(m_n, 0.0);
         const Index M = m_s.points.size();
-        for (Index k = 0; k < M; ++k) {
-            const double t = level(k);
-            const double* z = zOf(k);
-            for (Index i = 0; i < m_n; ++i) sol[i] += t * z[i];
+        if (levelsAreTargets()) {
+            m_rhs.assign(m_sums->targetRhs.begin(),
+                         m_sums->targetRhs.begin() + static_cast<std::ptrdiff_t>(m_n));
+        } else {
+            m_rhs.assign(m_n, 0.0);
+            for (Index k = 0; k < M; ++k) {
+                const double t = level(k);
+                const double* z = zOf(k);
+                for (Index i = 0; i < m_n; ++i) m_rhs[i] += t * z[i];
+            }
         }
-        m_chol.solve(sol.data());
+        m_sol = m_rhs;
+        m_chol.solve(m_sol.data());
+        m_sorted = std::is_sorted(m_fringe.begin(), m_fringe.end());
+        // Runs of one fringe when sorted, else plain stretches of rows. They are taken last to
+        // first: the normal sums' pass has just left the last rows in the cache, and the
+        // residual analysis after this starts from the first ones.
+        std::vector<Index> starts;
+        for (Index k = 0; k < M; ++k)
+            if (m_sorted ? k == 0 || m_fringe[k] != m_fringe[k - 1] : k % 256 == 0)
+                starts.push_back(k);
+        starts.push_back(M);
+        const Index runs = starts.size() - 1;
+        m_runZsum.assign(m_sorted ? runs * m_n : 0, 0.0);
         m_e.resize(M);
-        m_ssr = 0;
+        // A few hundred rows at a time: their dot products, then their sums while cached.
+        constexpr Index kChunk = 256;
+        std::vector<double> rows;
+        for (Index run = runs; run-- > 0;)
+            for (Index k0 = starts[run]; k0 < starts[run + 1]; k0 += kChunk) {
+                const Index count = std::min(kChunk, starts[run + 1] - k0);
+                const double* vec = m_sol.data();
+                double* out = m_e.data() + k0;
+                const double* chunk = zOf(k0);
+                if (m_n != m_stride) {
+                    rows.resize(count * m_n);
+                    for (Index k = 0; k < count; ++k)
+                        std::copy_n(zOf(k0 + k), m_n, rows.data() + k * m_n);
+                    chunk = rows.data();
+                }
+                RowDots(chunk, count, m_n, &vec, 1, &out);
+                if (m_sorted) AddRows(chunk, count, m_n, m_runZsum.data() + run * m_n);
+            }
+        double ssr = 0;
         for (Index k = 0; k < M; ++k) {
-            m_e[k] = level(k) - Dot(zOf(k), sol.data(), m_n);
-            m_ssr += m_e[k] * m_e[k];
+            m_e[k] = level(k) - m_e[k];
+            ssr += m_e[k] * m_e[k];
         }
+        m_ssr = ssr;
     }
 
     Groups groups() const {
         Groups g;
         std::vector<Index> order(m_fringe.size());
         std::iota(order.begin(), order.end(), Index{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [this](Index a, Index b) { return m_fringe[a] < m_fringe[b]; });
+        if (!m_sorted)
+            std::stable_sort(order.begin(), order.end(),
+                             [this](Index a, Index b) { return m_fringe[a] < m_fringe[b]; });
         for (Index k : order) {
             if (g.fringe.empty() || g.fringe.back() != m_fringe[k]) {
                 g.fringe.push_back(m_fringe[k]);
@@ -188,7 +238,12 @@ class NumberingSearch {
         g.level.resize(B);
         g.residualSum.assign(B, 0.0);
         g.count.resize(B);
-        g.zsum.assign(B * m_n, 0.0);
+        // Sorted points: the residual pass summed the runs' rows already, in the same order.
+        const bool summed = m_sorted;
+        if (summed)
+            g.zsum = m_runZsum;
+        else
+            g.zsum.assign(B * m_n, 0.0);
         g.meanSquare.assign(B, 0.0);
         for (Index b = 0; b < B; ++b) {
             g.level[b] = levelOf(g.fringe[b], m_s.wavesPerFringe);
@@ -197,6 +252,7 @@ class NumberingSearch {
             for (Index k : g.members[b]) {
                 g.residualSum[b] += m_e[k];
                 g.meanSquare[b] += m_e[k] * m_e[k];
+                if (summed) continue;
                 const double* z = zOf(k);
                 for (Index i = 0; i < m_n; ++i) zs[i] += z[i];
             }
@@ -311,11 +367,11 @@ class NumberingSearch {
     // whichever of its level or the neighbouring level the refitted surface is nearer.
     void splits(const Groups& g, std::vector<Candidate>& out) const {
         const double wpf = static_cast<double>(m_s.wavesPerFringe);
-        std::vector<double> base(m_n, 0.0), gm, r(m_n), sol(m_n);
-        for (Index k = 0; k < m_s.points.size(); ++k)
-            for (Index i = 0; i < m_n; ++i) base[i] += level(k) * zOf(k)[i];
-        r = base;
-        m_chol.solve(base.data());
+        // The fit at the current numbering, as fitResiduals made it.
+        const std::vector<double>& base = m_sol;
+        const std::vector<double>& r = m_rhs;
+        std::vector<double> gm, sol(m_n);
+        std::vector<const double*> memberRows;
         CholeskyFactor chol;
         // Two curves under one number leave that number's residuals larger than the others':
         // only such numbers are split.
@@ -330,12 +386,18 @@ class NumberingSearch {
             if (g.meanSquare[b] < std::min(largest, kSplitScatterRatio * typical)) continue;
             gm = m_g;
             sol = r;
+            memberRows.clear();
             for (Index k : mem) {
                 const double* z = zOf(k);
-                for (Index i = 0; i < m_n; ++i) {
-                    sol[i] -= g.level[b] * z[i];
-                    for (Index j = i; j < m_n; ++j) gm[i * m_n + j] -= z[i] * z[j];
-                }
+                memberRows.push_back(z);
+                for (Index i = 0; i < m_n; ++i) sol[i] -= g.level[b] * z[i];
+            }
+            if (m_n == m_stride) {
+                SubtractRowProducts(memberRows.data(), memberRows.size(), m_n, gm.data());
+            } else {
+                for (const double* z : memberRows)
+                    for (Index i = 0; i < m_n; ++i)
+                        for (Index j = i; j < m_n; ++j) gm[i * m_n + j] -= z[i] * z[j];
             }
             const bool leftOut = chol.factor(gm.data(), static_cast<int>(m_n));
             if (leftOut) chol.solve(sol.data());
