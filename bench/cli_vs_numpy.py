@@ -75,7 +75,7 @@ def main():
         lstsq_ms, lstsq_cpu_ms, len(times)))
     for name, ms in sorted(medians.items()):
         ratio = ms / lstsq_ms
-        peak = peaks.get(name.split("/")[-1])
+        peak = peaks.get(name.replace("/process_time", "").split("/")[-1])
         print("%-36s %7.2f ms  ratio %.2f (goal <= %.2f: %s)%s" % (
             name, ms, ratio, GOAL_RATIO, "met" if ratio <= GOAL_RATIO else "NOT met",
             "" if peak is None else "  peak %.1f MB (goal < %.0f MB: %s)" % (
