@@ -152,50 +152,60 @@ DIROV_TARGET_VBMI std::size_t greyVbmi(const std::uint8_t* src, std::uint8_t* ds
     return p;
 }
 
-// c + ((c - grey) k + 2^14 >> 15), clamped to 0..255, in 16-bit lanes.
+// c + ((c - grey) k + 2^14 >> 15) in 16-bit lanes, not yet clamped (-255..510).
 DIROV_TARGET_VBMI inline __m512i saturate(__m512i c, __m512i grey, __m512i k) {
-    const __m512i moved = _mm512_add_epi16(c, _mm512_mulhrs_epi16(_mm512_sub_epi16(c, grey), k));
-    return _mm512_min_epi16(_mm512_max_epi16(moved, _mm512_setzero_si512()),
-                            _mm512_set1_epi16(255));
+    return _mm512_add_epi16(c, _mm512_mulhrs_epi16(_mm512_sub_epi16(c, grey), k));
 }
 
 // Saturation of pixels [0, count) as c + ((c - g) K + 2^14 >> 15), clamped, g the rounded grey
 // mean; the caller has checked that this gives the exact table for every channel and grey.
-// Returns how many pixels it did (blocks of 16).
+// 32 pixels (96 bytes) at a time fill all 32 lanes of a channel's register; the saturating
+// packs clamp to 0..255, and two permutes put the packed bytes back in pixel order.
+// Returns how many pixels it did.
 DIROV_TARGET_VBMI std::size_t saturateVbmi(const std::uint8_t* src, std::uint8_t* dst,
                                            std::size_t count, std::int16_t factor) {
+    // The 96 bytes sit in two registers, bytes 0..63 and 32..95: permute index b for b < 64,
+    // 64 + (b - 32) above.
+    const auto source = [](unsigned b) { return static_cast<std::uint8_t>(b < 64 ? b : b + 32); };
     alignas(64) std::uint8_t pick[3][64] = {};
-    alignas(64) std::uint8_t merge[64] = {};
-    for (unsigned k = 0; k < 16; ++k) {
-        for (unsigned c = 0; c < 3; ++c) pick[c][2 * k] = static_cast<std::uint8_t>(3 * k + c);
-        merge[3 * k] = static_cast<std::uint8_t>(2 * k);           // blue, low byte of lane k
-        merge[3 * k + 1] = static_cast<std::uint8_t>(2 * k + 1);   // green, its high byte
-        merge[3 * k + 2] = static_cast<std::uint8_t>(64 + 2 * k);  // red, from the second
+    alignas(64) std::uint8_t merge[128] = {};  // output bytes 0..63, then 64..95
+    for (unsigned k = 0; k < 32; ++k) {
+        for (unsigned c = 0; c < 3; ++c) pick[c][2 * k] = source(3 * k + c);
+        // Each 16-byte lane of a pack holds eight blue then eight green words (first pack)
+        // or eight red twice (second pack) of pixels 8 L .. 8 L + 7.
+        const unsigned lane = 16 * (k / 8), i = k % 8;
+        merge[3 * k] = static_cast<std::uint8_t>(lane + i);
+        merge[3 * k + 1] = static_cast<std::uint8_t>(lane + 8 + i);
+        merge[3 * k + 2] = static_cast<std::uint8_t>(64 + lane + i);
     }
     const __m512i pickBlue = _mm512_load_si512(pick[0]);
     const __m512i pickGreen = _mm512_load_si512(pick[1]);
     const __m512i pickRed = _mm512_load_si512(pick[2]);
-    const __m512i mergeChannels = _mm512_load_si512(merge);
-    const __mmask64 lowBytes = 0x55555555;
-    const __mmask64 block = (__mmask64{1} << 48) - 1;
-    const __m512i zero = _mm512_setzero_si512();
+    const __m512i mergeLow = _mm512_load_si512(merge);
+    const __m512i mergeHigh = _mm512_load_si512(merge + 64);
+    const __m512i lowByte = _mm512_set1_epi16(0xFF);
     const __m512i three = _mm512_set1_epi16(3);
     const __m512i sixth = _mm512_set1_epi16(10923);
     const __m512i k = _mm512_set1_epi16(factor);
     std::size_t p = 0;
-    for (; p + 22 <= count; p += 16) {
-        const __m512i v = _mm512_loadu_si512(src + 3 * p);
-        const __m512i blue = _mm512_mask_permutexvar_epi8(zero, lowBytes, pickBlue, v);
-        const __m512i green = _mm512_mask_permutexvar_epi8(zero, lowBytes, pickGreen, v);
-        const __m512i red = _mm512_mask_permutexvar_epi8(zero, lowBytes, pickRed, v);
+    for (; p + 32 <= count; p += 32) {
+        const __m512i v0 = _mm512_loadu_si512(src + 3 * p);
+        const __m512i v1 = _mm512_loadu_si512(src + 3 * p + 32);
+        // The high byte of each lane is whatever the index picks; the mask clears it.
+        const __m512i blue = _mm512_and_si512(_mm512_permutex2var_epi8(v0, pickBlue, v1), lowByte);
+        const __m512i green =
+            _mm512_and_si512(_mm512_permutex2var_epi8(v0, pickGreen, v1), lowByte);
+        const __m512i red = _mm512_and_si512(_mm512_permutex2var_epi8(v0, pickRed, v1), lowByte);
         const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(blue, green), red);
         const __m512i grey =
             _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_add_epi16(sum, sum), three), sixth);
-        const __m512i blueGreen = _mm512_or_si512(saturate(blue, grey, k),
-                                                  _mm512_slli_epi16(saturate(green, grey, k), 8));
-        _mm512_mask_storeu_epi8(
-            dst + 3 * p, block,
-            _mm512_permutex2var_epi8(blueGreen, mergeChannels, saturate(red, grey, k)));
+        const __m512i blueGreen =
+            _mm512_packus_epi16(saturate(blue, grey, k), saturate(green, grey, k));
+        const __m512i reds = _mm512_packus_epi16(saturate(red, grey, k), saturate(red, grey, k));
+        _mm512_storeu_si512(dst + 3 * p, _mm512_permutex2var_epi8(blueGreen, mergeLow, reds));
+        // A masked store: GCC 12's 256-bit casts of a 512-bit register warn falsely.
+        _mm512_mask_storeu_epi8(dst + 3 * p + 64, 0xFFFFFFFF,
+                                _mm512_permutex2var_epi8(blueGreen, mergeHigh, reds));
     }
     return p;
 }

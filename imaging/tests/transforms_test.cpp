@@ -180,8 +180,8 @@ TEST(Transforms, GreyToolsMatchTheirFormulasOnBothVectorPaths) {
 }
 
 TEST(Transforms, SaturationMatchesItsFormulaOnBothVectorPaths) {
-    // Positions whose factor meets exact halves (50) and those that never do, over widths
-    // around the 16-pixel blocks.
+    // Positions whose factor meets exact halves (50) and those that never do, over pixel
+    // counts around the 32-pixel blocks.
     const bool vector = Avx2PathsEnabled();
     for (const bool on : {true, false}) {
         SetAvx2PathsEnabled(on && vector);
