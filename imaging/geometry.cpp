@@ -304,6 +304,27 @@ DIROV_TARGET_VBMI int sampleVbmi(const PixelGrid& source, double cxt, double ca,
 #pragma GCC diagnostic pop
 #endif
 
+// n bytes of white. The white margins are about half of a turned picture and are never read
+// back, so their whole cache lines are written past the cache: no reading of each line
+// before it is overwritten. The caller fences once after the last fill.
+void fillWhite(std::uint8_t* at, std::size_t n) {
+#if DIROV_HAVE_AVX2_PATHS
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    const std::size_t head = (64 - address % 64) % 64;
+    if (n >= head + 64) {
+        std::memset(at, 0xFF, head);
+        const std::size_t lines = (n - head) / 64;
+        const __m128i white = _mm_set1_epi8(-1);
+        auto* line = reinterpret_cast<__m128i*>(at + head);
+        for (std::size_t i = 0; i < 4 * lines; ++i) _mm_stream_si128(line + i, white);
+        const std::size_t done = head + 64 * lines;
+        std::memset(at + done, 0xFF, n - done);
+        return;
+    }
+#endif
+    std::memset(at, 0xFF, n);
+}
+
 // One target row of the turn: source position xs = dx cos a + xRow, ys = dx sin a + yRow for
 // dx = x - cxt, sampled where 0 <= xs < xLimit and 0 <= ys < yLimit (so the cells of the
 // source's last column and row are never used), white elsewhere.
@@ -444,10 +465,13 @@ void RotateImage(const PixelGrid& source, PixelGrid& target, float a) {
         }
         // White is all bytes 255: a byte fill, which a loop of three-byte records is not.
         auto* bytes = reinterpret_cast<std::uint8_t*>(dst);
-        std::memset(bytes, 0xFF, 3 * static_cast<std::size_t>(f));
-        std::memset(bytes + 3 * static_cast<std::size_t>(l), 0xFF,
-                    3 * static_cast<std::size_t>(width - l));
+        fillWhite(bytes, 3 * static_cast<std::size_t>(f));
+        fillWhite(bytes + 3 * static_cast<std::size_t>(l), 3 * static_cast<std::size_t>(width - l));
     }
+#if DIROV_HAVE_AVX2_PATHS
+    // The streamed white reaches memory in no set order until fenced.
+    _mm_sfence();
+#endif
     // The gather's byte offsets are 32-bit.
     const bool vector = Avx2PathsEnabled() && source.pixelCount() < (std::size_t{1} << 29);
     const bool vbmi = vector && VbmiPathsEnabled();
