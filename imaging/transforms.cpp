@@ -157,13 +157,12 @@ DIROV_TARGET_VBMI inline __m512i saturate(__m512i c, __m512i grey, __m512i k) {
     return _mm512_add_epi16(c, _mm512_mulhrs_epi16(_mm512_sub_epi16(c, grey), k));
 }
 
-// Saturation of pixels [0, count) as c + ((c - g) K + 2^14 >> 15), clamped, g the rounded grey
-// mean; the caller has checked that this gives the exact table for every channel and grey.
-// 32 pixels (96 bytes) at a time fill all 32 lanes of a channel's register; the saturating
-// packs clamp to 0..255, and two permutes put the packed bytes back in pixel order.
-// Returns how many pixels it did.
-DIROV_TARGET_VBMI std::size_t saturateVbmi(const std::uint8_t* src, std::uint8_t* dst,
-                                           std::size_t count, std::int16_t factor) {
+// The constants of saturateBlock.
+struct SaturationSetup {
+    __m512i pickBlue, pickGreen, pickRed, mergeLow, mergeHigh, k;
+};
+
+DIROV_TARGET_VBMI inline SaturationSetup saturationSetup(std::int16_t factor) {
     // The 96 bytes sit in two registers, bytes 0..63 and 32..95: permute index b for b < 64,
     // 64 + (b - 32) above.
     const auto source = [](unsigned b) { return static_cast<std::uint8_t>(b < 64 ? b : b + 32); };
@@ -178,36 +177,74 @@ DIROV_TARGET_VBMI std::size_t saturateVbmi(const std::uint8_t* src, std::uint8_t
         merge[3 * k + 1] = static_cast<std::uint8_t>(lane + 8 + i);
         merge[3 * k + 2] = static_cast<std::uint8_t>(64 + lane + i);
     }
-    const __m512i pickBlue = _mm512_load_si512(pick[0]);
-    const __m512i pickGreen = _mm512_load_si512(pick[1]);
-    const __m512i pickRed = _mm512_load_si512(pick[2]);
-    const __m512i mergeLow = _mm512_load_si512(merge);
-    const __m512i mergeHigh = _mm512_load_si512(merge + 64);
+    return {_mm512_load_si512(pick[0]), _mm512_load_si512(pick[1]),    _mm512_load_si512(pick[2]),
+            _mm512_load_si512(merge),   _mm512_load_si512(merge + 64), _mm512_set1_epi16(factor)};
+}
+
+// 32 pixels (96 bytes) from src, which fill all 32 lanes of a channel's register: output bytes
+// 0..63 in low, 64..95 in the lower half of high. The saturating packs clamp to 0..255, and
+// two permutes put the packed bytes back in pixel order.
+DIROV_TARGET_VBMI inline void saturateBlock(const SaturationSetup& s, const std::uint8_t* src,
+                                            __m512i& low, __m512i& high) {
     const __m512i lowByte = _mm512_set1_epi16(0xFF);
-    const __m512i three = _mm512_set1_epi16(3);
-    const __m512i sixth = _mm512_set1_epi16(10923);
-    const __m512i k = _mm512_set1_epi16(factor);
-    std::size_t p = 0;
-    for (; p + 32 <= count; p += 32) {
-        const __m512i v0 = _mm512_loadu_si512(src + 3 * p);
-        const __m512i v1 = _mm512_loadu_si512(src + 3 * p + 32);
-        // The high byte of each lane is whatever the index picks; the mask clears it.
-        const __m512i blue = _mm512_and_si512(_mm512_permutex2var_epi8(v0, pickBlue, v1), lowByte);
-        const __m512i green =
-            _mm512_and_si512(_mm512_permutex2var_epi8(v0, pickGreen, v1), lowByte);
-        const __m512i red = _mm512_and_si512(_mm512_permutex2var_epi8(v0, pickRed, v1), lowByte);
-        const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(blue, green), red);
-        const __m512i grey =
-            _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_add_epi16(sum, sum), three), sixth);
-        const __m512i blueGreen =
-            _mm512_packus_epi16(saturate(blue, grey, k), saturate(green, grey, k));
-        const __m512i reds = _mm512_packus_epi16(saturate(red, grey, k), saturate(red, grey, k));
-        _mm512_storeu_si512(dst + 3 * p, _mm512_permutex2var_epi8(blueGreen, mergeLow, reds));
-        // A masked store: GCC 12's 256-bit casts of a 512-bit register warn falsely.
-        _mm512_mask_storeu_epi8(dst + 3 * p + 64, 0xFFFFFFFF,
-                                _mm512_permutex2var_epi8(blueGreen, mergeHigh, reds));
+    const __m512i v0 = _mm512_loadu_si512(src);
+    const __m512i v1 = _mm512_loadu_si512(src + 32);
+    // The high byte of each lane is whatever the index picks; the mask clears it.
+    const __m512i blue = _mm512_and_si512(_mm512_permutex2var_epi8(v0, s.pickBlue, v1), lowByte);
+    const __m512i green = _mm512_and_si512(_mm512_permutex2var_epi8(v0, s.pickGreen, v1), lowByte);
+    const __m512i red = _mm512_and_si512(_mm512_permutex2var_epi8(v0, s.pickRed, v1), lowByte);
+    const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(blue, green), red);
+    const __m512i grey =
+        _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_add_epi16(sum, sum), _mm512_set1_epi16(3)),
+                           _mm512_set1_epi16(10923));
+    const __m512i blueGreen =
+        _mm512_packus_epi16(saturate(blue, grey, s.k), saturate(green, grey, s.k));
+    const __m512i redMoved = saturate(red, grey, s.k);
+    const __m512i reds = _mm512_packus_epi16(redMoved, redMoved);
+    low = _mm512_permutex2var_epi8(blueGreen, s.mergeLow, reds);
+    high = _mm512_permutex2var_epi8(blueGreen, s.mergeHigh, reds);
+}
+
+// Saturation as c + ((c - g) K + 2^14 >> 15), clamped, g the rounded grey mean; the caller has
+// checked that this gives the exact table for every channel and grey. Does the pixels
+// [first, last) it returns and leaves the rest to the caller. With stream, whole 64-byte
+// lines go past the cache (192 bytes, 64 pixels, at a time from the first pixel that starts
+// a line), which spares reading each line of a large output before overwriting it.
+struct PixelRange {
+    std::size_t first = 0, last = 0;
+};
+
+DIROV_TARGET_VBMI PixelRange saturateVbmi(const std::uint8_t* src, std::uint8_t* dst,
+                                          std::size_t count, std::int16_t factor, bool stream) {
+    const SaturationSetup setup = saturationSetup(factor);
+    __m512i low, high;
+    if (!stream) {
+        std::size_t p = 0;
+        for (; p + 32 <= count; p += 32) {
+            saturateBlock(setup, src + 3 * p, low, high);
+            _mm512_storeu_si512(dst + 3 * p, low);
+            // A masked store: GCC 12's 256-bit casts of a 512-bit register warn falsely.
+            _mm512_mask_storeu_epi8(dst + 3 * p + 64, 0xFFFFFFFF, high);
+        }
+        return {0, p};
     }
-    return p;
+    std::size_t first = 0;
+    while (first < 64 && reinterpret_cast<std::uintptr_t>(dst + 3 * first) % 64 != 0) ++first;
+    std::size_t p = first;
+    for (; p + 64 <= count; p += 64) {
+        __m512i nextLow, nextHigh;
+        saturateBlock(setup, src + 3 * p, low, high);
+        saturateBlock(setup, src + 3 * p + 96, nextLow, nextHigh);
+        auto* line = reinterpret_cast<__m512i*>(dst + 3 * p);
+        _mm512_stream_si512(line, low);
+        // Line 1: high's lanes 0, 1, nextLow's 0, 1; line 2: nextLow's 2, 3, nextHigh's 0, 1.
+        _mm512_stream_si512(line + 1, _mm512_mask_shuffle_i64x2(high, 0xFF, high, nextLow, 0x44));
+        _mm512_stream_si512(line + 2,
+                            _mm512_mask_shuffle_i64x2(nextLow, 0xFF, nextLow, nextHigh, 0x4E));
+    }
+    _mm_sfence();
+    if (p == first) return {0, 0};
+    return {first, p};
 }
 #endif
 
@@ -352,6 +389,7 @@ void AdjustSaturation(const PixelGrid& in, int position, PixelGrid& out) {
     BitmapPixel* dst = out.data();
     const std::size_t count = in.pixelCount();
     std::size_t i = 0;
+    std::size_t tail = 0;  // pixels [0, tail) too, where the vector loop began later
 #if DIROV_HAVE_AVX2_PATHS
     if (VbmiPathsEnabled()) {
         // A 16-bit fixed-point factor, used only where it reproduces the whole table (it
@@ -365,17 +403,26 @@ void AdjustSaturation(const PixelGrid& in, int position, PixelGrid& out) {
                 exact = std::clamp(moved, 0, 255) == table[static_cast<std::size_t>(g * 256 + c)];
             }
         }
-        if (exact) i = saturateVbmi(in.bytes(), out.bytes(), count, factor);
+        if (exact) {
+            const PixelRange done =
+                saturateVbmi(in.bytes(), out.bytes(), count, factor, count * 3 >= StreamingBytes());
+            tail = done.first;
+            i = done.last;
+        }
     }
 #endif
     // A local pointer: byte stores may alias the vector's own, which would reload it per pixel.
     const std::uint8_t* byGrey = table.data();
-    for (; i < count; ++i) {
-        const BitmapPixel p = src[i];
-        const std::uint8_t* row =
-            byGrey + 256 * std::size_t{grey[static_cast<std::size_t>(channelSum(p))]};
-        dst[i] = {row[p.Blue], row[p.Green], row[p.Red]};
-    }
+    const auto byTable = [&](std::size_t from, std::size_t to) {
+        for (std::size_t n = from; n < to; ++n) {
+            const BitmapPixel p = src[n];
+            const std::uint8_t* row =
+                byGrey + 256 * std::size_t{grey[static_cast<std::size_t>(channelSum(p))]};
+            dst[n] = {row[p.Blue], row[p.Green], row[p.Red]};
+        }
+    };
+    byTable(0, tail);
+    byTable(i, count);
 }
 
 PixelGrid AdjustSaturation(const PixelGrid& in, int position) {

@@ -181,11 +181,14 @@ TEST(Transforms, GreyToolsMatchTheirFormulasOnBothVectorPaths) {
 
 TEST(Transforms, SaturationMatchesItsFormulaOnBothVectorPaths) {
     // Positions whose factor meets exact halves (50) and those that never do, over pixel
-    // counts around the 32-pixel blocks.
+    // counts around the 32-pixel blocks, and the streamed 64-pixel blocks.
     const bool vector = Avx2PathsEnabled();
-    for (const bool on : {true, false}) {
+    const std::size_t streaming = StreamingBytes();
+    for (const auto& [on, stream] :
+         {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}}) {
         SetAvx2PathsEnabled(on && vector);
-        for (const int width : {1, 21, 22, 38, 70}) {
+        SetStreamingBytes(stream ? 0 : streaming);
+        for (const int width : {1, 21, 22, 38, 70, 101}) {
             const PixelGrid picture = randomGrid(width, 3);
             for (const int position : {-100, -63, -50, 0, 40, 50, 77, 100}) {
                 const double k = static_cast<float>(position) / 100.0f;
@@ -199,12 +202,13 @@ TEST(Transforms, SaturationMatchesItsFormulaOnBothVectorPaths) {
                     };
                     ASSERT_EQ(out.data()[i],
                               (BitmapPixel{channel(p.Blue), channel(p.Green), channel(p.Red)}))
-                        << width << " " << position << " " << on;
+                        << width << " " << position << " " << on << stream;
                 }
             }
         }
     }
     SetAvx2PathsEnabled(vector);
+    SetStreamingBytes(streaming);
 }
 
 TEST(Transforms, EmptyGridsStayEmpty) {
