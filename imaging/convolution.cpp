@@ -174,15 +174,12 @@ constexpr Reciprocal reciprocalFor(int divisor, int maxN) {
     return {};
 }
 
-// sum / D rounded half to even and clamped to 0..255, lane by lane: the scalar loop's rule.
-// NonNegative kernels give sums in 0..255 D, which need neither clamp.
+// sum / D rounded half to even, lane by lane: the scalar loop's rule. Clamping to 0..255 is
+// left to the saturating pack that follows. The caller keeps |sum| + D within 16 bits.
+// NonNegative kernels give sums in 0..255 D.
 template <int D, bool NonNegative>
 DIROV_TARGET_AVX512BW inline __m512i roundedQuotient(__m512i sum) {
     const __m512i one = _mm512_set1_epi16(1);
-    if constexpr (!NonNegative) {
-        sum = _mm512_min_epi16(_mm512_max_epi16(sum, _mm512_set1_epi16(-D)),
-                               _mm512_set1_epi16(256 * D));
-    }
     __m512i q;
     if constexpr (D == 1) {
         q = sum;
@@ -201,7 +198,12 @@ DIROV_TARGET_AVX512BW inline __m512i roundedQuotient(__m512i sum) {
                                                  _mm512_set1_epi16(r.multiplier)),
                               r.shift);
     } else {
-        // 2 sum + 3 D = 2 D q1 + r as in the scalar loop.
+        // 2 sum + 3 D = 2 D q1 + r as in the scalar loop, with its clamp that keeps the left
+        // side positive and within 16 bits.
+        if constexpr (!NonNegative) {
+            sum = _mm512_min_epi16(_mm512_max_epi16(sum, _mm512_set1_epi16(-D)),
+                                   _mm512_set1_epi16(256 * D));
+        }
         constexpr Reciprocal r = reciprocalFor(2 * D, 515 * D);
         static_assert(r.shift >= 0);
         const __m512i t = _mm512_add_epi16(_mm512_add_epi16(sum, sum), _mm512_set1_epi16(3 * D));
@@ -214,31 +216,28 @@ DIROV_TARGET_AVX512BW inline __m512i roundedQuotient(__m512i sum) {
             q = _mm512_mask_sub_epi16(q, tie, q, _mm512_and_si512(q, one));
         }
     }
-    if constexpr (!NonNegative)
-        q = _mm512_min_epi16(_mm512_max_epi16(q, _mm512_setzero_si512()), _mm512_set1_epi16(255));
     return q;
 }
 
-// A symmetric kernel over one or two output rows at once, 64 bytes at a time: each input row
-// is read once for both, and a block's even and odd bytes fill the 16-bit lanes of two
-// registers (a mask and a shift, no byte shuffles). The column sums top + bottom serve the
-// corners and the vertical edges together. in[r] is input row r at output byte 0; count must
-// be at least 64 (the last block overlaps the one before it). w: corner, edge, centre.
+// Bytes [p, p + 64) of rows output rows. The bytes go to 16-bit lanes with a zero high byte
+// (the low and the high eight of each 16-byte lane apart), so that the saturating pack clamps
+// the results and puts them back in order in one instruction. The column sums top + bottom
+// serve the corners and the vertical edges together.
 template <int D, bool NonNegative>
 DIROV_TARGET_AVX512BW inline void symmetricBlock(const std::uint8_t* const* in, int rows,
                                                  std::uint8_t* const* out, std::size_t p,
                                                  const std::int16_t* w) {
-    const __m512i lowByte = _mm512_set1_epi16(0xFF);
+    const __m512i zero = _mm512_setzero_si512();
     const __m512i corner = _mm512_set1_epi16(w[0]);
     const __m512i edge = _mm512_set1_epi16(w[1]);
     const __m512i centre = _mm512_set1_epi16(w[2]);
-    // x[r][o][h]: row r, column offset o - 1 (in pixels), even (h = 0) or odd bytes.
+    // x[r][o][h]: row r, column offset o - 1 (in pixels), low (h = 0) or high bytes.
     __m512i x[4][3][2];
     for (int r = 0; r < rows + 2; ++r) {
         for (int o = 0; o < 3; ++o) {
             const __m512i v = _mm512_loadu_si512(in[r] + p + 3 * o - 3);
-            x[r][o][0] = _mm512_and_si512(v, lowByte);
-            x[r][o][1] = _mm512_srli_epi16(v, 8);
+            x[r][o][0] = _mm512_unpacklo_epi8(v, zero);
+            x[r][o][1] = _mm512_unpackhi_epi8(v, zero);
         }
     }
     for (int j = 0; j < rows; ++j) {
@@ -257,15 +256,13 @@ DIROV_TARGET_AVX512BW inline void symmetricBlock(const std::uint8_t* const* in, 
                                  _mm512_mullo_epi16(corner, _mm512_add_epi16(left, right)));
             q[h] = roundedQuotient<D, NonNegative>(sum);
         }
-        _mm512_storeu_si512(out[j] + p, _mm512_or_si512(q[0], _mm512_slli_epi16(q[1], 8)));
+        _mm512_storeu_si512(out[j] + p, _mm512_packus_epi16(q[0], q[1]));
     }
 }
 
-// A symmetric kernel over one or two output rows at once, 64 bytes at a time: each input row
-// is read once for both, and a block's even and odd bytes fill the 16-bit lanes of two
-// registers (a mask and a shift, no byte shuffles). in[r] is input row r at output byte 0;
-// count must be at least 64 (the last block overlaps the one before it). w: corner, edge,
-// centre.
+// A symmetric kernel over one or two output rows at once, 64 bytes at a time, each input row
+// read once for both. in[r] is input row r at output byte 0; count must be at least 64 (the
+// last block overlaps the one before it). w: corner, edge, centre.
 template <int D, bool NonNegative>
 DIROV_TARGET_AVX512BW void symmetricRowsAvx512(const std::uint8_t* const* in, int rows,
                                                std::uint8_t* const* out, std::size_t count,
@@ -472,7 +469,10 @@ void ConvolveImage(const PixelGrid& in, const Kernel& kernel, PixelGrid& out) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     const std::size_t count = rowBytes - 6;
 #if DIROV_HAVE_AVX2_PATHS
-    if (smallRow && symmetric && count >= 64 && Avx512BwPathsEnabled()) {
+    // The vector rounding needs |sum| + D within 16 bits, which leaves the largest
+    // denominator, 20, to spare.
+    if (smallRow && symmetric && count >= 64 && size * 255 + 20 <= 32767 &&
+        Avx512BwPathsEnabled()) {
         const bool nonNegative = std::all_of(n.begin(), n.end(), [](auto w) { return w >= 0; });
         if (SymmetricRows pass = symmetricRowsFor(exact.denominator, nonNegative)) {
             const std::int16_t w[3] = {smallWeights[0], smallWeights[1], smallWeights[4]};
