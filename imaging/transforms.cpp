@@ -214,6 +214,10 @@ struct PixelRange {
     std::size_t first = 0, last = 0;
 };
 
+// How far ahead the streamed loop asks for its source: the hardware's own prefetching kept
+// the loop waiting on its loads while the stores bypassed the cache.
+constexpr std::uintptr_t PrefetchBytes = 4096;
+
 DIROV_TARGET_VBMI PixelRange saturateVbmi(const std::uint8_t* src, std::uint8_t* dst,
                                           std::size_t count, std::int16_t factor, bool stream) {
     const SaturationSetup setup = saturationSetup(factor);
@@ -233,6 +237,12 @@ DIROV_TARGET_VBMI PixelRange saturateVbmi(const std::uint8_t* src, std::uint8_t*
     std::size_t p = first;
     for (; p + 64 <= count; p += 64) {
         __m512i nextLow, nextHigh;
+        // Integer arithmetic: the address may lie past the picture, which a prefetch allows
+        // but a pointer may not.
+        const auto ahead = reinterpret_cast<std::uintptr_t>(src + 3 * p) + PrefetchBytes;
+        _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + 64), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + 128), _MM_HINT_T0);
         saturateBlock(setup, src + 3 * p, low, high);
         saturateBlock(setup, src + 3 * p + 96, nextLow, nextHigh);
         auto* line = reinterpret_cast<__m512i*>(dst + 3 * p);
