@@ -219,6 +219,10 @@ DIROV_TARGET_AVX512BW inline __m512i roundedQuotient(__m512i sum) {
     return q;
 }
 
+// How far ahead the filter asks for its input rows: four rows and two outputs at once are more
+// streams than the hardware's prefetching follows well.
+constexpr std::uintptr_t FilterPrefetchBytes = 1024;
+
 // Bytes [p, p + 64) of rows output rows. The bytes go to 16-bit lanes with a zero high byte
 // (the low and the high eight of each 16-byte lane apart), so that the saturating pack clamps
 // the results and puts them back in order in one instruction. The column sums top + bottom
@@ -234,6 +238,11 @@ DIROV_TARGET_AVX512BW inline void symmetricBlock(const std::uint8_t* const* in, 
     // x[r][o][h]: row r, column offset o - 1 (in pixels), low (h = 0) or high bytes.
     __m512i x[4][3][2];
     for (int r = 0; r < rows + 2; ++r) {
+        // Integer arithmetic: the address may lie past the picture, which a prefetch allows
+        // but a pointer may not.
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(in[r] + p) +
+                                                   FilterPrefetchBytes),
+                     _MM_HINT_T0);
         for (int o = 0; o < 3; ++o) {
             const __m512i v = _mm512_loadu_si512(in[r] + p + 3 * o - 3);
             x[r][o][0] = _mm512_unpacklo_epi8(v, zero);
