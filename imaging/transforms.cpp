@@ -80,11 +80,18 @@ DIROV_TARGET_VBMI inline __m512i lookUp(const VbmiTable& t, __m512i bytes) {
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high);
 }
 
+// How far ahead the streamed loops ask for their source: the hardware's own prefetching kept
+// them waiting on their loads while the stores bypassed the cache.
+constexpr std::uintptr_t PrefetchBytes = 4096;
+
 // Bytes [0, count) through the tables of their channels, byte i being channel i % 3;
-// returns how many bytes it did (whole 64-byte blocks).
+// returns how many bytes it did (whole 64-byte blocks). With stream, the blocks start where
+// dst meets a 64-byte line (the bytes before it are looked up one by one) and go past the
+// cache, which spares reading each line of a large output before overwriting it.
 DIROV_TARGET_VBMI std::size_t mapBytesVbmi(const std::uint8_t* src, std::uint8_t* dst,
                                            std::size_t count, const ChannelTable& blue,
-                                           const ChannelTable& green, const ChannelTable& red) {
+                                           const ChannelTable& green, const ChannelTable& red,
+                                           bool stream) {
     const VbmiTable b = loadTable(blue), g = loadTable(green), r = loadTable(red);
     const bool oneTable = &blue == &green && &green == &red;
     // Which bytes of a block are green and red, for the block's start modulo 3.
@@ -97,7 +104,12 @@ DIROV_TARGET_VBMI std::size_t mapBytesVbmi(const std::uint8_t* src, std::uint8_t
         }
     }
     std::size_t i = 0;
-    unsigned phase = 0;
+    if (stream) {
+        const ChannelTable* tables[3] = {&blue, &green, &red};
+        for (; i < count && reinterpret_cast<std::uintptr_t>(dst + i) % 64 != 0; ++i)
+            dst[i] = (*tables[i % 3])[src[i]];
+    }
+    unsigned phase = static_cast<unsigned>(i % 3);
     for (; i + 64 <= count; i += 64) {
         const __m512i bytes = _mm512_loadu_si512(src + i);
         __m512i mapped = lookUp(b, bytes);
@@ -106,8 +118,18 @@ DIROV_TARGET_VBMI std::size_t mapBytesVbmi(const std::uint8_t* src, std::uint8_t
             mapped = _mm512_mask_blend_epi8(redMask[phase], mapped, lookUp(r, bytes));
             phase = (phase + 1) % 3;  // 64 bytes are 21 pixels and one byte
         }
-        _mm512_storeu_si512(dst + i, mapped);
+        if (stream) {
+            // Integer arithmetic: the address may lie past the picture, which a prefetch
+            // allows but a pointer may not.
+            _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(src + i) +
+                                                       PrefetchBytes),
+                         _MM_HINT_T0);
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + i), mapped);
+        } else {
+            _mm512_storeu_si512(dst + i, mapped);
+        }
     }
+    if (stream) _mm_sfence();
     return i;
 }
 
@@ -214,10 +236,6 @@ struct PixelRange {
     std::size_t first = 0, last = 0;
 };
 
-// How far ahead the streamed loop asks for its source: the hardware's own prefetching kept
-// the loop waiting on its loads while the stores bypassed the cache.
-constexpr std::uintptr_t PrefetchBytes = 4096;
-
 DIROV_TARGET_VBMI PixelRange saturateVbmi(const std::uint8_t* src, std::uint8_t* dst,
                                           std::size_t count, std::int16_t factor, bool stream) {
     const SaturationSetup setup = saturationSetup(factor);
@@ -268,7 +286,7 @@ void applyToBytes(const PixelGrid& in, const ChannelTable& table, PixelGrid& out
     std::size_t i = 0;
 #if DIROV_HAVE_AVX2_PATHS
     if (VbmiPathsEnabled()) {
-        i = mapBytesVbmi(src, dst, count, table, table, table);
+        i = mapBytesVbmi(src, dst, count, table, table, table, count >= StreamingBytes());
         for (; i < count; ++i) dst[i] = table[src[i]];
         return;
     }
@@ -297,10 +315,16 @@ void applyPerChannel(const PixelGrid& in, const ChannelTable& red, const Channel
     const std::size_t count = in.pixelCount();
     std::size_t first = 0;
 #if DIROV_HAVE_AVX2_PATHS
-    if (VbmiPathsEnabled())
-        first = mapBytesVbmi(in.bytes(), out.bytes(), count * 3, blue, green, red) / 3;
+    if (VbmiPathsEnabled()) {
+        std::size_t done = mapBytesVbmi(in.bytes(), out.bytes(), count * 3, blue, green, red,
+                                        count * 3 >= StreamingBytes());
+        // The blocks may end inside a pixel: its remaining bytes one by one, since in place
+        // its first bytes are already mapped and must not be mapped again.
+        const ChannelTable* tables[3] = {&blue, &green, &red};
+        for (; done % 3 != 0; ++done) out.bytes()[done] = (*tables[done % 3])[in.bytes()[done]];
+        first = done / 3;
+    }
 #endif
-    // From the first pixel the block loop did not finish (it may have done a part of it).
     for (std::size_t i = first; i < count; ++i) {
         const BitmapPixel p = src[i];
         dst[i] = {blue[p.Blue], green[p.Green], red[p.Red]};

@@ -115,6 +115,12 @@ TEST(Transforms, OutputMayBeTheInput) {
     AdjustBrightness(inPlace, 30, inPlace);
     AdjustSaturation(inPlace, 40, inPlace);
     EXPECT_EQ(inPlace, AdjustSaturation(AdjustBrightness(picture, 30), 40));
+    // Per-channel tables: a block of 64 bytes ends inside a pixel, whose mapped byte must not
+    // be mapped again (flat mid-grey, so that it would change).
+    const PixelGrid grey(9, 4, BitmapPixel{100, 100, 100});
+    PixelGrid balanced = grey;
+    BalanceColour(balanced, 20, -30, 40, balanced);
+    EXPECT_EQ(balanced, BalanceColour(grey, 20, -30, 40));
 }
 
 // c + (255 - c) k towards white or c + c k towards black, exactly, rounded half to even.
@@ -125,10 +131,14 @@ std::uint8_t towards(int c, int position, bool whiteWhenPositive) {
 }
 
 TEST(Transforms, TableToolsMatchTheirFormulasOnBothVectorPaths) {
-    // Widths around the 64-byte blocks of the vector loop (21 pixels and a byte) and their tails.
+    // Widths around the 64-byte blocks of the vector loop (21 pixels and a byte) and their tails,
+    // also with the blocks streamed from the first 64-byte line of the output.
     const bool vector = Avx2PathsEnabled();
-    for (const bool on : {true, false}) {
+    const std::size_t streaming = StreamingBytes();
+    for (const auto& [on, stream] :
+         {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}}) {
         SetAvx2PathsEnabled(on && vector);
+        SetStreamingBytes(stream ? 0 : streaming);
         for (const int width : {1, 21, 22, 43, 64, 107}) {
             const PixelGrid picture = randomGrid(width, 3);
             for (const int position : {-100, -37, 35, 50, 100}) {
@@ -139,17 +149,18 @@ TEST(Transforms, TableToolsMatchTheirFormulasOnBothVectorPaths) {
                     ASSERT_EQ(bright.data()[i], (BitmapPixel{towards(p.Blue, position, true),
                                                              towards(p.Green, position, true),
                                                              towards(p.Red, position, true)}))
-                        << width << " " << position << " " << on;
+                        << width << " " << position << " " << on << stream;
                     // Green and blue take the branches the other way round.
                     ASSERT_EQ(balanced.data()[i], (BitmapPixel{towards(p.Blue, 50, false),
                                                                towards(p.Green, -position, false),
                                                                towards(p.Red, position, true)}))
-                        << width << " " << position << " " << on;
+                        << width << " " << position << " " << on << stream;
                 }
             }
         }
     }
     SetAvx2PathsEnabled(vector);
+    SetStreamingBytes(streaming);
 }
 
 TEST(Transforms, GreyToolsMatchTheirFormulasOnBothVectorPaths) {
