@@ -133,12 +133,18 @@ DIROV_TARGET_VBMI std::size_t mapBytesVbmi(const std::uint8_t* src, std::uint8_t
     return i;
 }
 
-// Pixels [0, count) through fromGrey of their rounded grey mean, floor((2 sum + 3) / 6) =
-// (2 sum + 3) x 10923 >> 16 (exact for sums up to 765), written to all three channels; returns
-// how many pixels it did (blocks of 16).
-DIROV_TARGET_VBMI std::size_t greyVbmi(const std::uint8_t* src, std::uint8_t* dst,
-                                       std::size_t count, const ChannelTable& fromGrey) {
-    const VbmiTable table = loadTable(fromGrey);
+// The pixels [first, last) a vector loop did.
+struct PixelRange {
+    std::size_t first = 0, last = 0;
+};
+
+// The constants of greyBlock.
+struct GreySetup {
+    VbmiTable table;
+    __m512i pickBlue, pickGreen, pickRed, spreadGrey;
+};
+
+DIROV_TARGET_VBMI inline GreySetup greySetup(const ChannelTable& fromGrey) {
     alignas(64) std::uint8_t pick[3][64] = {};
     alignas(64) std::uint8_t spread[64] = {};
     for (unsigned k = 0; k < 16; ++k) {
@@ -147,31 +153,81 @@ DIROV_TARGET_VBMI std::size_t greyVbmi(const std::uint8_t* src, std::uint8_t* ds
             spread[3 * k + c] = static_cast<std::uint8_t>(2 * k);   // lane k's low byte
         }
     }
-    const __m512i pickBlue = _mm512_load_si512(pick[0]);
-    const __m512i pickGreen = _mm512_load_si512(pick[1]);
-    const __m512i pickRed = _mm512_load_si512(pick[2]);
-    const __m512i spreadGrey = _mm512_load_si512(spread);
+    return {loadTable(fromGrey), _mm512_load_si512(pick[0]), _mm512_load_si512(pick[1]),
+            _mm512_load_si512(pick[2]), _mm512_load_si512(spread)};
+}
+
+// 16 pixels from src (which reads 64 bytes) through fromGrey of their rounded grey mean,
+// floor((2 sum + 3) / 6) = (2 sum + 3) x 10923 >> 16 (exact for sums up to 765), in the low 48
+// bytes of the result.
+DIROV_TARGET_VBMI inline __m512i greyBlock(const GreySetup& s, const std::uint8_t* src) {
     const __mmask64 lowBytes = 0x55555555;  // the low bytes of lanes 0..15
     const __mmask64 block = (__mmask64{1} << 48) - 1;
-    const __m512i three = _mm512_set1_epi16(3);
     // Masked with an explicit zero rather than maskz: GCC 12's maskz header warns falsely.
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i sixth = _mm512_set1_epi16(10923);
-    std::size_t p = 0;
-    // A block reads 64 bytes from its first pixel, so 22 pixels must remain.
-    for (; p + 22 <= count; p += 16) {
-        const __m512i v = _mm512_loadu_si512(src + 3 * p);
-        const __m512i sum = _mm512_add_epi16(
-            _mm512_add_epi16(_mm512_mask_permutexvar_epi8(zero, lowBytes, pickBlue, v),
-                             _mm512_mask_permutexvar_epi8(zero, lowBytes, pickGreen, v)),
-            _mm512_mask_permutexvar_epi8(zero, lowBytes, pickRed, v));
-        const __m512i twice = _mm512_add_epi16(_mm512_add_epi16(sum, sum), three);
-        const __m512i grey = _mm512_mulhi_epu16(twice, sixth);
-        const __m512i mapped = lookUp(table, grey);
-        _mm512_mask_storeu_epi8(dst + 3 * p, block,
-                                _mm512_mask_permutexvar_epi8(zero, block, spreadGrey, mapped));
+    const __m512i v = _mm512_loadu_si512(src);
+    const __m512i sum = _mm512_add_epi16(
+        _mm512_add_epi16(_mm512_mask_permutexvar_epi8(zero, lowBytes, s.pickBlue, v),
+                         _mm512_mask_permutexvar_epi8(zero, lowBytes, s.pickGreen, v)),
+        _mm512_mask_permutexvar_epi8(zero, lowBytes, s.pickRed, v));
+    const __m512i twice = _mm512_add_epi16(_mm512_add_epi16(sum, sum), _mm512_set1_epi16(3));
+    const __m512i grey = _mm512_mulhi_epu16(twice, _mm512_set1_epi16(10923));
+    const __m512i mapped = lookUp(s.table, grey);
+    return _mm512_mask_permutexvar_epi8(zero, block, s.spreadGrey, mapped);
+}
+
+// Pixels through fromGrey of their rounded grey mean, written to all three channels. Does the
+// pixels [first, last) it returns and leaves the rest to the caller. With stream, whole 64-byte
+// lines go past the cache (64 pixels, 192 bytes, at a time from the first pixel that starts a
+// line), which spares reading each line of a large output before overwriting it.
+DIROV_TARGET_VBMI PixelRange greyVbmi(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                                      const ChannelTable& fromGrey, bool stream) {
+    const GreySetup setup = greySetup(fromGrey);
+    if (!stream) {
+        std::size_t p = 0;
+        // A block reads 64 bytes from its first pixel, so 22 pixels must remain.
+        for (; p + 22 <= count; p += 16) {
+            _mm512_mask_storeu_epi8(dst + 3 * p, (__mmask64{1} << 48) - 1,
+                                    greyBlock(setup, src + 3 * p));
+        }
+        return {0, p};
     }
-    return p;
+    // Line l of the 192 bytes is bytes 16 l .. 47 of block l, then bytes 0 .. 16 l + 15 of
+    // block l + 1.
+    alignas(64) std::uint8_t join[3][64] = {};
+    for (unsigned l = 0; l < 3; ++l) {
+        for (unsigned i = 0; i < 64; ++i) {
+            const unsigned b = 16 * l + i;
+            join[l][i] = static_cast<std::uint8_t>(b < 48 ? b : 64 + b - 48);
+        }
+    }
+    const __m512i join0 = _mm512_load_si512(join[0]);
+    const __m512i join1 = _mm512_load_si512(join[1]);
+    const __m512i join2 = _mm512_load_si512(join[2]);
+    std::size_t first = 0;
+    while (first < 64 && reinterpret_cast<std::uintptr_t>(dst + 3 * first) % 64 != 0) ++first;
+    std::size_t p = first;
+    // The last block reads 64 bytes from pixel p + 48, so 70 pixels must remain.
+    for (; p + 70 <= count; p += 64) {
+        const std::uint8_t* at = src + 3 * p;
+        // Integer arithmetic: the address may lie past the picture, which a prefetch allows
+        // but a pointer may not.
+        const auto ahead = reinterpret_cast<std::uintptr_t>(at) + PrefetchBytes;
+        _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + 64), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + 128), _MM_HINT_T0);
+        const __m512i b0 = greyBlock(setup, at);
+        const __m512i b1 = greyBlock(setup, at + 48);
+        const __m512i b2 = greyBlock(setup, at + 96);
+        const __m512i b3 = greyBlock(setup, at + 144);
+        auto* line = reinterpret_cast<__m512i*>(dst + 3 * p);
+        _mm512_stream_si512(line, _mm512_permutex2var_epi8(b0, join0, b1));
+        _mm512_stream_si512(line + 1, _mm512_permutex2var_epi8(b1, join1, b2));
+        _mm512_stream_si512(line + 2, _mm512_permutex2var_epi8(b2, join2, b3));
+    }
+    _mm_sfence();
+    if (p == first) return {0, 0};
+    return {first, p};
 }
 
 // c + ((c - grey) k + 2^14 >> 15) in 16-bit lanes, not yet clamped (-255..510).
@@ -232,10 +288,6 @@ DIROV_TARGET_VBMI inline void saturateBlock(const SaturationSetup& s, const std:
 // [first, last) it returns and leaves the rest to the caller. With stream, whole 64-byte
 // lines go past the cache (192 bytes, 64 pixels, at a time from the first pixel that starts
 // a line), which spares reading each line of a large output before overwriting it.
-struct PixelRange {
-    std::size_t first = 0, last = 0;
-};
-
 DIROV_TARGET_VBMI PixelRange saturateVbmi(const std::uint8_t* src, std::uint8_t* dst,
                                           std::size_t count, std::int16_t factor, bool stream) {
     const SaturationSetup setup = saturationSetup(factor);
@@ -340,14 +392,19 @@ void applyToGrey(const PixelGrid& in, const ChannelTable& fromGrey, PixelGrid& o
     const BitmapPixel* src = in.data();
     BitmapPixel* dst = out.data();
     const std::size_t count = in.pixelCount();
-    std::size_t i = 0;
+    PixelRange done;
 #if DIROV_HAVE_AVX2_PATHS
-    if (VbmiPathsEnabled()) i = greyVbmi(in.bytes(), out.bytes(), count, fromGrey);
+    if (VbmiPathsEnabled())
+        done = greyVbmi(in.bytes(), out.bytes(), count, fromGrey, count * 3 >= StreamingBytes());
 #endif
-    for (; i < count; ++i) {
-        const std::uint8_t v = table[static_cast<std::size_t>(channelSum(src[i]))];
-        dst[i] = {v, v, v};
-    }
+    const auto byTable = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint8_t v = table[static_cast<std::size_t>(channelSum(src[i]))];
+            dst[i] = {v, v, v};
+        }
+    };
+    byTable(0, done.first);
+    byTable(done.last, count);
 }
 
 template <typename Transform>

@@ -164,15 +164,19 @@ TEST(Transforms, TableToolsMatchTheirFormulasOnBothVectorPaths) {
 }
 
 TEST(Transforms, GreyToolsMatchTheirFormulasOnBothVectorPaths) {
-    // Every channel sum 0..765 once, then random pixels over widths around the 16-pixel blocks.
+    // Every channel sum 0..765 once, then random pixels over widths around the 16-pixel blocks,
+    // also streamed in 64-pixel blocks (in place too).
     PixelGrid sums(766, 1);
     for (int s = 0; s <= 765; ++s)
         sums(s, 0) = rgb(std::min(s, 255), std::clamp(s - 255, 0, 255), std::max(s - 510, 0));
     std::vector<PixelGrid> pictures{sums};
     for (const int width : {1, 16, 21, 22, 23, 38, 70}) pictures.push_back(randomGrid(width, 2));
     const bool vector = Avx2PathsEnabled();
-    for (const bool on : {true, false}) {
+    const std::size_t streaming = StreamingBytes();
+    for (const auto& [on, stream] :
+         {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}}) {
         SetAvx2PathsEnabled(on && vector);
+        SetStreamingBytes(stream ? 0 : streaming);
         for (const PixelGrid& picture : pictures) {
             PixelGrid inPlace = picture;
             ConvertToGreyScale(inPlace, inPlace);
@@ -181,13 +185,14 @@ TEST(Transforms, GreyToolsMatchTheirFormulasOnBothVectorPaths) {
                 const BitmapPixel p = picture.data()[i];
                 const auto g =
                     static_cast<std::uint8_t>(std::nearbyint((p.Red + p.Green + p.Blue) / 3.0));
-                ASSERT_EQ(inPlace.data()[i], (BitmapPixel{g, g, g})) << i << " " << on;
+                ASSERT_EQ(inPlace.data()[i], (BitmapPixel{g, g, g})) << i << " " << on << stream;
                 const std::uint8_t b = g < 126.5 ? 0 : 255;
-                ASSERT_EQ(binary.data()[i], (BitmapPixel{b, b, b})) << i << " " << on;
+                ASSERT_EQ(binary.data()[i], (BitmapPixel{b, b, b})) << i << " " << on << stream;
             }
         }
     }
     SetAvx2PathsEnabled(vector);
+    SetStreamingBytes(streaming);
 }
 
 TEST(Transforms, SaturationMatchesItsFormulaOnBothVectorPaths) {
