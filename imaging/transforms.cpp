@@ -328,6 +328,30 @@ DIROV_TARGET_VBMI PixelRange saturateVbmi(const std::uint8_t* src, std::uint8_t*
 }
 #endif
 
+#if DIROV_HAVE_AVX2_PATHS
+// 255 - c for the bytes before dst's first 64-byte line and then for whole lines, which go
+// past the cache: a large output is not read before it is overwritten. Returns how many
+// bytes it did.
+DIROV_TARGET_AVX512BW std::size_t invertStreamed(const std::uint8_t* src, std::uint8_t* dst,
+                                                 std::size_t count) {
+    std::size_t i = 0;
+    for (; i < count && reinterpret_cast<std::uintptr_t>(dst + i) % 64 != 0; ++i)
+        dst[i] = static_cast<std::uint8_t>(255 - src[i]);
+    const __m512i ones = _mm512_set1_epi8(-1);
+    for (; i + 64 <= count; i += 64) {
+        // Integer arithmetic: the address may lie past the picture, which a prefetch allows
+        // but a pointer may not.
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(src + i) +
+                                                   PrefetchBytes),
+                     _MM_HINT_T0);
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + i),
+                            _mm512_xor_si512(_mm512_loadu_si512(src + i), ones));
+    }
+    _mm_sfence();
+    return i;
+}
+#endif
+
 // Looks up two bytes at a time in a 65536-entry table built from the one-byte table: half the
 // lookups, and the table (128 KiB) still sits in the second-level cache.
 void applyToBytes(const PixelGrid& in, const ChannelTable& table, PixelGrid& out) {
@@ -535,7 +559,11 @@ void InvertColours(const PixelGrid& in, PixelGrid& out) {
     const std::uint8_t* src = in.bytes();
     std::uint8_t* dst = out.bytes();
     const std::size_t count = in.pixelCount() * 3;
-    for (std::size_t i = 0; i < count; ++i) dst[i] = static_cast<std::uint8_t>(255 - src[i]);
+    std::size_t i = 0;
+#if DIROV_HAVE_AVX2_PATHS
+    if (count >= StreamingBytes() && Avx512BwPathsEnabled()) i = invertStreamed(src, dst, count);
+#endif
+    for (; i < count; ++i) dst[i] = static_cast<std::uint8_t>(255 - src[i]);
 }
 
 PixelGrid InvertColours(const PixelGrid& in) {

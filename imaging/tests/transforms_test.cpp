@@ -121,6 +121,15 @@ TEST(Transforms, OutputMayBeTheInput) {
     PixelGrid balanced = grey;
     BalanceColour(balanced, 20, -30, 40, balanced);
     EXPECT_EQ(balanced, BalanceColour(grey, 20, -30, 40));
+    // Inversion streamed past the cache from the output's first 64-byte line.
+    const PixelGrid wide = randomGrid(37, 11);
+    const std::size_t streaming = StreamingBytes();
+    SetStreamingBytes(0);
+    PixelGrid inverted = wide;
+    InvertColours(inverted, inverted);
+    SetStreamingBytes(streaming);
+    for (std::size_t i = 0; i < wide.pixelCount() * 3; ++i)
+        ASSERT_EQ(inverted.bytes()[i], 255 - wide.bytes()[i]) << i;
 }
 
 // c + (255 - c) k towards white or c + c k towards black, exactly, rounded half to even.
