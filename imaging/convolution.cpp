@@ -9,6 +9,10 @@
 #include "core/error.h"
 #include "imaging/cpu_paths.h"
 
+#if DIROV_HAVE_AVX2_PATHS
+#include <immintrin.h>
+#endif
+
 namespace dirov::imaging {
 
 namespace {
@@ -149,6 +153,181 @@ DIROV_TARGET_AVX512BW void sumRowAvx512(const std::uint8_t* const* src, const st
                                         std::size_t count, std::uint8_t* out) {
     sumRowSmall<D, Symmetric>(src, w, count, out);
 }
+
+#if DIROV_HAVE_AVX2_PATHS
+// floor(n / divisor) as (n m >> 16) >> shift for every n in 0..maxN, m found by trial; shift
+// is -1 where no 16-bit m serves.
+struct Reciprocal {
+    int multiplier = 0;
+    int shift = -1;
+};
+
+constexpr Reciprocal reciprocalFor(int divisor, int maxN) {
+    for (int shift = 0; shift < 16; ++shift) {
+        const long long m = ((1LL << (16 + shift)) + divisor - 1) / divisor;
+        if (m > 65535) break;
+        bool exact = true;
+        for (long long n = 0; n <= maxN && exact; ++n)
+            exact = ((n * m) >> (16 + shift)) == n / divisor;
+        if (exact) return {static_cast<int>(m), shift};
+    }
+    return {};
+}
+
+// sum / D rounded half to even, lane by lane: the scalar loop's rule. Clamping to 0..255 is
+// left to the saturating pack that follows. The caller keeps |sum| + D within 16 bits.
+// NonNegative kernels give sums in 0..255 D.
+template <int D, bool NonNegative>
+DIROV_TARGET_AVX512BW inline __m512i roundedQuotient(__m512i sum) {
+    const __m512i one = _mm512_set1_epi16(1);
+    __m512i q;
+    if constexpr (D == 1) {
+        q = sum;
+    } else if constexpr ((D & (D - 1)) == 0) {
+        constexpr int bits = __builtin_ctz(D);
+        // One more below the rounding point where the quotient below is odd: halves go up
+        // from odd quotients only.
+        const __m512i odd = _mm512_and_si512(_mm512_srai_epi16(sum, bits), one);
+        q = _mm512_srai_epi16(
+            _mm512_add_epi16(_mm512_add_epi16(sum, _mm512_set1_epi16(D / 2 - 1)), odd), bits);
+    } else if constexpr (D % 2 == 1 && NonNegative) {
+        // An odd D has no halves.
+        constexpr Reciprocal r = reciprocalFor(D, 255 * D + D / 2);
+        static_assert(r.shift >= 0);
+        q = _mm512_srli_epi16(_mm512_mulhi_epu16(_mm512_add_epi16(sum, _mm512_set1_epi16(D / 2)),
+                                                 _mm512_set1_epi16(r.multiplier)),
+                              r.shift);
+    } else {
+        // 2 sum + 3 D = 2 D q1 + r as in the scalar loop, with its clamp that keeps the left
+        // side positive and within 16 bits.
+        if constexpr (!NonNegative) {
+            sum = _mm512_min_epi16(_mm512_max_epi16(sum, _mm512_set1_epi16(-D)),
+                                   _mm512_set1_epi16(256 * D));
+        }
+        constexpr Reciprocal r = reciprocalFor(2 * D, 515 * D);
+        static_assert(r.shift >= 0);
+        const __m512i t = _mm512_add_epi16(_mm512_add_epi16(sum, sum), _mm512_set1_epi16(3 * D));
+        const __m512i q1 =
+            _mm512_srli_epi16(_mm512_mulhi_epu16(t, _mm512_set1_epi16(r.multiplier)), r.shift);
+        q = _mm512_sub_epi16(q1, one);
+        if constexpr (D % 2 == 0) {
+            const __mmask32 tie =
+                _mm512_cmpeq_epi16_mask(t, _mm512_mullo_epi16(q1, _mm512_set1_epi16(2 * D)));
+            q = _mm512_mask_sub_epi16(q, tie, q, _mm512_and_si512(q, one));
+        }
+    }
+    return q;
+}
+
+// How far ahead the filter asks for its input rows: four rows and two outputs at once are more
+// streams than the hardware's prefetching follows well.
+constexpr std::uintptr_t FilterPrefetchBytes = 1024;
+
+// Bytes [p, p + 64) of rows output rows. The bytes go to 16-bit lanes with a zero high byte
+// (the low and the high eight of each 16-byte lane apart), so that the saturating pack clamps
+// the results and puts them back in order in one instruction. The column sums top + bottom
+// serve the corners and the vertical edges together.
+template <int D, bool NonNegative>
+DIROV_TARGET_AVX512BW inline void symmetricBlock(const std::uint8_t* const* in, int rows,
+                                                 std::uint8_t* const* out, std::size_t p,
+                                                 const std::int16_t* w) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i corner = _mm512_set1_epi16(w[0]);
+    const __m512i edge = _mm512_set1_epi16(w[1]);
+    const __m512i centre = _mm512_set1_epi16(w[2]);
+    // x[r][o][h]: row r, column offset o - 1 (in pixels), low (h = 0) or high bytes.
+    __m512i x[4][3][2];
+    for (int r = 0; r < rows + 2; ++r) {
+        // Integer arithmetic: the address may lie past the picture, which a prefetch allows
+        // but a pointer may not.
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(in[r] + p) +
+                                                   FilterPrefetchBytes),
+                     _MM_HINT_T0);
+        for (int o = 0; o < 3; ++o) {
+            const __m512i v = _mm512_loadu_si512(in[r] + p + 3 * o - 3);
+            x[r][o][0] = _mm512_unpacklo_epi8(v, zero);
+            x[r][o][1] = _mm512_unpackhi_epi8(v, zero);
+        }
+    }
+    for (int j = 0; j < rows; ++j) {
+        __m512i q[2];
+        for (int h = 0; h < 2; ++h) {
+            const auto& top = x[j];
+            const auto& mid = x[j + 1];
+            const auto& bottom = x[j + 2];
+            const __m512i left = _mm512_add_epi16(top[0][h], bottom[0][h]);
+            const __m512i right = _mm512_add_epi16(top[2][h], bottom[2][h]);
+            const __m512i upDown = _mm512_add_epi16(top[1][h], bottom[1][h]);
+            const __m512i edges = _mm512_add_epi16(upDown, _mm512_add_epi16(mid[0][h], mid[2][h]));
+            const __m512i sum =
+                _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(centre, mid[1][h]),
+                                                  _mm512_mullo_epi16(edge, edges)),
+                                 _mm512_mullo_epi16(corner, _mm512_add_epi16(left, right)));
+            q[h] = roundedQuotient<D, NonNegative>(sum);
+        }
+        _mm512_storeu_si512(out[j] + p, _mm512_packus_epi16(q[0], q[1]));
+    }
+}
+
+// A symmetric kernel over one or two output rows at once, 64 bytes at a time, each input row
+// read once for both. in[r] is input row r at output byte 0; count must be at least 64 (the
+// last block overlaps the one before it). w: corner, edge, centre.
+template <int D, bool NonNegative>
+DIROV_TARGET_AVX512BW void symmetricRowsAvx512(const std::uint8_t* const* in, int rows,
+                                               std::uint8_t* const* out, std::size_t count,
+                                               const std::int16_t* w) {
+    std::size_t p = 0;
+    if (rows == 2) {
+        // Two rows fixed at compile time keep every register of the block in place.
+        for (; p + 64 <= count; p += 64) symmetricBlock<D, NonNegative>(in, 2, out, p, w);
+        if (p < count) symmetricBlock<D, NonNegative>(in, 2, out, count - 64, w);
+        return;
+    }
+    for (; p + 64 <= count; p += 64) symmetricBlock<D, NonNegative>(in, 1, out, p, w);
+    if (p < count) symmetricBlock<D, NonNegative>(in, 1, out, count - 64, w);
+}
+
+using SymmetricRows = void (*)(const std::uint8_t* const*, int, std::uint8_t* const*, std::size_t,
+                               const std::int16_t*);
+
+template <int D>
+SymmetricRows symmetricRowsFor(bool nonNegative) {
+    return nonNegative ? &symmetricRowsAvx512<D, true> : &symmetricRowsAvx512<D, false>;
+}
+
+SymmetricRows symmetricRowsFor(std::int64_t denominator, bool nonNegative) {
+    switch (denominator) {
+        case 1:
+            return symmetricRowsFor<1>(nonNegative);
+        case 2:
+            return symmetricRowsFor<2>(nonNegative);
+        case 3:
+            return symmetricRowsFor<3>(nonNegative);
+        case 4:
+            return symmetricRowsFor<4>(nonNegative);
+        case 5:
+            return symmetricRowsFor<5>(nonNegative);
+        case 6:
+            return symmetricRowsFor<6>(nonNegative);
+        case 8:
+            return symmetricRowsFor<8>(nonNegative);
+        case 9:
+            return symmetricRowsFor<9>(nonNegative);
+        case 10:
+            return symmetricRowsFor<10>(nonNegative);
+        case 12:
+            return symmetricRowsFor<12>(nonNegative);
+        case 15:
+            return symmetricRowsFor<15>(nonNegative);
+        case 16:
+            return symmetricRowsFor<16>(nonNegative);
+        case 20:
+            return symmetricRowsFor<20>(nonNegative);
+        default:
+            return nullptr;
+    }
+}
+#endif
 
 // The denominators of the six filters and a few more that a kernel of simple fractions has.
 template <int D, bool Symmetric>
@@ -298,6 +477,28 @@ void ConvolveImage(const PixelGrid& in, const Kernel& kernel, PixelGrid& out) {
 
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     const std::size_t count = rowBytes - 6;
+#if DIROV_HAVE_AVX2_PATHS
+    // The vector rounding needs |sum| + D within 16 bits, which leaves the largest
+    // denominator, 20, to spare.
+    if (smallRow && symmetric && count >= 64 && size * 255 + 20 <= 32767 &&
+        Avx512BwPathsEnabled()) {
+        const bool nonNegative = std::all_of(n.begin(), n.end(), [](auto w) { return w >= 0; });
+        if (SymmetricRows pass = symmetricRowsFor(exact.denominator, nonNegative)) {
+            const std::int16_t w[3] = {smallWeights[0], smallWeights[1], smallWeights[4]};
+            for (int y = 1; y < height - 1; y += 2) {
+                const int rows = std::min(2, height - 1 - y);
+                const std::uint8_t* inRows[4] = {};
+                std::uint8_t* outRows[2] = {};
+                for (int r = 0; r < rows + 2; ++r)
+                    inRows[r] = in.bytes() + rowBytes * static_cast<std::size_t>(y - 1 + r) + 3;
+                for (int j = 0; j < rows; ++j)
+                    outRows[j] = out.bytes() + rowBytes * static_cast<std::size_t>(y + j) + 3;
+                pass(inRows, rows, outRows, count, w);
+            }
+            return;
+        }
+    }
+#endif
     const std::uint8_t* src[9];
     for (int y = 1; y < height - 1; ++y) {
         for (int dy = -1; dy <= 1; ++dy) {

@@ -45,6 +45,21 @@ bool VbmiPathsEnabled() {
     return supported && Avx2PathsEnabled();
 }
 
+namespace {
+
+std::atomic<std::size_t>& streamingBytes() {
+    static std::atomic<std::size_t> bytes{std::size_t{16} << 20};
+    return bytes;
+}
+
+}  // namespace
+
+std::size_t StreamingBytes() { return streamingBytes().load(std::memory_order_relaxed); }
+
+void SetStreamingBytes(std::size_t bytes) {
+    streamingBytes().store(bytes, std::memory_order_relaxed);
+}
+
 void SetAvx2PathsEnabled(bool enabled) {
     avx2Enabled().store(enabled && processorHasAvx2(), std::memory_order_relaxed);
 }

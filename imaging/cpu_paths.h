@@ -17,6 +17,8 @@
 #define DIROV_TARGET_AVX512BW
 #endif
 
+#include <cstddef>
+
 namespace dirov::imaging {
 
 // True where the AVX2 loops run: the processor has AVX2 and they are not switched off.
@@ -27,6 +29,11 @@ bool Avx512BwPathsEnabled();
 // True where the AVX-512 byte-permute loops run: the processor has them and the vector loops
 // are not switched off.
 bool VbmiPathsEnabled();
+// Outputs of at least this many bytes are written past the cache by the loops that can: far
+// larger than the cache, they would only push out what it holds. Tests lower it to reach
+// those loops on small pictures.
+std::size_t StreamingBytes();
+void SetStreamingBytes(std::size_t bytes);
 // Switches the AVX2 and AVX-512 loops off (or back on where the processor has AVX2), for tests.
 void SetAvx2PathsEnabled(bool enabled);
 

@@ -233,6 +233,98 @@ DIROV_TARGET_AVX2 int sampleAvx2(const PixelGrid& source, double cxt, double ca,
 }
 #endif
 
+#if DIROV_HAVE_AVX2_PATHS
+// Sixteen pixels of a run at a time, with the same double arithmetic as the scalar loop: the
+// explicitly rounded forms keep the compiler from fusing the multiply and the add. The gather
+// reads four bytes per pixel as in sampleAvx2; a byte permute packs them to 48. Returns where
+// the rest starts.
+// GCC 12 warns falsely about the undefined upper lanes these intrinsics start from.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+DIROV_TARGET_VBMI int sampleVbmi(const PixelGrid& source, double cxt, double ca, double sa,
+                                 double xRow, double yRow, BitmapPixel* dst, int from, int to) {
+    constexpr int Nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    const auto* src = reinterpret_cast<const int*>(source.bytes());
+    auto* out = reinterpret_cast<std::uint8_t*>(dst);
+    const __m512d caV = _mm512_set1_pd(ca), saV = _mm512_set1_pd(sa);
+    const __m512d xRowV = _mm512_set1_pd(xRow), yRowV = _mm512_set1_pd(yRow);
+    const __m512d sixteen = _mm512_set1_pd(16);
+    const __m512i stride = _mm512_set1_epi32(source.width());
+    alignas(64) std::uint8_t packBytes[64] = {};
+    for (unsigned k = 0; k < 16; ++k) {
+        for (unsigned c = 0; c < 3; ++c)
+            packBytes[3 * k + c] = static_cast<std::uint8_t>(4 * k + c);
+    }
+    const __m512i pack = _mm512_load_si512(packBytes);
+    const __mmask64 pixelBytes = (__mmask64{1} << 48) - 1;
+    // x - cxt for lanes 0..7 and 8..15; whole or half numbers, so the steps of 16 stay exact.
+    const double start = from - cxt;
+    __m512d d0 = _mm512_setr_pd(start, start + 1, start + 2, start + 3, start + 4, start + 5,
+                                start + 6, start + 7);
+    __m512d d1 = _mm512_add_pd(d0, _mm512_set1_pd(8));
+    const std::ptrdiff_t ahead =
+        3 *
+        (std::lround(8 * ca) * static_cast<std::ptrdiff_t>(source.width()) - std::lround(8 * sa));
+    int x = from;
+    for (; x + 16 <= to; x += 16) {
+        const __m256i ix0 = _mm512_cvtt_roundpd_epi32(
+            _mm512_add_round_pd(_mm512_mul_round_pd(d0, caV, Nearest), xRowV, Nearest),
+            _MM_FROUND_NO_EXC);
+        const __m256i ix1 = _mm512_cvtt_roundpd_epi32(
+            _mm512_add_round_pd(_mm512_mul_round_pd(d1, caV, Nearest), xRowV, Nearest),
+            _MM_FROUND_NO_EXC);
+        const __m256i iy0 = _mm512_cvtt_roundpd_epi32(
+            _mm512_add_round_pd(_mm512_mul_round_pd(d0, saV, Nearest), yRowV, Nearest),
+            _MM_FROUND_NO_EXC);
+        const __m256i iy1 = _mm512_cvtt_roundpd_epi32(
+            _mm512_add_round_pd(_mm512_mul_round_pd(d1, saV, Nearest), yRowV, Nearest),
+            _MM_FROUND_NO_EXC);
+        const __m512i ix = _mm512_inserti64x4(_mm512_zextsi256_si512(ix0), ix1, 1);
+        const __m512i iy = _mm512_inserti64x4(_mm512_zextsi256_si512(iy0), iy1, 1);
+        const __m512i pixel = _mm512_add_epi32(_mm512_mullo_epi32(iy, stride), ix);
+        const __m512i offset = _mm512_add_epi32(_mm512_add_epi32(pixel, pixel), pixel);
+        // As in sampleAvx2, for the first and the ninth pixel.
+        const auto base = reinterpret_cast<std::uintptr_t>(src);
+        _mm_prefetch(reinterpret_cast<const char*>(
+                         base + static_cast<std::uintptr_t>(_mm512_cvtsi512_si32(offset) + ahead)),
+                     _MM_HINT_T0);
+        _mm_prefetch(
+            reinterpret_cast<const char*>(
+                base + static_cast<std::uintptr_t>(
+                           _mm512_cvtsi512_si32(_mm512_alignr_epi32(offset, offset, 8)) + ahead)),
+            _MM_HINT_T0);
+        const __m512i pixels =
+            _mm512_permutexvar_epi8(pack, _mm512_i32gather_epi32(offset, src, 1));
+        _mm512_mask_storeu_epi8(out + 3 * static_cast<std::size_t>(x), pixelBytes, pixels);
+        d0 = _mm512_add_pd(d0, sixteen);
+        d1 = _mm512_add_pd(d1, sixteen);
+    }
+    return x;
+}
+#pragma GCC diagnostic pop
+#endif
+
+// n bytes of white. The white margins are about half of a turned picture and are never read
+// back, so their whole cache lines are written past the cache: no reading of each line
+// before it is overwritten. The caller fences once after the last fill.
+void fillWhite(std::uint8_t* at, std::size_t n) {
+#if DIROV_HAVE_AVX2_PATHS
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    const std::size_t head = (64 - address % 64) % 64;
+    if (n >= head + 64) {
+        std::memset(at, 0xFF, head);
+        const std::size_t lines = (n - head) / 64;
+        const __m128i white = _mm_set1_epi8(-1);
+        auto* line = reinterpret_cast<__m128i*>(at + head);
+        for (std::size_t i = 0; i < 4 * lines; ++i) _mm_stream_si128(line + i, white);
+        const std::size_t done = head + 64 * lines;
+        std::memset(at + done, 0xFF, n - done);
+        return;
+    }
+#endif
+    std::memset(at, 0xFF, n);
+}
+
 // One target row of the turn: source position xs = dx cos a + xRow, ys = dx sin a + yRow for
 // dx = x - cxt, sampled where 0 <= xs < xLimit and 0 <= ys < yLimit (so the cells of the
 // source's last column and row are never used), white elsewhere.
@@ -272,15 +364,17 @@ class RowTurn {
     }
 
     // Pixels [from, to) of a run found by findRun.
-    void sample(BitmapPixel* dst, int from, int to, bool vector) const {
+    void sample(BitmapPixel* dst, int from, int to, bool vector, bool vbmi) const {
         // Locals: the byte stores below may alias anything, which would reload every member.
         const BitmapPixel* src = m_source.data();
         const auto stride = static_cast<std::ptrdiff_t>(m_source.width());
         const double cxt = m_cxt, ca = m_ca, sa = m_sa, xRow = m_xRow, yRow = m_yRow;
 #if DIROV_HAVE_AVX2_PATHS
+        if (vbmi) from = sampleVbmi(m_source, cxt, ca, sa, xRow, yRow, dst, from, to);
         if (vector) from = sampleAvx2(m_source, cxt, ca, sa, xRow, yRow, dst, from, to);
 #else
         (void)vector;
+        (void)vbmi;
 #endif
         for (int x = from; x < to; ++x) {
             const double dx = x - cxt;
@@ -371,12 +465,16 @@ void RotateImage(const PixelGrid& source, PixelGrid& target, float a) {
         }
         // White is all bytes 255: a byte fill, which a loop of three-byte records is not.
         auto* bytes = reinterpret_cast<std::uint8_t*>(dst);
-        std::memset(bytes, 0xFF, 3 * static_cast<std::size_t>(f));
-        std::memset(bytes + 3 * static_cast<std::size_t>(l), 0xFF,
-                    3 * static_cast<std::size_t>(width - l));
+        fillWhite(bytes, 3 * static_cast<std::size_t>(f));
+        fillWhite(bytes + 3 * static_cast<std::size_t>(l), 3 * static_cast<std::size_t>(width - l));
     }
+#if DIROV_HAVE_AVX2_PATHS
+    // The streamed white reaches memory in no set order until fenced.
+    _mm_sfence();
+#endif
     // The gather's byte offsets are 32-bit.
     const bool vector = Avx2PathsEnabled() && source.pixelCount() < (std::size_t{1} << 29);
+    const bool vbmi = vector && VbmiPathsEnabled();
     // Sampled in strips of target columns: a strip's source pixels stay in the cache from one
     // target row to the next, whatever the angle.
     constexpr int Strip = 512;
@@ -384,7 +482,7 @@ void RotateImage(const PixelGrid& source, PixelGrid& target, float a) {
         for (int y = 0; y < target.height(); ++y) {
             const int from = std::max(first[static_cast<std::size_t>(y)], x0);
             const int to = std::min(last[static_cast<std::size_t>(y)], x0 + Strip);
-            if (from < to) rowTurn(y).sample(target.row(y), from, to, vector);
+            if (from < to) rowTurn(y).sample(target.row(y), from, to, vector, vbmi);
         }
     }
 }

@@ -80,11 +80,18 @@ DIROV_TARGET_VBMI inline __m512i lookUp(const VbmiTable& t, __m512i bytes) {
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high);
 }
 
+// How far ahead the streamed loops ask for their source: the hardware's own prefetching kept
+// them waiting on their loads while the stores bypassed the cache.
+constexpr std::uintptr_t PrefetchBytes = 4096;
+
 // Bytes [0, count) through the tables of their channels, byte i being channel i % 3;
-// returns how many bytes it did (whole 64-byte blocks).
+// returns how many bytes it did (whole 64-byte blocks). With stream, the blocks start where
+// dst meets a 64-byte line (the bytes before it are looked up one by one) and go past the
+// cache, which spares reading each line of a large output before overwriting it.
 DIROV_TARGET_VBMI std::size_t mapBytesVbmi(const std::uint8_t* src, std::uint8_t* dst,
                                            std::size_t count, const ChannelTable& blue,
-                                           const ChannelTable& green, const ChannelTable& red) {
+                                           const ChannelTable& green, const ChannelTable& red,
+                                           bool stream) {
     const VbmiTable b = loadTable(blue), g = loadTable(green), r = loadTable(red);
     const bool oneTable = &blue == &green && &green == &red;
     // Which bytes of a block are green and red, for the block's start modulo 3.
@@ -97,7 +104,12 @@ DIROV_TARGET_VBMI std::size_t mapBytesVbmi(const std::uint8_t* src, std::uint8_t
         }
     }
     std::size_t i = 0;
-    unsigned phase = 0;
+    if (stream) {
+        const ChannelTable* tables[3] = {&blue, &green, &red};
+        for (; i < count && reinterpret_cast<std::uintptr_t>(dst + i) % 64 != 0; ++i)
+            dst[i] = (*tables[i % 3])[src[i]];
+    }
+    unsigned phase = static_cast<unsigned>(i % 3);
     for (; i + 64 <= count; i += 64) {
         const __m512i bytes = _mm512_loadu_si512(src + i);
         __m512i mapped = lookUp(b, bytes);
@@ -106,17 +118,33 @@ DIROV_TARGET_VBMI std::size_t mapBytesVbmi(const std::uint8_t* src, std::uint8_t
             mapped = _mm512_mask_blend_epi8(redMask[phase], mapped, lookUp(r, bytes));
             phase = (phase + 1) % 3;  // 64 bytes are 21 pixels and one byte
         }
-        _mm512_storeu_si512(dst + i, mapped);
+        if (stream) {
+            // Integer arithmetic: the address may lie past the picture, which a prefetch
+            // allows but a pointer may not.
+            _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(src + i) +
+                                                       PrefetchBytes),
+                         _MM_HINT_T0);
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + i), mapped);
+        } else {
+            _mm512_storeu_si512(dst + i, mapped);
+        }
     }
+    if (stream) _mm_sfence();
     return i;
 }
 
-// Pixels [0, count) through fromGrey of their rounded grey mean, floor((2 sum + 3) / 6) =
-// (2 sum + 3) x 10923 >> 16 (exact for sums up to 765), written to all three channels; returns
-// how many pixels it did (blocks of 16).
-DIROV_TARGET_VBMI std::size_t greyVbmi(const std::uint8_t* src, std::uint8_t* dst,
-                                       std::size_t count, const ChannelTable& fromGrey) {
-    const VbmiTable table = loadTable(fromGrey);
+// The pixels [first, last) a vector loop did.
+struct PixelRange {
+    std::size_t first = 0, last = 0;
+};
+
+// The constants of greyBlock.
+struct GreySetup {
+    VbmiTable table;
+    __m512i pickBlue, pickGreen, pickRed, spreadGrey;
+};
+
+DIROV_TARGET_VBMI inline GreySetup greySetup(const ChannelTable& fromGrey) {
     alignas(64) std::uint8_t pick[3][64] = {};
     alignas(64) std::uint8_t spread[64] = {};
     for (unsigned k = 0; k < 16; ++k) {
@@ -125,79 +153,202 @@ DIROV_TARGET_VBMI std::size_t greyVbmi(const std::uint8_t* src, std::uint8_t* ds
             spread[3 * k + c] = static_cast<std::uint8_t>(2 * k);   // lane k's low byte
         }
     }
-    const __m512i pickBlue = _mm512_load_si512(pick[0]);
-    const __m512i pickGreen = _mm512_load_si512(pick[1]);
-    const __m512i pickRed = _mm512_load_si512(pick[2]);
-    const __m512i spreadGrey = _mm512_load_si512(spread);
+    return {loadTable(fromGrey), _mm512_load_si512(pick[0]), _mm512_load_si512(pick[1]),
+            _mm512_load_si512(pick[2]), _mm512_load_si512(spread)};
+}
+
+// 16 pixels from src (which reads 64 bytes) through fromGrey of their rounded grey mean,
+// floor((2 sum + 3) / 6) = (2 sum + 3) x 10923 >> 16 (exact for sums up to 765), in the low 48
+// bytes of the result.
+DIROV_TARGET_VBMI inline __m512i greyBlock(const GreySetup& s, const std::uint8_t* src) {
     const __mmask64 lowBytes = 0x55555555;  // the low bytes of lanes 0..15
     const __mmask64 block = (__mmask64{1} << 48) - 1;
-    const __m512i three = _mm512_set1_epi16(3);
     // Masked with an explicit zero rather than maskz: GCC 12's maskz header warns falsely.
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i sixth = _mm512_set1_epi16(10923);
-    std::size_t p = 0;
-    // A block reads 64 bytes from its first pixel, so 22 pixels must remain.
-    for (; p + 22 <= count; p += 16) {
-        const __m512i v = _mm512_loadu_si512(src + 3 * p);
-        const __m512i sum = _mm512_add_epi16(
-            _mm512_add_epi16(_mm512_mask_permutexvar_epi8(zero, lowBytes, pickBlue, v),
-                             _mm512_mask_permutexvar_epi8(zero, lowBytes, pickGreen, v)),
-            _mm512_mask_permutexvar_epi8(zero, lowBytes, pickRed, v));
-        const __m512i twice = _mm512_add_epi16(_mm512_add_epi16(sum, sum), three);
-        const __m512i grey = _mm512_mulhi_epu16(twice, sixth);
-        const __m512i mapped = lookUp(table, grey);
-        _mm512_mask_storeu_epi8(dst + 3 * p, block,
-                                _mm512_mask_permutexvar_epi8(zero, block, spreadGrey, mapped));
-    }
-    return p;
+    const __m512i v = _mm512_loadu_si512(src);
+    const __m512i sum = _mm512_add_epi16(
+        _mm512_add_epi16(_mm512_mask_permutexvar_epi8(zero, lowBytes, s.pickBlue, v),
+                         _mm512_mask_permutexvar_epi8(zero, lowBytes, s.pickGreen, v)),
+        _mm512_mask_permutexvar_epi8(zero, lowBytes, s.pickRed, v));
+    const __m512i twice = _mm512_add_epi16(_mm512_add_epi16(sum, sum), _mm512_set1_epi16(3));
+    const __m512i grey = _mm512_mulhi_epu16(twice, _mm512_set1_epi16(10923));
+    const __m512i mapped = lookUp(s.table, grey);
+    return _mm512_mask_permutexvar_epi8(zero, block, s.spreadGrey, mapped);
 }
 
-// c + ((c - grey) k + 2^14 >> 15), clamped to 0..255, in 16-bit lanes.
+// Pixels through fromGrey of their rounded grey mean, written to all three channels. Does the
+// pixels [first, last) it returns and leaves the rest to the caller. With stream, whole 64-byte
+// lines go past the cache (64 pixels, 192 bytes, at a time from the first pixel that starts a
+// line), which spares reading each line of a large output before overwriting it.
+DIROV_TARGET_VBMI PixelRange greyVbmi(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                                      const ChannelTable& fromGrey, bool stream) {
+    const GreySetup setup = greySetup(fromGrey);
+    if (!stream) {
+        std::size_t p = 0;
+        // A block reads 64 bytes from its first pixel, so 22 pixels must remain.
+        for (; p + 22 <= count; p += 16) {
+            _mm512_mask_storeu_epi8(dst + 3 * p, (__mmask64{1} << 48) - 1,
+                                    greyBlock(setup, src + 3 * p));
+        }
+        return {0, p};
+    }
+    // Line l of the 192 bytes is bytes 16 l .. 47 of block l, then bytes 0 .. 16 l + 15 of
+    // block l + 1.
+    alignas(64) std::uint8_t join[3][64] = {};
+    for (unsigned l = 0; l < 3; ++l) {
+        for (unsigned i = 0; i < 64; ++i) {
+            const unsigned b = 16 * l + i;
+            join[l][i] = static_cast<std::uint8_t>(b < 48 ? b : 64 + b - 48);
+        }
+    }
+    const __m512i join0 = _mm512_load_si512(join[0]);
+    const __m512i join1 = _mm512_load_si512(join[1]);
+    const __m512i join2 = _mm512_load_si512(join[2]);
+    std::size_t first = 0;
+    while (first < 64 && reinterpret_cast<std::uintptr_t>(dst + 3 * first) % 64 != 0) ++first;
+    std::size_t p = first;
+    // The last block reads 64 bytes from pixel p + 48, so 70 pixels must remain.
+    for (; p + 70 <= count; p += 64) {
+        const std::uint8_t* at = src + 3 * p;
+        // Integer arithmetic: the address may lie past the picture, which a prefetch allows
+        // but a pointer may not.
+        const auto ahead = reinterpret_cast<std::uintptr_t>(at) + PrefetchBytes;
+        _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + 64), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + 128), _MM_HINT_T0);
+        const __m512i b0 = greyBlock(setup, at);
+        const __m512i b1 = greyBlock(setup, at + 48);
+        const __m512i b2 = greyBlock(setup, at + 96);
+        const __m512i b3 = greyBlock(setup, at + 144);
+        auto* line = reinterpret_cast<__m512i*>(dst + 3 * p);
+        _mm512_stream_si512(line, _mm512_permutex2var_epi8(b0, join0, b1));
+        _mm512_stream_si512(line + 1, _mm512_permutex2var_epi8(b1, join1, b2));
+        _mm512_stream_si512(line + 2, _mm512_permutex2var_epi8(b2, join2, b3));
+    }
+    _mm_sfence();
+    if (p == first) return {0, 0};
+    return {first, p};
+}
+
+// c + ((c - grey) k + 2^14 >> 15) in 16-bit lanes, not yet clamped (-255..510).
 DIROV_TARGET_VBMI inline __m512i saturate(__m512i c, __m512i grey, __m512i k) {
-    const __m512i moved = _mm512_add_epi16(c, _mm512_mulhrs_epi16(_mm512_sub_epi16(c, grey), k));
-    return _mm512_min_epi16(_mm512_max_epi16(moved, _mm512_setzero_si512()),
-                            _mm512_set1_epi16(255));
+    return _mm512_add_epi16(c, _mm512_mulhrs_epi16(_mm512_sub_epi16(c, grey), k));
 }
 
-// Saturation of pixels [0, count) as c + ((c - g) K + 2^14 >> 15), clamped, g the rounded grey
-// mean; the caller has checked that this gives the exact table for every channel and grey.
-// Returns how many pixels it did (blocks of 16).
-DIROV_TARGET_VBMI std::size_t saturateVbmi(const std::uint8_t* src, std::uint8_t* dst,
-                                           std::size_t count, std::int16_t factor) {
+// The constants of saturateBlock.
+struct SaturationSetup {
+    __m512i pickBlue, pickGreen, pickRed, mergeLow, mergeHigh, k;
+};
+
+DIROV_TARGET_VBMI inline SaturationSetup saturationSetup(std::int16_t factor) {
+    // The 96 bytes sit in two registers, bytes 0..63 and 32..95: permute index b for b < 64,
+    // 64 + (b - 32) above.
+    const auto source = [](unsigned b) { return static_cast<std::uint8_t>(b < 64 ? b : b + 32); };
     alignas(64) std::uint8_t pick[3][64] = {};
-    alignas(64) std::uint8_t merge[64] = {};
-    for (unsigned k = 0; k < 16; ++k) {
-        for (unsigned c = 0; c < 3; ++c) pick[c][2 * k] = static_cast<std::uint8_t>(3 * k + c);
-        merge[3 * k] = static_cast<std::uint8_t>(2 * k);           // blue, low byte of lane k
-        merge[3 * k + 1] = static_cast<std::uint8_t>(2 * k + 1);   // green, its high byte
-        merge[3 * k + 2] = static_cast<std::uint8_t>(64 + 2 * k);  // red, from the second
+    alignas(64) std::uint8_t merge[128] = {};  // output bytes 0..63, then 64..95
+    for (unsigned k = 0; k < 32; ++k) {
+        for (unsigned c = 0; c < 3; ++c) pick[c][2 * k] = source(3 * k + c);
+        // Each 16-byte lane of a pack holds eight blue then eight green words (first pack)
+        // or eight red twice (second pack) of pixels 8 L .. 8 L + 7.
+        const unsigned lane = 16 * (k / 8), i = k % 8;
+        merge[3 * k] = static_cast<std::uint8_t>(lane + i);
+        merge[3 * k + 1] = static_cast<std::uint8_t>(lane + 8 + i);
+        merge[3 * k + 2] = static_cast<std::uint8_t>(64 + lane + i);
     }
-    const __m512i pickBlue = _mm512_load_si512(pick[0]);
-    const __m512i pickGreen = _mm512_load_si512(pick[1]);
-    const __m512i pickRed = _mm512_load_si512(pick[2]);
-    const __m512i mergeChannels = _mm512_load_si512(merge);
-    const __mmask64 lowBytes = 0x55555555;
-    const __mmask64 block = (__mmask64{1} << 48) - 1;
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i three = _mm512_set1_epi16(3);
-    const __m512i sixth = _mm512_set1_epi16(10923);
-    const __m512i k = _mm512_set1_epi16(factor);
-    std::size_t p = 0;
-    for (; p + 22 <= count; p += 16) {
-        const __m512i v = _mm512_loadu_si512(src + 3 * p);
-        const __m512i blue = _mm512_mask_permutexvar_epi8(zero, lowBytes, pickBlue, v);
-        const __m512i green = _mm512_mask_permutexvar_epi8(zero, lowBytes, pickGreen, v);
-        const __m512i red = _mm512_mask_permutexvar_epi8(zero, lowBytes, pickRed, v);
-        const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(blue, green), red);
-        const __m512i grey =
-            _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_add_epi16(sum, sum), three), sixth);
-        const __m512i blueGreen = _mm512_or_si512(saturate(blue, grey, k),
-                                                  _mm512_slli_epi16(saturate(green, grey, k), 8));
-        _mm512_mask_storeu_epi8(
-            dst + 3 * p, block,
-            _mm512_permutex2var_epi8(blueGreen, mergeChannels, saturate(red, grey, k)));
+    return {_mm512_load_si512(pick[0]), _mm512_load_si512(pick[1]),    _mm512_load_si512(pick[2]),
+            _mm512_load_si512(merge),   _mm512_load_si512(merge + 64), _mm512_set1_epi16(factor)};
+}
+
+// 32 pixels (96 bytes) from src, which fill all 32 lanes of a channel's register: output bytes
+// 0..63 in low, 64..95 in the lower half of high. The saturating packs clamp to 0..255, and
+// two permutes put the packed bytes back in pixel order.
+DIROV_TARGET_VBMI inline void saturateBlock(const SaturationSetup& s, const std::uint8_t* src,
+                                            __m512i& low, __m512i& high) {
+    const __m512i lowByte = _mm512_set1_epi16(0xFF);
+    const __m512i v0 = _mm512_loadu_si512(src);
+    const __m512i v1 = _mm512_loadu_si512(src + 32);
+    // The high byte of each lane is whatever the index picks; the mask clears it.
+    const __m512i blue = _mm512_and_si512(_mm512_permutex2var_epi8(v0, s.pickBlue, v1), lowByte);
+    const __m512i green = _mm512_and_si512(_mm512_permutex2var_epi8(v0, s.pickGreen, v1), lowByte);
+    const __m512i red = _mm512_and_si512(_mm512_permutex2var_epi8(v0, s.pickRed, v1), lowByte);
+    const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(blue, green), red);
+    const __m512i grey =
+        _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_add_epi16(sum, sum), _mm512_set1_epi16(3)),
+                           _mm512_set1_epi16(10923));
+    const __m512i blueGreen =
+        _mm512_packus_epi16(saturate(blue, grey, s.k), saturate(green, grey, s.k));
+    const __m512i redMoved = saturate(red, grey, s.k);
+    const __m512i reds = _mm512_packus_epi16(redMoved, redMoved);
+    low = _mm512_permutex2var_epi8(blueGreen, s.mergeLow, reds);
+    high = _mm512_permutex2var_epi8(blueGreen, s.mergeHigh, reds);
+}
+
+// Saturation as c + ((c - g) K + 2^14 >> 15), clamped, g the rounded grey mean; the caller has
+// checked that this gives the exact table for every channel and grey. Does the pixels
+// [first, last) it returns and leaves the rest to the caller. With stream, whole 64-byte
+// lines go past the cache (192 bytes, 64 pixels, at a time from the first pixel that starts
+// a line), which spares reading each line of a large output before overwriting it.
+DIROV_TARGET_VBMI PixelRange saturateVbmi(const std::uint8_t* src, std::uint8_t* dst,
+                                          std::size_t count, std::int16_t factor, bool stream) {
+    const SaturationSetup setup = saturationSetup(factor);
+    __m512i low, high;
+    if (!stream) {
+        std::size_t p = 0;
+        for (; p + 32 <= count; p += 32) {
+            saturateBlock(setup, src + 3 * p, low, high);
+            _mm512_storeu_si512(dst + 3 * p, low);
+            // A masked store: GCC 12's 256-bit casts of a 512-bit register warn falsely.
+            _mm512_mask_storeu_epi8(dst + 3 * p + 64, 0xFFFFFFFF, high);
+        }
+        return {0, p};
     }
-    return p;
+    std::size_t first = 0;
+    while (first < 64 && reinterpret_cast<std::uintptr_t>(dst + 3 * first) % 64 != 0) ++first;
+    std::size_t p = first;
+    for (; p + 64 <= count; p += 64) {
+        __m512i nextLow, nextHigh;
+        // Integer arithmetic: the address may lie past the picture, which a prefetch allows
+        // but a pointer may not.
+        const auto ahead = reinterpret_cast<std::uintptr_t>(src + 3 * p) + PrefetchBytes;
+        _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + 64), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + 128), _MM_HINT_T0);
+        saturateBlock(setup, src + 3 * p, low, high);
+        saturateBlock(setup, src + 3 * p + 96, nextLow, nextHigh);
+        auto* line = reinterpret_cast<__m512i*>(dst + 3 * p);
+        _mm512_stream_si512(line, low);
+        // Line 1: high's lanes 0, 1, nextLow's 0, 1; line 2: nextLow's 2, 3, nextHigh's 0, 1.
+        _mm512_stream_si512(line + 1, _mm512_mask_shuffle_i64x2(high, 0xFF, high, nextLow, 0x44));
+        _mm512_stream_si512(line + 2,
+                            _mm512_mask_shuffle_i64x2(nextLow, 0xFF, nextLow, nextHigh, 0x4E));
+    }
+    _mm_sfence();
+    if (p == first) return {0, 0};
+    return {first, p};
+}
+#endif
+
+#if DIROV_HAVE_AVX2_PATHS
+// 255 - c for the bytes before dst's first 64-byte line and then for whole lines, which go
+// past the cache: a large output is not read before it is overwritten. Returns how many
+// bytes it did.
+DIROV_TARGET_AVX512BW std::size_t invertStreamed(const std::uint8_t* src, std::uint8_t* dst,
+                                                 std::size_t count) {
+    std::size_t i = 0;
+    for (; i < count && reinterpret_cast<std::uintptr_t>(dst + i) % 64 != 0; ++i)
+        dst[i] = static_cast<std::uint8_t>(255 - src[i]);
+    const __m512i ones = _mm512_set1_epi8(-1);
+    for (; i + 64 <= count; i += 64) {
+        // Integer arithmetic: the address may lie past the picture, which a prefetch allows
+        // but a pointer may not.
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(src + i) +
+                                                   PrefetchBytes),
+                     _MM_HINT_T0);
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + i),
+                            _mm512_xor_si512(_mm512_loadu_si512(src + i), ones));
+    }
+    _mm_sfence();
+    return i;
 }
 #endif
 
@@ -211,7 +362,7 @@ void applyToBytes(const PixelGrid& in, const ChannelTable& table, PixelGrid& out
     std::size_t i = 0;
 #if DIROV_HAVE_AVX2_PATHS
     if (VbmiPathsEnabled()) {
-        i = mapBytesVbmi(src, dst, count, table, table, table);
+        i = mapBytesVbmi(src, dst, count, table, table, table, count >= StreamingBytes());
         for (; i < count; ++i) dst[i] = table[src[i]];
         return;
     }
@@ -240,10 +391,16 @@ void applyPerChannel(const PixelGrid& in, const ChannelTable& red, const Channel
     const std::size_t count = in.pixelCount();
     std::size_t first = 0;
 #if DIROV_HAVE_AVX2_PATHS
-    if (VbmiPathsEnabled())
-        first = mapBytesVbmi(in.bytes(), out.bytes(), count * 3, blue, green, red) / 3;
+    if (VbmiPathsEnabled()) {
+        std::size_t done = mapBytesVbmi(in.bytes(), out.bytes(), count * 3, blue, green, red,
+                                        count * 3 >= StreamingBytes());
+        // The blocks may end inside a pixel: its remaining bytes one by one, since in place
+        // its first bytes are already mapped and must not be mapped again.
+        const ChannelTable* tables[3] = {&blue, &green, &red};
+        for (; done % 3 != 0; ++done) out.bytes()[done] = (*tables[done % 3])[in.bytes()[done]];
+        first = done / 3;
+    }
 #endif
-    // From the first pixel the block loop did not finish (it may have done a part of it).
     for (std::size_t i = first; i < count; ++i) {
         const BitmapPixel p = src[i];
         dst[i] = {blue[p.Blue], green[p.Green], red[p.Red]};
@@ -259,14 +416,19 @@ void applyToGrey(const PixelGrid& in, const ChannelTable& fromGrey, PixelGrid& o
     const BitmapPixel* src = in.data();
     BitmapPixel* dst = out.data();
     const std::size_t count = in.pixelCount();
-    std::size_t i = 0;
+    PixelRange done;
 #if DIROV_HAVE_AVX2_PATHS
-    if (VbmiPathsEnabled()) i = greyVbmi(in.bytes(), out.bytes(), count, fromGrey);
+    if (VbmiPathsEnabled())
+        done = greyVbmi(in.bytes(), out.bytes(), count, fromGrey, count * 3 >= StreamingBytes());
 #endif
-    for (; i < count; ++i) {
-        const std::uint8_t v = table[static_cast<std::size_t>(channelSum(src[i]))];
-        dst[i] = {v, v, v};
-    }
+    const auto byTable = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint8_t v = table[static_cast<std::size_t>(channelSum(src[i]))];
+            dst[i] = {v, v, v};
+        }
+    };
+    byTable(0, done.first);
+    byTable(done.last, count);
 }
 
 template <typename Transform>
@@ -342,6 +504,7 @@ void AdjustSaturation(const PixelGrid& in, int position, PixelGrid& out) {
     BitmapPixel* dst = out.data();
     const std::size_t count = in.pixelCount();
     std::size_t i = 0;
+    std::size_t tail = 0;  // pixels [0, tail) too, where the vector loop began later
 #if DIROV_HAVE_AVX2_PATHS
     if (VbmiPathsEnabled()) {
         // A 16-bit fixed-point factor, used only where it reproduces the whole table (it
@@ -355,17 +518,26 @@ void AdjustSaturation(const PixelGrid& in, int position, PixelGrid& out) {
                 exact = std::clamp(moved, 0, 255) == table[static_cast<std::size_t>(g * 256 + c)];
             }
         }
-        if (exact) i = saturateVbmi(in.bytes(), out.bytes(), count, factor);
+        if (exact) {
+            const PixelRange done =
+                saturateVbmi(in.bytes(), out.bytes(), count, factor, count * 3 >= StreamingBytes());
+            tail = done.first;
+            i = done.last;
+        }
     }
 #endif
     // A local pointer: byte stores may alias the vector's own, which would reload it per pixel.
     const std::uint8_t* byGrey = table.data();
-    for (; i < count; ++i) {
-        const BitmapPixel p = src[i];
-        const std::uint8_t* row =
-            byGrey + 256 * std::size_t{grey[static_cast<std::size_t>(channelSum(p))]};
-        dst[i] = {row[p.Blue], row[p.Green], row[p.Red]};
-    }
+    const auto byTable = [&](std::size_t from, std::size_t to) {
+        for (std::size_t n = from; n < to; ++n) {
+            const BitmapPixel p = src[n];
+            const std::uint8_t* row =
+                byGrey + 256 * std::size_t{grey[static_cast<std::size_t>(channelSum(p))]};
+            dst[n] = {row[p.Blue], row[p.Green], row[p.Red]};
+        }
+    };
+    byTable(0, tail);
+    byTable(i, count);
 }
 
 PixelGrid AdjustSaturation(const PixelGrid& in, int position) {
@@ -387,7 +559,11 @@ void InvertColours(const PixelGrid& in, PixelGrid& out) {
     const std::uint8_t* src = in.bytes();
     std::uint8_t* dst = out.bytes();
     const std::size_t count = in.pixelCount() * 3;
-    for (std::size_t i = 0; i < count; ++i) dst[i] = static_cast<std::uint8_t>(255 - src[i]);
+    std::size_t i = 0;
+#if DIROV_HAVE_AVX2_PATHS
+    if (count >= StreamingBytes() && Avx512BwPathsEnabled()) i = invertStreamed(src, dst, count);
+#endif
+    for (; i < count; ++i) dst[i] = static_cast<std::uint8_t>(255 - src[i]);
 }
 
 PixelGrid InvertColours(const PixelGrid& in) {

@@ -147,14 +147,16 @@ TEST(Convolution, ThreeByThreeImageKeepsOnlyItsCentre) {
 TEST(Convolution, MatchesTheExactSumForEveryFilterOnBothPaths) {
     // Random pictures reach every rounding case, including the exact halves of the quarter
     // weights, and sums far outside 0..255.
-    const PixelGrid picture = randomGrid(41, 23, 5);
+    // Rows taken in pairs with a single one left over, and rows too short for a 64-byte block.
     const bool avx2 = Avx2PathsEnabled();
-    for (const Filter& f : sixFilters()) {
-        const PixelGrid expected = referenceConvolve(picture, f.fractions);
-        EXPECT_EQ(ConvolveImage(picture, f.kernel), expected) << f.name;
-        SetAvx2PathsEnabled(false);
-        EXPECT_EQ(ConvolveImage(picture, f.kernel), expected) << f.name << ", portable";
-        SetAvx2PathsEnabled(avx2);
+    for (const PixelGrid& picture : {randomGrid(41, 23, 5), randomGrid(20, 6, 6)}) {
+        for (const Filter& f : sixFilters()) {
+            const PixelGrid expected = referenceConvolve(picture, f.fractions);
+            EXPECT_EQ(ConvolveImage(picture, f.kernel), expected) << f.name;
+            SetAvx2PathsEnabled(false);
+            EXPECT_EQ(ConvolveImage(picture, f.kernel), expected) << f.name << ", portable";
+            SetAvx2PathsEnabled(avx2);
+        }
     }
 }
 

@@ -115,6 +115,21 @@ TEST(Transforms, OutputMayBeTheInput) {
     AdjustBrightness(inPlace, 30, inPlace);
     AdjustSaturation(inPlace, 40, inPlace);
     EXPECT_EQ(inPlace, AdjustSaturation(AdjustBrightness(picture, 30), 40));
+    // Per-channel tables: a block of 64 bytes ends inside a pixel, whose mapped byte must not
+    // be mapped again (flat mid-grey, so that it would change).
+    const PixelGrid grey(9, 4, BitmapPixel{100, 100, 100});
+    PixelGrid balanced = grey;
+    BalanceColour(balanced, 20, -30, 40, balanced);
+    EXPECT_EQ(balanced, BalanceColour(grey, 20, -30, 40));
+    // Inversion streamed past the cache from the output's first 64-byte line.
+    const PixelGrid wide = randomGrid(37, 11);
+    const std::size_t streaming = StreamingBytes();
+    SetStreamingBytes(0);
+    PixelGrid inverted = wide;
+    InvertColours(inverted, inverted);
+    SetStreamingBytes(streaming);
+    for (std::size_t i = 0; i < wide.pixelCount() * 3; ++i)
+        ASSERT_EQ(inverted.bytes()[i], 255 - wide.bytes()[i]) << i;
 }
 
 // c + (255 - c) k towards white or c + c k towards black, exactly, rounded half to even.
@@ -125,10 +140,14 @@ std::uint8_t towards(int c, int position, bool whiteWhenPositive) {
 }
 
 TEST(Transforms, TableToolsMatchTheirFormulasOnBothVectorPaths) {
-    // Widths around the 64-byte blocks of the vector loop (21 pixels and a byte) and their tails.
+    // Widths around the 64-byte blocks of the vector loop (21 pixels and a byte) and their tails,
+    // also with the blocks streamed from the first 64-byte line of the output.
     const bool vector = Avx2PathsEnabled();
-    for (const bool on : {true, false}) {
+    const std::size_t streaming = StreamingBytes();
+    for (const auto& [on, stream] :
+         {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}}) {
         SetAvx2PathsEnabled(on && vector);
+        SetStreamingBytes(stream ? 0 : streaming);
         for (const int width : {1, 21, 22, 43, 64, 107}) {
             const PixelGrid picture = randomGrid(width, 3);
             for (const int position : {-100, -37, 35, 50, 100}) {
@@ -139,29 +158,34 @@ TEST(Transforms, TableToolsMatchTheirFormulasOnBothVectorPaths) {
                     ASSERT_EQ(bright.data()[i], (BitmapPixel{towards(p.Blue, position, true),
                                                              towards(p.Green, position, true),
                                                              towards(p.Red, position, true)}))
-                        << width << " " << position << " " << on;
+                        << width << " " << position << " " << on << stream;
                     // Green and blue take the branches the other way round.
                     ASSERT_EQ(balanced.data()[i], (BitmapPixel{towards(p.Blue, 50, false),
                                                                towards(p.Green, -position, false),
                                                                towards(p.Red, position, true)}))
-                        << width << " " << position << " " << on;
+                        << width << " " << position << " " << on << stream;
                 }
             }
         }
     }
     SetAvx2PathsEnabled(vector);
+    SetStreamingBytes(streaming);
 }
 
 TEST(Transforms, GreyToolsMatchTheirFormulasOnBothVectorPaths) {
-    // Every channel sum 0..765 once, then random pixels over widths around the 16-pixel blocks.
+    // Every channel sum 0..765 once, then random pixels over widths around the 16-pixel blocks,
+    // also streamed in 64-pixel blocks (in place too).
     PixelGrid sums(766, 1);
     for (int s = 0; s <= 765; ++s)
         sums(s, 0) = rgb(std::min(s, 255), std::clamp(s - 255, 0, 255), std::max(s - 510, 0));
     std::vector<PixelGrid> pictures{sums};
     for (const int width : {1, 16, 21, 22, 23, 38, 70}) pictures.push_back(randomGrid(width, 2));
     const bool vector = Avx2PathsEnabled();
-    for (const bool on : {true, false}) {
+    const std::size_t streaming = StreamingBytes();
+    for (const auto& [on, stream] :
+         {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}}) {
         SetAvx2PathsEnabled(on && vector);
+        SetStreamingBytes(stream ? 0 : streaming);
         for (const PixelGrid& picture : pictures) {
             PixelGrid inPlace = picture;
             ConvertToGreyScale(inPlace, inPlace);
@@ -170,22 +194,26 @@ TEST(Transforms, GreyToolsMatchTheirFormulasOnBothVectorPaths) {
                 const BitmapPixel p = picture.data()[i];
                 const auto g =
                     static_cast<std::uint8_t>(std::nearbyint((p.Red + p.Green + p.Blue) / 3.0));
-                ASSERT_EQ(inPlace.data()[i], (BitmapPixel{g, g, g})) << i << " " << on;
+                ASSERT_EQ(inPlace.data()[i], (BitmapPixel{g, g, g})) << i << " " << on << stream;
                 const std::uint8_t b = g < 126.5 ? 0 : 255;
-                ASSERT_EQ(binary.data()[i], (BitmapPixel{b, b, b})) << i << " " << on;
+                ASSERT_EQ(binary.data()[i], (BitmapPixel{b, b, b})) << i << " " << on << stream;
             }
         }
     }
     SetAvx2PathsEnabled(vector);
+    SetStreamingBytes(streaming);
 }
 
 TEST(Transforms, SaturationMatchesItsFormulaOnBothVectorPaths) {
-    // Positions whose factor meets exact halves (50) and those that never do, over widths
-    // around the 16-pixel blocks.
+    // Positions whose factor meets exact halves (50) and those that never do, over pixel
+    // counts around the 32-pixel blocks, and the streamed 64-pixel blocks.
     const bool vector = Avx2PathsEnabled();
-    for (const bool on : {true, false}) {
+    const std::size_t streaming = StreamingBytes();
+    for (const auto& [on, stream] :
+         {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}}) {
         SetAvx2PathsEnabled(on && vector);
-        for (const int width : {1, 21, 22, 38, 70}) {
+        SetStreamingBytes(stream ? 0 : streaming);
+        for (const int width : {1, 21, 22, 38, 70, 101}) {
             const PixelGrid picture = randomGrid(width, 3);
             for (const int position : {-100, -63, -50, 0, 40, 50, 77, 100}) {
                 const double k = static_cast<float>(position) / 100.0f;
@@ -199,12 +227,13 @@ TEST(Transforms, SaturationMatchesItsFormulaOnBothVectorPaths) {
                     };
                     ASSERT_EQ(out.data()[i],
                               (BitmapPixel{channel(p.Blue), channel(p.Green), channel(p.Red)}))
-                        << width << " " << position << " " << on;
+                        << width << " " << position << " " << on << stream;
                 }
             }
         }
     }
     SetAvx2PathsEnabled(vector);
+    SetStreamingBytes(streaming);
 }
 
 TEST(Transforms, EmptyGridsStayEmpty) {
