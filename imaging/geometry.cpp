@@ -99,6 +99,34 @@ DIROV_TARGET_AVX2 void flipRowAvx2(const std::uint8_t* src, std::uint8_t* dst, s
     }
     flipRowPortable(src, dst, width, x);
 }
+
+// Twenty-one pixels per byte permute: each load starts one byte before its 21 source pixels
+// and each store writes one byte past its 21 target pixels (overwritten by the next store),
+// so both stay inside the row while 22 or more pixels remain.
+DIROV_TARGET_VBMI void flipRowVbmi(const std::uint8_t* src, std::uint8_t* dst, std::size_t width) {
+    alignas(64) std::uint8_t order[64] = {};
+    for (int k = 0; k < 21; ++k)
+        for (int c = 0; c < 3; ++c)
+            order[3 * k + c] = static_cast<std::uint8_t>(1 + 3 * (20 - k) + c);
+    const __m512i reverse = _mm512_load_si512(order);
+    std::size_t x = 0;
+    for (; x + 22 <= width; x += 21) {
+        const std::size_t p = 3 * (width - 21 - x);
+        const __m512i v = _mm512_loadu_si512(src + p - 1);
+        // Masked with the loaded bytes as the source: the unmasked form trips a false
+        // "may be used uninitialized" in GCC 12's header.
+        _mm512_storeu_si512(dst + 3 * x,
+                            _mm512_mask_permutexvar_epi8(v, ~__mmask64{0}, reverse, v));
+    }
+    // The rest, five pixels at a time where they fit.
+    const __m128i reverse5 = _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, 0);
+    for (; x + 6 <= width; x += 5) {
+        const std::size_t p = 3 * (width - 5 - x);
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + p - 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * x), _mm_shuffle_epi8(v, reverse5));
+    }
+    flipRowPortable(src, dst, width, x);
+}
 #endif
 
 }  // namespace
@@ -107,10 +135,15 @@ void FlipHorizontal(const PixelGrid& in, PixelGrid& out) {
     out.reshape(in.width(), in.height());
     const auto width = static_cast<std::size_t>(in.width());
     const bool avx2 = Avx2PathsEnabled();
+    const bool vbmi = VbmiPathsEnabled();
     for (int y = 0; y < in.height(); ++y) {
         const std::uint8_t* src = reinterpret_cast<const std::uint8_t*>(in.row(y));
         std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(out.row(y));
 #if DIROV_HAVE_AVX2_PATHS
+        if (vbmi) {
+            flipRowVbmi(src, dst, width);
+            continue;
+        }
         if (avx2) {
             flipRowAvx2(src, dst, width);
             continue;
@@ -119,6 +152,7 @@ void FlipHorizontal(const PixelGrid& in, PixelGrid& out) {
         flipRowPortable(src, dst, width, 0);
     }
     (void)avx2;
+    (void)vbmi;
 }
 
 PixelGrid FlipHorizontal(const PixelGrid& in) {

@@ -45,13 +45,13 @@ TEST(Geometry, FlipsMirrorRowsOrColumns) {
 }
 
 TEST(Geometry, HorizontalFlipOfEveryRowLengthOnBothPaths) {
-    // Widths around the five-pixel steps of the vector loop and its scalar tail; the output
-    // grid is reused, as the window does.
+    // Widths around the 21- and five-pixel steps of the vector loops and their scalar tail;
+    // the output grid is reused, as the window does.
     const bool avx2 = Avx2PathsEnabled();
     for (const bool vector : {true, false}) {
         SetAvx2PathsEnabled(vector && avx2);
         PixelGrid out;
-        for (int width = 1; width <= 23; ++width) {
+        for (int width = 1; width <= 70; ++width) {
             const PixelGrid picture = randomGrid(width, 3, static_cast<unsigned>(width));
             FlipHorizontal(picture, out);
             for (int y = 0; y < 3; ++y) {
