@@ -162,6 +162,9 @@ FitSample FitSampleOf(const Workspace& ws, std::vector<FitPoint> points, std::ve
 // ws.fitSample when it is exactly what GatherFitSample(ws) would give (the points, terms,
 // coefficients, aperture and locale unchanged since the fit); else a newly gathered one.
 std::shared_ptr<const FitSample> CurrentFitSample(const Workspace& ws);
+// Point k of the sample with its residual e (level minus the reported coefficients), placed
+// back on the image.
+PointResidual ReportedResidual(const FitSample& s, std::size_t k, double e);
 
 struct ResidualAnalysis {
     std::vector<PointResidual> residuals;

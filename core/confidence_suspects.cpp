@@ -385,23 +385,11 @@ Suspect pointSuspect(const FitSample& s, Index k, double offset, double pixels, 
     return sus;
 }
 
-// Point k with e, its level minus the reported coefficients (which may carry a reference).
-PointResidual reportedResidual(const FitSample& s, Index k, double e) {
-    const FitPoint& p = s.points[k];
-    return PointResidual{p.fringe,
-                         p.point,
-                         p.x,
-                         p.y,
-                         s.apertureCenterX + p.x * s.apertureRadiusPx,
-                         s.apertureCenterY + p.y * s.apertureRadiusPx,
-                         e};
-}
-
 std::vector<PointResidual> reportedResiduals(const FitSample& s) {
     std::vector<PointResidual> residuals(s.points.size());
     const Index N = static_cast<Index>(s.terms);
     for (Index k = 0; k < s.points.size(); ++k)
-        residuals[k] = reportedResidual(
+        residuals[k] = ReportedResidual(
             s, k, s.points[k].target - dot(s.z.data() + k * N, s.coef.data(), s.terms));
     return residuals;
 }
@@ -614,7 +602,7 @@ ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& o
                              {reported.data(), rho.data()});
     out.residuals.reserve(M);
     for (Index k = 0; k < M; ++k)
-        out.residuals.push_back(reportedResidual(s, k, s.points[k].target - reported[k]));
+        out.residuals.push_back(ReportedResidual(s, k, s.points[k].target - reported[k]));
     for (Index b = 0; b < sums.blocks.size(); ++b) {
         const auto& blk = sums.blocks[b];
         for (Index k = static_cast<Index>(blk.first); k < static_cast<Index>(blk.first + blk.count);
@@ -644,6 +632,17 @@ ResidualAnalysis AnalyseResiduals(const FitSample& s, const ConfidenceOptions& o
     out.robustSigmaPixels = points.scale.sigma;
     addPointSuspects(s, points, rho, out.suspects);
     return out;
+}
+
+PointResidual ReportedResidual(const FitSample& s, std::size_t k, double e) {
+    const FitPoint& p = s.points[k];
+    return PointResidual{p.fringe,
+                         p.point,
+                         p.x,
+                         p.y,
+                         s.apertureCenterX + p.x * s.apertureRadiusPx,
+                         s.apertureCenterY + p.y * s.apertureRadiusPx,
+                         e};
 }
 
 }  // namespace dirov::core

@@ -31,13 +31,7 @@ void reportResidualsOf(const FitSample& s, ResidualAnalysis& r) {
     for (Index k = 0; k < s.points.size(); ++k) {
         const FitPoint& p = s.points[k];
         const double e = p.target - Dot(s.z.data() + k * N, s.coef.data(), N);
-        r.residuals[k] = PointResidual{p.fringe,
-                                       p.point,
-                                       p.x,
-                                       p.y,
-                                       s.apertureCenterX + p.x * s.apertureRadiusPx,
-                                       s.apertureCenterY + p.y * s.apertureRadiusPx,
-                                       e};
+        r.residuals[k] = ReportedResidual(s, k, e);
         sumSq += e * e;
     }
     r.rmsFitError = s.points.empty() ? 0 : std::sqrt(sumSq / static_cast<double>(s.points.size()));
