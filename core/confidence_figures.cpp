@@ -261,21 +261,20 @@ DIROV_LANES_DISPATCHED(accumulateProducts,
                        (a, b, count, n, s, g))
 // An 8 x 8 block in registers turned over: r[p] holds row p, then column p.
 [[gnu::always_inline]] inline void transpose8(V8* r) {
-    typedef long long I8 __attribute__((vector_size(64)));
     V8 t[8], h[8];
     for (int p = 0; p < 8; p += 2) {
-        t[p] = __builtin_shuffle(r[p], r[p + 1], I8{0, 8, 2, 10, 4, 12, 6, 14});
-        t[p + 1] = __builtin_shuffle(r[p], r[p + 1], I8{1, 9, 3, 11, 5, 13, 7, 15});
+        t[p] = __builtin_shufflevector(r[p], r[p + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+        t[p + 1] = __builtin_shufflevector(r[p], r[p + 1], 1, 9, 3, 11, 5, 13, 7, 15);
     }
     for (int p = 0; p < 8; p += 4) {
-        h[p] = __builtin_shuffle(t[p], t[p + 2], I8{0, 1, 8, 9, 4, 5, 12, 13});
-        h[p + 1] = __builtin_shuffle(t[p + 1], t[p + 3], I8{0, 1, 8, 9, 4, 5, 12, 13});
-        h[p + 2] = __builtin_shuffle(t[p], t[p + 2], I8{2, 3, 10, 11, 6, 7, 14, 15});
-        h[p + 3] = __builtin_shuffle(t[p + 1], t[p + 3], I8{2, 3, 10, 11, 6, 7, 14, 15});
+        h[p] = __builtin_shufflevector(t[p], t[p + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        h[p + 1] = __builtin_shufflevector(t[p + 1], t[p + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        h[p + 2] = __builtin_shufflevector(t[p], t[p + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        h[p + 3] = __builtin_shufflevector(t[p + 1], t[p + 3], 2, 3, 10, 11, 6, 7, 14, 15);
     }
     for (int q = 0; q < 4; ++q) {
-        r[q] = __builtin_shuffle(h[q], h[q + 4], I8{0, 1, 2, 3, 8, 9, 10, 11});
-        r[q + 4] = __builtin_shuffle(h[q], h[q + 4], I8{4, 5, 6, 7, 12, 13, 14, 15});
+        r[q] = __builtin_shufflevector(h[q], h[q + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        r[q + 4] = __builtin_shufflevector(h[q], h[q + 4], 4, 5, 6, 7, 12, 13, 14, 15);
     }
 }
 
