@@ -8,8 +8,13 @@
 // Byte permutes across a whole 64-byte register: a 256-entry table lookup in three
 // instructions, which AVX2's 16-entry shuffles cannot match.
 #define DIROV_TARGET_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
-// 16-bit arithmetic on 64-byte registers, which the compiler uses only when told to.
+// 16-bit arithmetic on 64-byte registers, which GCC uses only when told to (Clang has no
+// such switch in the attribute).
+#if defined(__clang__)
+#define DIROV_TARGET_AVX512BW __attribute__((target("avx512f,avx512bw")))
+#else
 #define DIROV_TARGET_AVX512BW __attribute__((target("avx512f,avx512bw,prefer-vector-width=512")))
+#endif
 #else
 #define DIROV_HAVE_AVX2_PATHS 0
 #define DIROV_TARGET_AVX2

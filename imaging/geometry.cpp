@@ -274,7 +274,9 @@ DIROV_TARGET_AVX2 int sampleAvx2(const PixelGrid& source, double cxt, double ca,
 // the rest starts.
 // GCC 12 warns falsely about the undefined upper lanes these intrinsics start from.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 DIROV_TARGET_VBMI int sampleVbmi(const PixelGrid& source, double cxt, double ca, double sa,
                                  double xRow, double yRow, BitmapPixel* dst, int from, int to) {
     constexpr int Nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
