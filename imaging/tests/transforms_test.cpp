@@ -26,6 +26,26 @@ PixelGrid randomGrid(int width, int height) {
     return grid;
 }
 
+// Runs check(vector, stream) on the vector path, on the vector path streamed from the
+// output's first 64-byte line, and on the portable path; the switches are put back however
+// the check ends.
+void onEveryPath(const std::function<void(bool vector, bool stream)>& check) {
+    struct Restore {
+        bool vector = Avx2PathsEnabled();
+        std::size_t streaming = StreamingBytes();
+        ~Restore() {
+            SetAvx2PathsEnabled(vector);
+            SetStreamingBytes(streaming);
+        }
+    } saved;
+    for (const auto& [on, stream] :
+         {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}}) {
+        SetAvx2PathsEnabled(on && saved.vector);
+        SetStreamingBytes(stream ? 0 : saved.streaming);
+        check(on, stream);
+    }
+}
+
 TEST(Transforms, RoundHalfEven) {
     EXPECT_EQ(RoundHalfEven(2.5), 2);
     EXPECT_EQ(RoundHalfEven(3.5), 4);
@@ -142,12 +162,7 @@ std::uint8_t towards(int c, int position, bool whiteWhenPositive) {
 TEST(Transforms, TableToolsMatchTheirFormulasOnBothVectorPaths) {
     // Widths around the 64-byte blocks of the vector loop (21 pixels and a byte) and their tails,
     // also with the blocks streamed from the first 64-byte line of the output.
-    const bool vector = Avx2PathsEnabled();
-    const std::size_t streaming = StreamingBytes();
-    for (const auto& [on, stream] :
-         {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}}) {
-        SetAvx2PathsEnabled(on && vector);
-        SetStreamingBytes(stream ? 0 : streaming);
+    onEveryPath([&](bool on, bool stream) {
         for (const int width : {1, 21, 22, 43, 64, 107}) {
             const PixelGrid picture = randomGrid(width, 3);
             for (const int position : {-100, -37, 35, 50, 100}) {
@@ -167,9 +182,7 @@ TEST(Transforms, TableToolsMatchTheirFormulasOnBothVectorPaths) {
                 }
             }
         }
-    }
-    SetAvx2PathsEnabled(vector);
-    SetStreamingBytes(streaming);
+    });
 }
 
 TEST(Transforms, GreyToolsMatchTheirFormulasOnBothVectorPaths) {
@@ -180,12 +193,7 @@ TEST(Transforms, GreyToolsMatchTheirFormulasOnBothVectorPaths) {
         sums(s, 0) = rgb(std::min(s, 255), std::clamp(s - 255, 0, 255), std::max(s - 510, 0));
     std::vector<PixelGrid> pictures{sums};
     for (const int width : {1, 16, 21, 22, 23, 38, 70}) pictures.push_back(randomGrid(width, 2));
-    const bool vector = Avx2PathsEnabled();
-    const std::size_t streaming = StreamingBytes();
-    for (const auto& [on, stream] :
-         {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}}) {
-        SetAvx2PathsEnabled(on && vector);
-        SetStreamingBytes(stream ? 0 : streaming);
+    onEveryPath([&](bool on, bool stream) {
         for (const PixelGrid& picture : pictures) {
             PixelGrid inPlace = picture;
             ConvertToGreyScale(inPlace, inPlace);
@@ -199,20 +207,13 @@ TEST(Transforms, GreyToolsMatchTheirFormulasOnBothVectorPaths) {
                 ASSERT_EQ(binary.data()[i], (BitmapPixel{b, b, b})) << i << " " << on << stream;
             }
         }
-    }
-    SetAvx2PathsEnabled(vector);
-    SetStreamingBytes(streaming);
+    });
 }
 
 TEST(Transforms, SaturationMatchesItsFormulaOnBothVectorPaths) {
     // Positions whose factor meets exact halves (50) and those that never do, over pixel
     // counts around the 32-pixel blocks, and the streamed 64-pixel blocks.
-    const bool vector = Avx2PathsEnabled();
-    const std::size_t streaming = StreamingBytes();
-    for (const auto& [on, stream] :
-         {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}}) {
-        SetAvx2PathsEnabled(on && vector);
-        SetStreamingBytes(stream ? 0 : streaming);
+    onEveryPath([&](bool on, bool stream) {
         for (const int width : {1, 21, 22, 38, 70, 101}) {
             const PixelGrid picture = randomGrid(width, 3);
             for (const int position : {-100, -63, -50, 0, 40, 50, 77, 100}) {
@@ -231,9 +232,7 @@ TEST(Transforms, SaturationMatchesItsFormulaOnBothVectorPaths) {
                 }
             }
         }
-    }
-    SetAvx2PathsEnabled(vector);
-    SetStreamingBytes(streaming);
+    });
 }
 
 TEST(Transforms, EmptyGridsStayEmpty) {
