@@ -277,9 +277,16 @@ DIROV_TARGET_AVX2 int sampleAvx2(const PixelGrid& source, double cxt, double ca,
 #if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+// trunc(d c + row) for eight lanes, the product and the sum each rounded to nearest on its
+// own, as the scalar loop rounds them.
+DIROV_TARGET_VBMI inline __m256i truncatedStep(__m512d d, __m512d c, __m512d row) {
+    constexpr int Nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    return _mm512_cvtt_roundpd_epi32(
+        _mm512_add_round_pd(_mm512_mul_round_pd(d, c, Nearest), row, Nearest), _MM_FROUND_NO_EXC);
+}
+
 DIROV_TARGET_VBMI int sampleVbmi(const PixelGrid& source, double cxt, double ca, double sa,
                                  double xRow, double yRow, BitmapPixel* dst, int from, int to) {
-    constexpr int Nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
     const auto* src = reinterpret_cast<const int*>(source.bytes());
     auto* out = reinterpret_cast<std::uint8_t*>(dst);
     const __m512d caV = _mm512_set1_pd(ca), saV = _mm512_set1_pd(sa);
@@ -303,18 +310,10 @@ DIROV_TARGET_VBMI int sampleVbmi(const PixelGrid& source, double cxt, double ca,
         (std::lround(8 * ca) * static_cast<std::ptrdiff_t>(source.width()) - std::lround(8 * sa));
     int x = from;
     for (; x + 16 <= to; x += 16) {
-        const __m256i ix0 = _mm512_cvtt_roundpd_epi32(
-            _mm512_add_round_pd(_mm512_mul_round_pd(d0, caV, Nearest), xRowV, Nearest),
-            _MM_FROUND_NO_EXC);
-        const __m256i ix1 = _mm512_cvtt_roundpd_epi32(
-            _mm512_add_round_pd(_mm512_mul_round_pd(d1, caV, Nearest), xRowV, Nearest),
-            _MM_FROUND_NO_EXC);
-        const __m256i iy0 = _mm512_cvtt_roundpd_epi32(
-            _mm512_add_round_pd(_mm512_mul_round_pd(d0, saV, Nearest), yRowV, Nearest),
-            _MM_FROUND_NO_EXC);
-        const __m256i iy1 = _mm512_cvtt_roundpd_epi32(
-            _mm512_add_round_pd(_mm512_mul_round_pd(d1, saV, Nearest), yRowV, Nearest),
-            _MM_FROUND_NO_EXC);
+        const __m256i ix0 = truncatedStep(d0, caV, xRowV);
+        const __m256i ix1 = truncatedStep(d1, caV, xRowV);
+        const __m256i iy0 = truncatedStep(d0, saV, yRowV);
+        const __m256i iy1 = truncatedStep(d1, saV, yRowV);
         const __m512i ix = _mm512_inserti64x4(_mm512_zextsi256_si512(ix0), ix1, 1);
         const __m512i iy = _mm512_inserti64x4(_mm512_zextsi256_si512(iy0), iy1, 1);
         const __m512i pixel = _mm512_add_epi32(_mm512_mullo_epi32(iy, stride), ix);
